@@ -1,0 +1,4 @@
+// Placeholder bodies: replaced by the real implementation.
+#include "camera/zelanim.h"
+
+void zelUpdateAnimation(int anim) {}

@@ -1,0 +1,93 @@
+// zellog: log file and standard-output messages (see zellog.h).
+#include "core/zellog.h"
+
+#include <cstdarg>
+#include <cstdio>  // FILE, vfprintf, setvbuf
+
+static FILE* zellog = nullptr;             // "zolv.log", or null when it could not be created
+static std::string* captureLog = nullptr;  // test capture of the log stream
+static std::string* captureOut = nullptr;  // test capture of standard output
+static bool stdoutBuffered = false;
+
+// Large, fully buffered standard output: per-perturbation report lines must not
+// cost a system call each when standard output is a terminal.
+static void zelBufferStdout() {
+  if (stdoutBuffered) return;
+  static char buffer[1 << 16];
+  setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  stdoutBuffered = true;
+}
+
+bool zelLogOpen(const char* path) {
+  zelLogClose();
+  zellog = std::fopen(path, "w");
+  zelBufferStdout();
+  return zellog != nullptr;
+}
+
+void zelLogClose() {
+  if (zellog) std::fclose(zellog);
+  zellog = nullptr;
+}
+
+static void zelAppend(std::string* s, const char* fmt, va_list ap) {
+  char line[1024];
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(line, sizeof line, fmt, copy);
+  va_end(copy);
+  if (n < (int)sizeof line) {
+    s->append(line, n < 0 ? 0 : n);
+    return;
+  }
+  std::string big(n + 1, '\0');
+  std::vsnprintf(big.data(), big.size(), fmt, ap);
+  s->append(big.data(), n);
+}
+
+static void zelWriteLog(const char* fmt, va_list ap) {
+  if (captureLog) zelAppend(captureLog, fmt, ap);
+  else if (zellog) std::vfprintf(zellog, fmt, ap);
+}
+
+static void zelWriteOut(const char* fmt, va_list ap) {
+  if (captureOut) zelAppend(captureOut, fmt, ap);
+  else {
+    zelBufferStdout();
+    std::vfprintf(stdout, fmt, ap);
+  }
+}
+
+void zelLog(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  zelWriteLog(fmt, ap);
+  va_end(ap);
+}
+
+void zelOut(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  zelWriteOut(fmt, ap);
+  va_end(ap);
+}
+
+void zelLogOut(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  zelWriteLog(fmt, ap);
+  va_end(ap);
+  va_start(ap, fmt);
+  zelWriteOut(fmt, ap);
+  va_end(ap);
+}
+
+void zelLogFlush() {
+  if (zellog) std::fflush(zellog);
+  std::fflush(stdout);
+}
+
+void zelLogCapture(std::string* logText, std::string* outText) {
+  captureLog = logText;
+  captureOut = outText;
+}

@@ -1,0 +1,48 @@
+// zelrng: Lehmer generator and derived draws (see zelrng.h).
+#include "core/zelrng.h"
+
+int32_t rnd32x(int32_t seed) {
+  int32_t times = seed / 127773;
+  int32_t rest = seed - times * 127773;
+  int32_t next = 16807 * rest - 2836 * times;
+  if (next < 0) next += 2147483647;
+  return next;
+}
+
+int rnd(uint32_t* seed, unsigned n) {
+  *seed = (uint32_t)rnd32x((int32_t)*seed);
+  if (n == 0) n = 1;  // a modulus of 0 has no result; behave like n = 1
+  return (int)(*seed % n);
+}
+
+int xrnd(uint32_t* seed, int pivot, int range) {
+  if (range <= 0) return pivot;
+  return pivot + rnd(seed, 2u * (unsigned)range) - range;
+}
+
+// The quotient x / 0.01 is formed in extended precision: for a float that is
+// exactly a whole number of hundredths it falls just below that number, so
+// rndf(1.0) draws 0.00..0.99.
+float rndf(uint32_t* seed, float x) {
+  long double q = (long double)x / (long double)0.01;
+  long long m = (long long)q;
+  if (m < 0) m = 0;  // a negative range draws as a range of 0
+  if (m > 0xFFFFFFFELL) m = 0xFFFFFFFELL;
+  int k = rnd(seed, (unsigned)(m + 1));
+  return (float)((long double)(unsigned)k * (long double)0.01);
+}
+
+float xrndf(uint32_t* seed, float pivot, float range) {
+  if (range <= 0) return pivot;
+  float r = rndf(seed, 2 * range) - range;
+  return r + pivot;
+}
+
+int casual(uint32_t* seed) { return rnd(seed, 2); }
+
+int percent(uint32_t* seed, int per) { return rnd(seed, 100) < per ? 1 : 0; }
+
+float percentf(uint32_t* seed, float per) {
+  float r = rndf(seed, 100.0f);
+  return per > r ? 1.0f : 0.0f;
+}

@@ -1,0 +1,267 @@
+// zeldef: the program-wide types, enumerations, grid layers and settings.
+//
+// State is grouped by who writes it:
+//  - the grid layers: one terrain of MAXTERR x MAXTERR vertices, indexed [u][v];
+//  - settings: written by scripts, menus and keys, the last writer winning;
+//  - display switches (Bzel...): owned by the frame loop, flipped by menus and keys;
+//  - camera and view state: written by the camera code, the view animation and scripts.
+// Every built-in default is written once, in ZEL_STATE below; zelResetState()
+// restores all of them (tests start from it).
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "core/zelvect.h"
+
+#ifndef MAXTERR
+#error "MAXTERR (vertices per grid side) must be defined by the build"
+#endif
+
+struct grgba {
+  float r, g, b, a;
+};
+struct zelTX {
+  float u, v;
+};
+struct zelCCP {
+  int u, v;
+};
+
+using zelF3 = std::array<float, 3>;
+using zelF4 = std::array<float, 4>;
+
+// Height colour layer: blend between colours at increasing heights.
+struct zelColorLayer {
+  float h, r, g, b, a;
+};
+
+// Deposition map: paints a colour where slope angle and height lie in range.
+struct deposition_map {
+  zelv3 depdir;                 // reference direction of the slope angle
+  float minAngle, maxAngle;     // degrees
+  float angTol;                 // fade band width on each side, degrees
+  float fuzzy;                  // random widening of the height range
+  float zmin, zmax;             // height range
+  float r, g, b;                // colour painted
+};
+
+// Height band in which a plant kind grows.
+struct zelVegeGrowLayer {
+  float hiZ, loZ;
+};
+
+// NURBS export parameters ("Export" script section).
+struct zelXCMparams {
+  int u_deg, v_deg;
+  int num_cp_u, num_cp_v;  // computed by the exporter
+  int knots_u, knots_v;    // computed by the exporter
+  int lod;                 // step between selected grid lines
+  float scale, max_w, min_w;
+};
+
+constexpr int ZEL_MAX_COLOR_LAYERS = 20;
+constexpr int ZEL_MAX_DEP_MAPS = 6;
+constexpr int ZEL_MAX_CAM_CPS = 40;
+constexpr int ZEL_MAX_TFPAR = 4;
+constexpr int ZEL_VEG_KINDS = 6;  // indexed by the list names 0..5
+
+// Height filters of hills and valleys.
+enum { PNONE, PRIDGED, PCUT, PLOG, PCAVE, PCYL, ZEL_HEIGHT_FILTERS };
+// Terrain filters.
+enum { TF_SHORE, TF_UNDERWAT, TF_UWATDEP, TF_CUT, TF_AGE, TF_PEAK, TF_SHAKE, TF_RIDGED, TF_SMOOTH, TF_CANYONIZE };
+// Plant kinds; also their display-list names.
+enum { ZELLIST_PINES = 1, ZELLIST_TREES = 2, ZELLIST_WLILIES = 3, ZELLIST_CONIFERS = 4 };
+constexpr int ZELLIST_SHADOW_RAYS = 20;  // display list of the shadow-ray picture
+// Camera actions.
+enum { CAM_MOVE_FORWARD, CAM_MOVE_BACK, CAM_MOVE_UP, CAM_MOVE_DOWN, CAM_STRAFE_LEFT,
+       CAM_STRAFE_RIGHT, CAM_LOOK_UP, CAM_LOOK_DOWN, CAM_LOOK_LEFT, CAM_LOOK_RIGHT };
+// Fixed texture names.
+enum { TX_TERRAIN = 1, TX_WATER = 2, TX_SKY = 3 };
+// View-switch animations.
+enum { ANIM_HM = 0, ANIM_3D = 1 };
+
+// ---- grid layers (static storage, zero before the first zelInitTerrain) ----
+extern zelv3 terrain[MAXTERR][MAXTERR];          // vertex positions, z = height
+extern zelv3 terrainUndo[MAXTERR][MAXTERR];      // one level of undo
+extern zelv3 terrainNorm[MAXTERR][MAXTERR];      // unit normals
+extern grgba terrainCol[MAXTERR][MAXTERR];       // vertex colours (not clamped)
+extern float terrainShdw[MAXTERR][MAXTERR];      // shadow amount 0 lit .. 1
+extern float terrainVeg[MAXTERR][MAXTERR];       // plant height on the vertex
+extern bool terrainAdapt[MAXTERR][MAXTERR];      // vertex in the adaptive mesh
+extern zelTX terrainTexCoord[MAXTERR][MAXTERR];  // texture coordinates
+extern uint8_t terrainWeight[MAXTERR][MAXTERR];  // importance 0..255
+
+// X(type, name, default): every resettable global with its built-in default.
+#define ZEL_STATE(X)                                                                     \
+  /* random seed */                                                                      \
+  X(uint32_t, seedTerr, {7})                                                             \
+  /* grid */                                                                             \
+  X(float, Ustretch, {1.0f})                                                             \
+  X(float, Vstretch, {1.0f})                                                             \
+  X(float, zelHmax, {0.0f})        /* highest height last measured, >= 0 */              \
+  X(float, zelHmin, {0.0f})        /* lowest height last measured, <= 0 */               \
+  X(float, zwater, {0.2f})         /* water level, oscillated every tick */              \
+  X(int, tprec, {1})               /* current drawing step, vertices */                  \
+  X(int, finaltprec, {1})          /* drawing step while the user acts */                \
+  X(int, prec, {8})                /* slices and stacks of plant solids */               \
+  /* noise and perturbations */                                                          \
+  X(float, Umaxvar, {0.4f})                                                              \
+  X(float, Vmaxvar, {0.4f})                                                              \
+  X(float, zelPertMag, {1.0f})                                                           \
+  X(char, zelPertFilter, {PNONE})                                                        \
+  X(std::array<float ZEL_COMMA ZEL_HEIGHT_FILTERS>, FilterParam, {})                         \
+  X(zelF4, tfpar, {})              /* terrain-filter parameters */                       \
+  X(float, zelAdaptForce, {0.0f})                                                        \
+  X(float, zelAdaptBias, {0.0f})                                                         \
+  /* weights and adaptive mesh */                                                        \
+  X(uint8_t, zelMaxImportance, {0})                                                      \
+  X(float, zelAdapTol, {0.0f})                                                           \
+  /* colours */                                                                          \
+  X(grgba, baseTerrainCol, {0.3f, 0.6f, 0.0f, 1.0f})                                     \
+  X(grgba, baseTerrainColVar, {0.0f, 0.2f, 0.0f, 0.0f})                                  \
+  X(float, zshallows, {0.2f})                                                            \
+  X(grgba, shallowsCol, {0.7f, 0.8f, 0.6f, 1.0f})                                        \
+  X(zelF3, waterMaxDepthCol, {0.0f, 0.0f, 0.0f})                                         \
+  X(float, maxWaterDepth, {20.0f})                                                       \
+  X(grgba, ShadowsSubCol, {0.5f, 0.5f, 0.5f, 0.0f})                                      \
+  X(std::array<zelColorLayer ZEL_COMMA ZEL_MAX_COLOR_LAYERS>, terrainColorLayers, {})        \
+  X(int, currTColorLayers, {0})                                                          \
+  X(std::array<deposition_map ZEL_COMMA ZEL_MAX_DEP_MAPS>, zelDepMaps, {})                   \
+  X(int, currdepmaps, {0})                                                               \
+  /* shadows */                                                                          \
+  X(float, zelShadowsPrec, {60.0f})                                                      \
+  X(float, zelShadowMaxDist, {0.0f})                                                     \
+  X(int16_t, zelShadowBlur, {0})                                                         \
+  X(int, zelShadowCompMode, {0})                                                         \
+  /* general */                                                                          \
+  X(int, zelRefreshTime, {40})     /* ms between timer ticks */                          \
+  X(float, zelInactivityT, {0.5f}) /* seconds until the user counts as idle */           \
+  /* terrain materials and textures */                                                   \
+  X(float, zelTexR, {0.0f})        /* terrain texture repeats across the grid */         \
+  X(zelF4, TerrainAMat, {0.0f, 0.2f, 0.0f, 1.0f})                                        \
+  X(zelF4, TerrainDMat, {0.0f, 0.7f, 0.0f, 1.0f})                                        \
+  X(zelF4, TerrainSMat, {0.0f, 0.1f, 0.0f, 1.0f})                                        \
+  /* environment */                                                                      \
+  X(zelF4, skyMat, {0.0f, 0.0f, 0.0f, 0.0f})                                             \
+  X(zelF4, zelFogColor, {0.0f, 1.0f, 1.0f, 1.0f})                                        \
+  X(float, zelFogDens, {0.006f})                                                         \
+  X(zelF4, SunLightPos, {10.0f, -10.0f, 20.0f, 0.0f})                                    \
+  X(zelF4, SunLightDiff, {1.0f, 1.0f, 0.8f, 1.0f})                                       \
+  X(zelF4, WaterLightPos, {-10.0f, 10.0f, -20.0f, 0.0f})                                 \
+  X(zelF4, WaterLightDiff, {0.0f, 0.1f, 0.3f, 1.0f})                                     \
+  X(float, zelTexW, {0.0f})        /* water texture repeats per water square */          \
+  X(zelF4, waterMat, {0.0f, 0.6f, 1.0f, 0.3f})                                           \
+  X(zelF4, waterSMat, {0.5f, 0.5f, 0.5f, 1.0f})                                          \
+  X(float, waterSh, {50.0f})                                                             \
+  X(float, zwatervar, {0.01f})                                                           \
+  X(int, waterPlanes, {1})                                                               \
+  /* physics */                                                                          \
+  X(float, zelGravAccel, {0.0f})                                                         \
+  X(float, zelFullGripAng, {0.0f})                                                       \
+  X(float, zelSlopeGrip, {0.0f})                                                         \
+  /* vegetation */                                                                       \
+  X(zelF4, vegeMat, {0.0f, 0.2f, 0.0f, 1.0f})                                            \
+  X(zelF4, vegeSMat, {0.0f, 0.1f, 0.0f, 1.0f})                                           \
+  X(zelF4, vegeDMat, {0.0f, 0.6f, 0.0f, 1.0f})                                           \
+  X(int, vegMaxPines, {40})                                                              \
+  X(int, vegMaxTrees, {100})                                                             \
+  X(int, vegMaxLilies, {400})                                                            \
+  X(int, vegMaxConifers, {200})                                                          \
+  X(std::array<zelVegeGrowLayer ZEL_COMMA ZEL_VEG_KINDS>, vegetationGrowth, {})              \
+  X(int, vegTreeRec, {5})                                                                \
+  X(float, vegTreeH, {0.4f})                                                             \
+  X(float, vegTreeR, {0.6f})                                                             \
+  X(float, vegPineH, {2.0f})                                                             \
+  X(float, vegPineR, {0.1f})                                                             \
+  X(float, vegLilyH, {0.3f})                                                             \
+  X(float, vegLilyR, {0.2f})                                                             \
+  X(float, vegConifH, {1.0f})                                                            \
+  X(float, vegConifHvar, {0.2f})                                                         \
+  X(std::array<bool ZEL_COMMA ZEL_VEG_KINDS>, vegeLayers, {})                                \
+  /* export */                                                                           \
+  X(zelXCMparams, XCpar, {})                                                             \
+  /* perturbation area of menus and keys; the edit pointer */                            \
+  X(int, pUrange, {10})                                                                  \
+  X(int, pVrange, {10})                                                                  \
+  X(int, pUrangev, {8})                                                                  \
+  X(int, pVrangev, {8})                                                                  \
+  X(zelCCP, zelCPoint, {0, 0})                                                           \
+  /* camera (the camera module moves it; scripts and menus write it too) */              \
+  X(float, camx, {0.0f})                                                                 \
+  X(float, camy, {-5.0f})                                                                \
+  X(float, camz, {5.0f})                                                                 \
+  X(float, targx, {0.0f})                                                                \
+  X(float, targy, {0.0f})                                                                \
+  X(float, targz, {0.0f})                                                                \
+  X(float, upx, {0.0f})                                                                  \
+  X(float, upy, {0.0f})                                                                  \
+  X(float, upz, {1.0f})                                                                  \
+  X(float, camstep, {1.0f})        /* factor applied to every move */                    \
+  X(zelv3, pcampos, {0.0f, 0.0f, 0.0f})                                                  \
+  X(zelv3, ptargpos, {0.0f, 0.0f, 0.0f})                                                 \
+  X(float, zelCameraHeight, {0.5f})                                                      \
+  X(float, camWalkHeight, {0.0f})                                                        \
+  X(float, zelAccel, {0.1f})                                                             \
+  X(float, zelAccelDT, {0.0f})                                                           \
+  X(float, zelPickTime, {0.0f})                                                          \
+  X(float, zelFOV, {20.0f})        /* degrees */                                         \
+  X(std::array<zelCCP ZEL_COMMA ZEL_MAX_CAM_CPS>, zelCamPath, {})                            \
+  X(int, zelCamCPs, {0})                                                                 \
+  X(int, zelCamITcps, {40})        /* ticks between two control points */                \
+  X(int, zelCamLAcps, {2})         /* control points looked ahead */                     \
+  X(int, zelCurrCamCP, {0})                                                              \
+  X(int, zelCurrCamIT, {0})                                                              \
+  X(float, zelRotRate, {100.0f})   /* window pixels per degree of mouse turn */          \
+  X(float, zelCamRotMaxPolyReduct, {8.0f})                                               \
+  X(float, zelMotionTol, {0.0f})   /* mouse dead zone, pixels */                         \
+  /* view-switch animation and height-map view */                                        \
+  X(float, zelAnimHM, {0.0f})                                                            \
+  X(float, zelAnim3D, {0.0f})                                                            \
+  X(float, hmx, {0.0f})                                                                  \
+  X(float, hmy, {0.0f})                                                                  \
+  X(float, hmz, {200.0f})                                                                \
+  X(float, zelHMsize, {0.5f})                                                            \
+  X(float, ortho, {0.1f})                                                                \
+  X(float, uHor, {16.0f})                                                                \
+  X(float, vHor, {16.0f})                                                                \
+  /* clock and activity */                                                               \
+  X(float, zelTime, {0.0f})        /* seconds since start, refreshed every tick */       \
+  X(float, zelLastActive, {0.0f})                                                        \
+  /* display switches */                                                                 \
+  X(bool, BzelLit, {true})                                                               \
+  X(bool, BzelFog, {false})                                                              \
+  X(bool, BzelWatBlend, {true})                                                          \
+  X(bool, BzelWater, {true})                                                             \
+  X(bool, BzelSky, {true})                                                               \
+  X(bool, BzelTN, {false})                                                               \
+  X(bool, BzelCamP, {false})                                                             \
+  X(bool, BzelBox, {false})                                                              \
+  X(bool, BzelShdw, {true})                                                              \
+  X(bool, BzelCamLookAhead, {false})                                                     \
+  X(bool, BzelAutoCam, {false})                                                          \
+  X(bool, BeditMode, {false})                                                            \
+  X(bool, BzelRays, {false})                                                             \
+  X(bool, BzelScanImportMenu, {true})                                                    \
+  X(bool, BzelShowAdapt, {false})                                                        \
+  X(bool, BzelUseAdapt, {false})                                                         \
+  X(bool, BzelZeroPlane, {false})                                                        \
+  X(bool, BzelPolyReduct, {true})                                                        \
+  X(bool, BzelShowHM, {false})                                                           \
+  X(bool, BzelTexture, {true})                                                           \
+  X(bool, BzelActive, {false})                                                           \
+  X(bool, BzelGravity, {false})                                                          \
+  X(bool, BzelWeights, {false})                                                          \
+  X(bool, BzelInfo, {false})                                                             \
+  X(bool, BzelMotionLock, {false})                                                       \
+  X(bool, BzelRedrawLock, {false})                                                       \
+  X(bool, BzelCamTumble, {false})
+
+#define ZEL_COMMA ,
+#define ZEL_DECLARE(type, name, ...) extern type name;
+ZEL_STATE(ZEL_DECLARE)
+#undef ZEL_DECLARE
+
+// Restores every global of ZEL_STATE to its built-in default.
+void zelResetState();
+// Zeroes every grid layer (their state before the first zelInitTerrain).
+void zelClearLayers();

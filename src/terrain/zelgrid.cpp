@@ -1,0 +1,104 @@
+// zelgrid: grid placement, layer initialisation, undo, bounds (see zelgrid.h).
+#include "terrain/zelgrid.h"
+
+#include "core/zellog.h"
+#include "terrain/zelcolor.h"
+#include "terrain/zeldef.h"
+
+static void zelPlaceOnGrid(float us, float vs) {
+  for (int u = 0; u < MAXTERR; u++)
+    for (int v = 0; v < MAXTERR; v++) {
+      terrain[u][v].x = (float)(u - MAXTERR / 2) * us;
+      terrain[u][v].y = (float)(v - MAXTERR / 2) * vs;
+    }
+}
+
+void zelInitTerrain(float ustep, float vstep) {
+  zelInitTerrainCol();
+  zelInitTerrainNormals();
+  zelInitTerrShadows();
+  zelInitTerrainVeg();
+  zelPlaceOnGrid(ustep, vstep);
+  for (int u = 0; u < MAXTERR; u++)
+    for (int v = 0; v < MAXTERR; v++) terrain[u][v].z = 0;
+  zelTerrainUpdateCol();
+  zelLogOut("Terrain Initialized.\n");
+}
+
+void zelAlignTerrain(float us, float vs) {
+  zelPlaceOnGrid(us, vs);
+  zelLogOut("Terrain Aligned.\n");
+}
+
+void zelInitTerrainCol() {
+  for (auto& row : terrainCol)
+    for (grgba& c : row) c = {0, 0, 0, 1};
+  zelLogOut("Terrain Colors initialized.\n");
+}
+
+void zelInitTerrainNormals() {
+  for (auto& row : terrainNorm)
+    for (zelv3& n : row) n = {0, 0, 1};
+  zelLogOut("Terrain Normals initialized.\n");
+}
+
+void zelInitTerrShadows() {
+  for (auto& row : terrainShdw)
+    for (float& s : row) s = 0;
+  zelLogOut("Terrain Shadows initialized.\n");
+}
+
+void zelInitTerrainVeg() {
+  for (auto& row : terrainVeg)
+    for (float& h : row) h = 0;
+  zelLogOut("Terrain Vegetation Layer initialized.\n");
+}
+
+void zelInitTerrainWeights() {
+  zelMaxImportance = 0;
+  for (auto& row : terrainWeight)
+    for (uint8_t& w : row) w = 255;
+  zelLogOut("Terrain Vertex-Weights initialized.\n");
+}
+
+void zelTerrainNormalize() {
+  for (auto& row : terrainNorm)
+    for (zelv3& n : row) n = vNormalize(n);
+  zelLogOut("Terrain Normals normalized.\n");
+}
+
+void zelStoreRegion(int u, int v, int U, int V) {
+  for (int i = u; i <= U; i++)
+    for (int j = v; j <= V; j++) terrainUndo[i][j] = terrain[i][j];
+}
+
+void zelUndoRegion(int u, int v, int U, int V) {
+  for (int i = u; i <= U; i++)
+    for (int j = v; j <= V; j++) terrain[i][j] = terrainUndo[i][j];
+}
+
+void zelTerrainUpdateMinMaxH() {
+  float hmax = 0, hmin = 0;
+  for (int u = 0; u < MAXTERR; u++)
+    for (int v = 0; v < MAXTERR; v++) {
+      float z = terrain[u][v].z;
+      if (z > hmax) hmax = z;
+      if (z < hmin) hmin = z;
+    }
+  zelHmax = hmax;
+  zelHmin = hmin;
+  zelLogOut("Terrain Min/Max Heights Updated.\n");
+}
+
+void zelTerrainSnapBorders() {
+  for (int i = 0; i < MAXTERR; i++) {
+    terrain[i][0].z = zelHmin;
+    terrain[i][MAXTERR - 1].z = zelHmin;
+  }
+  for (int i = 1; i < MAXTERR - 1; i++) {
+    terrain[0][i].z = zelHmin;
+    terrain[MAXTERR - 1][i].z = zelHmin;
+  }
+}
+
+bool zelIsValidUV(int u, int v) { return u >= 0 && u <= MAXTERR - 1 && v >= 0 && v <= MAXTERR - 1; }

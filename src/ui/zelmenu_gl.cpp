@@ -1,0 +1,5 @@
+// Placeholder bodies: replaced by the real implementation.
+#include "ui/zelmenu_gl.h"
+
+void zelAddMainMenu() {}
+void zelAddImportMenu() {}

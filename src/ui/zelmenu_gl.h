@@ -1,0 +1,5 @@
+// zelmenu_gl: the pop-up menu trees.
+#pragma once
+
+void zelAddMainMenu();
+void zelAddImportMenu();

@@ -1,0 +1,7 @@
+// Placeholder bodies: replaced by the real implementation.
+#include "ui/zelperipherals_gl.h"
+
+void keyboard(unsigned char k, int x, int y) {}
+void specialKey(int k, int x, int y) {}
+void mouse(int button, int state, int x, int y) {}
+void zelMotion(int x, int y) {}

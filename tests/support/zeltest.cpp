@@ -1,0 +1,31 @@
+// Shared unit-test fixture (see zeltest.h).
+#include "support/zeltest.h"
+
+#include "core/zelgfx.h"
+#include "core/zellog.h"
+#include "script/zelin.h"
+#include "terrain/zeldef.h"
+#include "terrain/zeldistrib.h"
+
+void ZelTest::SetUp() {
+  zelResetState();
+  zelClearLayers();
+  zelGfxReset();
+  zelResetScriptState();
+  for (auto& c : DL_control) c = {0, 0, true};
+  zelLogCapture(&logText, &outText);
+}
+
+void ZelTest::TearDown() {
+  zelLogCapture(nullptr, nullptr);
+  zelGfxReset();
+}
+
+void zelTestFlatGrid() {
+  for (int u = 0; u < MAXTERR; u++)
+    for (int v = 0; v < MAXTERR; v++) {
+      terrain[u][v] = {(float)(u - MAXTERR / 2), (float)(v - MAXTERR / 2), 0.0f};
+      terrainNorm[u][v] = {0, 0, 1};
+      terrainCol[u][v] = {0, 0, 0, 1};
+    }
+}
