@@ -1,10 +1,14 @@
 // zelphysics: gravity, landing and sliding of the walking viewer.
+// One step per timer tick while gravity is on and the flight is off.
 #pragma once
 #include "core/zelvect.h"
 
-extern zelv3 zelFall;         // current motion per tick
+// Walker state, cleared by zelInitPhysics; persists between steps.
+extern zelv3 zelFall;         // current motion per tick (world units)
 extern bool zelUserImpact;    // touched the ground in the last step
-extern bool zelUserSloping;   // sliding
+extern bool zelUserSloping;   // sliding in the last step
 
+// Clears the walker state; logs "Physics Initialized." to the log only.
 void zelInitPhysics();
+// One step: fall, stand or slide; moves through zelMoveCamera/zelMoveTarget.
 void zelUpdateUserFall();
