@@ -1,16 +1,70 @@
-// Placeholder bodies: replaced by the real implementation.
+// zeldistrib: control records of the incremental layers (see zeldistrib.h).
+// Depends on the pass operations of the colour and shadow layers, and on the
+// log for the start-up line.
 #include "terrain/zeldistrib.h"
 
+#include "core/zellog.h"
+#include "terrain/zelcolor.h"
+#include "terrain/zelshadw.h"
+
+#ifndef MAXTERR
+#error "MAXTERR (vertices per grid side) must be defined by the build"
+#endif
 
 zelLayerControl DL_control[ZEL_LAYERS];
 
-void zelInitDistribModule() {}
-void zelInitLayer(int L) {}
-void zelSetLayerPassages(int L, int p) {}
-void zelStartComputation(int L) {}
-bool zelIsCompleted(int L) { return {}; }
-void zelProcessLayer(int L) {}
-void zelPendingLayerProcesses() {}
-float zelGetLayerProgress(int L) { return {}; }
-int zelLayerStride(int L) { return {}; }
-int zelPassesFromPercent(float p) { return {}; }
+void zelInitDistribModule() {
+  for (int L = 0; L < ZEL_LAYERS; L++) zelInitLayer(L);
+  zelLogOut("Distributed Layer Control Module initialized.\n");
+}
+
+int zelLayerStride(int L) { return DL_control[L].maxPass >= 1 ? DL_control[L].maxPass : 1; }
+
+void zelInitLayer(int L) {
+  DL_control[L].completed = true;
+  DL_control[L].currPass = zelLayerStride(L);
+}
+
+void zelSetLayerPassages(int L, int p) { DL_control[L].maxPass = p; }
+
+void zelStartComputation(int L) {
+  DL_control[L].completed = false;
+  DL_control[L].currPass = zelLayerStride(L);
+}
+
+bool zelIsCompleted(int L) {
+  if (DL_control[L].currPass > 0) return false;
+  zelInitLayer(L);
+  return true;
+}
+
+void zelProcessLayer(int L) {
+  if (DL_control[L].completed) return;
+  if (L == L_COLOR)
+    zelTerrainUpdateCol();
+  else if (L == L_SHADOW)
+    zelTerrainUpdShadows();
+  DL_control[L].currPass--;
+}
+
+void zelPendingLayerProcesses() {
+  for (int L = 0; L < ZEL_LAYERS; L++)
+    if (!DL_control[L].completed) zelProcessLayer(L);
+}
+
+// (P - currPass - 1) / P during a computation; 0 while idle or before the first tick.
+float zelGetLayerProgress(int L) {
+  const zelLayerControl& c = DL_control[L];
+  int passes = zelLayerStride(L);
+  if (c.completed || c.currPass == passes) return 0.0f;
+  return (float)((double)(passes - c.currPass - 1) / passes);
+}
+
+// passes(p) = trunc(f * MAXTERR) + 1 with f = p/100 rounded to float and clamped
+// to 0..1; the product is formed in double so 1 % gives 4 passes at MAXTERR 400.
+int zelPassesFromPercent(float p) {
+  float f = (float)(p / 100.0);
+  if (!(f >= 0.0f)) f = 0.0f;  // also catches NaN
+  if (f > 1.0f) f = 1.0f;
+  return (int)((double)f * MAXTERR) + 1;
+}

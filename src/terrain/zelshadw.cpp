@@ -1,9 +1,149 @@
-// Placeholder bodies: replaced by the real implementation.
+// zelshadw: terrain queries at world positions, sun shadows by ray marching,
+// their box blur (see zelshadw.h).
+// Depends on the grid layers and settings (zeldef), vectors and interpolation,
+// the control record of the shadow layer (zeldistrib) and the colour pass,
+// which a completed computation requests.
 #include "terrain/zelshadw.h"
 
-float zelGetH(float x, float y) { return {}; }
-zelv3 zelGetNormal(float x, float y) { return {}; }
-bool zelIsOutOfBounds(float x, float y, float z) { return {}; }
-float zelIsVertexCov(int i, int j) { return {}; }
-void zelShadowsAntialias() {}
-void zelTerrainUpdShadows() {}
+#include "core/zelinterpol.h"
+#include "core/zellog.h"
+#include "terrain/zelcolor.h"
+#include "terrain/zeldef.h"
+#include "terrain/zeldistrib.h"
+
+// Cell index of a world coordinate: trunc(MAXTERR/2 + c / stretch), clamped to
+// the last full cell at the far edges and to 0 below (NaN goes to 0 as well).
+static inline int zelCellIndex(float c, float stretch) {
+  double t = MAXTERR / 2 + (double)c / stretch;
+  if (!(t >= 1.0)) return 0;
+  if (t >= MAXTERR - 2) return MAXTERR - 2;
+  return (int)t;
+}
+
+// Bilinear height of ground plus plants, using the vertices' actual x and y.
+static inline float zelHeightAt(float x, float y) {
+  int i = zelCellIndex(x, Ustretch);
+  int j = zelCellIndex(y, Vstretch);
+  const zelv3 &p00 = terrain[i][j], &p10 = terrain[i + 1][j];
+  const zelv3 &p01 = terrain[i][j + 1], &p11 = terrain[i + 1][j + 1];
+  float h00 = p00.z + terrainVeg[i][j], h10 = p10.z + terrainVeg[i + 1][j];
+  float h01 = p01.z + terrainVeg[i][j + 1], h11 = p11.z + terrainVeg[i + 1][j + 1];
+  float rx0 = (float)(((double)x - p00.x) / ((double)p10.x - p00.x));
+  float rx1 = (float)(((double)x - p01.x) / ((double)p11.x - p01.x));
+  float ry = (float)(((double)y - p00.y) / ((double)p01.y - p00.y));
+  return zelLinearInterpolate(zelLinearInterpolate(h00, h10, rx0),
+                              zelLinearInterpolate(h01, h11, rx1), ry);
+}
+
+float zelGetH(float x, float y) { return zelHeightAt(x, y); }
+
+zelv3 zelGetNormal(float x, float y) {
+  int i = zelCellIndex(x, Ustretch);
+  int j = zelCellIndex(y, Vstretch);
+  return vNormalize(vAdd4(terrainNorm[i][j], terrainNorm[i + 1][j], terrainNorm[i][j + 1],
+                          terrainNorm[i + 1][j + 1]));
+}
+
+// The terrain's box: grid extent sideways, measured height bounds vertically.
+struct zelBox {
+  float xlo, xhi, ylo, yhi, zlo, zhi;
+};
+
+static zelBox zelTerrainBox() {
+  return {(float)((double)(0 - MAXTERR / 2) * Ustretch), (float)((double)(MAXTERR - MAXTERR / 2) * Ustretch),
+          (float)((double)(0 - MAXTERR / 2) * Vstretch), (float)((double)(MAXTERR - MAXTERR / 2) * Vstretch),
+          zelHmin, zelHmax};
+}
+
+static inline bool zelOutside(const zelBox& b, zelv3 p) {
+  return p.z > b.zhi || p.z < b.zlo || p.y > b.yhi || p.y < b.ylo || p.x > b.xhi || p.x < b.xlo;
+}
+
+bool zelIsOutOfBounds(float x, float y, float z) { return zelOutside(zelTerrainBox(), {x, y, z}); }
+
+// Everything a shadow ray needs that does not change from vertex to vertex.
+struct zelShadowRay {
+  zelBox box;
+  zelv3 step;     // SunLightPos / zelShadowsPrec
+  float maxDist;  // zelShadowMaxDist
+  bool usable;    // false: the ray could not advance; every vertex is lit
+};
+
+static zelShadowRay zelMakeShadowRay() {
+  zelShadowRay r;
+  r.box = zelTerrainBox();
+  r.step = {SunLightPos[0] / zelShadowsPrec, SunLightPos[1] / zelShadowsPrec,
+            SunLightPos[2] / zelShadowsPrec};
+  r.maxDist = zelShadowMaxDist;
+  bool still = r.step.x == 0.0f && r.step.y == 0.0f && r.step.z == 0.0f;
+  r.usable = zelShadowsPrec > 0.0f && zelShadowMaxDist > 0.0f && !still;
+  return r;
+}
+
+// Marches from vertex [i][j] towards the sun. The first sample at or below the
+// ground gives 1 - D / maxDist; an occluder beyond maxDist, a ray leaving the
+// box or a ray that no longer moves (a step lost in float rounding) leaves the
+// vertex lit.
+static float zelMarch(const zelShadowRay& r, int i, int j) {
+  const zelv3 start = terrain[i][j];
+  zelv3 p = start;
+  float dist = 0.0f;
+  while (!zelOutside(r.box, p) && dist <= r.maxDist) {
+    zelv3 next = {p.x + r.step.x, p.y + r.step.y, p.z + r.step.z};
+    if (zelOutside(r.box, next)) return 0.0f;
+    if (next.x == p.x && next.y == p.y && next.z == p.z) return 0.0f;
+    p = next;
+    float h = zelHeightAt(p.x, p.y);
+    dist = zelPointDist(start, p);
+    if (h >= p.z) return dist <= r.maxDist ? (float)(1.0 - (double)dist / r.maxDist) : 0.0f;
+  }
+  return 0.0f;
+}
+
+float zelIsVertexCov(int i, int j) {
+  zelShadowRay r = zelMakeShadowRay();
+  return r.usable ? zelMarch(r, i, j) : 0.0f;
+}
+
+static float zelBlurScratch[MAXTERR][MAXTERR];  // working storage of the blur only
+
+void zelShadowsAntialias() {
+  for (int s = 0; s < zelShadowBlur; s++) {
+    for (int i = 1; i < MAXTERR - 1; i++)
+      for (int j = 1; j < MAXTERR - 1; j++) {
+        double sum = 0.0;
+        for (int di = -1; di <= 1; di++)
+          for (int dj = -1; dj <= 1; dj++) sum += terrainShdw[i + di][j + dj];
+        zelBlurScratch[i][j] = (float)(sum / 9.0);
+      }
+    for (int i = 1; i < MAXTERR - 1; i++)
+      for (int j = 1; j < MAXTERR - 1; j++) terrainShdw[i][j] = zelBlurScratch[i][j];
+    zelOut("Shadows Antialiasing Level %d computed.\n", s);
+  }
+}
+
+static bool zelShadowErrorLogged;  // one error line per computation
+
+void zelTerrainUpdShadows() {
+  zelLayerControl& c = DL_control[L_SHADOW];
+  if (c.completed) {
+    zelStartComputation(L_SHADOW);
+    zelShadowErrorLogged = false;
+  }
+  zelLogOut("Computing Shadows: pass %d/%d...\n", c.currPass, zelLayerStride(L_SHADOW));
+  zelShadowRay r = zelMakeShadowRay();
+  if (!r.usable && !zelShadowErrorLogged) {
+    zelLogOut("ERROR : shadows need a non-zero sun vector and positive ShadowsPrecision and "
+              "ShadowsMaxDistance; every vertex is left lit.\n");
+    zelShadowErrorLogged = true;
+  }
+  int stride = zelLayerStride(L_SHADOW);
+  for (int j = 0; j < MAXTERR; j++)
+    for (int i = c.currPass; i < MAXTERR; i += stride)
+      terrainShdw[i][j] = r.usable ? zelMarch(r, i, j) : 0.0f;
+  if (zelIsCompleted(L_SHADOW)) {
+    zelShadowsAntialias();
+    zelLogOut("Shadows Computed.\n");
+    zelTerrainUpdateCol();
+  }
+}

@@ -1,0 +1,111 @@
+// Cost of one full shadow computation and one full colour update on a typical
+// 400 x 400 terrain (random heights, smooth noise and hills, heights ~0..5).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/zelinterpol.h"
+#include "core/zellog.h"
+#include "core/zelrng.h"
+#include "terrain/zelcolor.h"
+#include "terrain/zeldef.h"
+#include "terrain/zeldistrib.h"
+#include "terrain/zelshadw.h"
+
+// Builds the terrain without the generation module so the figures do not move
+// with it: white noise 0..1, cosine-blended lattice noise of spacing 40 and
+// amplitude 2.5, and a few round hills; normals by central differences.
+static void zelBenchTerrain() {
+  zelResetState();
+  zelClearLayers();
+  uint32_t seed = 7;
+  const int L = 40;
+  static float lattice[MAXTERR / 40 + 2][MAXTERR / 40 + 2];
+  for (auto& row : lattice)
+    for (float& h : row) h = rndf(&seed, 2.5f);
+  const float hills[4][3] = {{120, 150, 2.0f}, {260, 90, 1.5f}, {300, 300, 2.2f}, {80, 320, 1.2f}};
+  for (int u = 0; u < MAXTERR; u++)
+    for (int v = 0; v < MAXTERR; v++) {
+      float fu = (float)(u % L) / L, fv = (float)(v % L) / L;
+      int a = u / L, b = v / L;
+      float h = zelCosineInterpolate(zelCosineInterpolate(lattice[a][b], lattice[a + 1][b], fu),
+                                     zelCosineInterpolate(lattice[a][b + 1], lattice[a + 1][b + 1], fu), fv);
+      for (const auto& k : hills) {
+        double r2 = ((u - k[0]) * (u - k[0]) + (v - k[1]) * (v - k[1])) / 900.0;
+        h += (float)(k[2] * std::exp(-r2));
+      }
+      terrain[u][v] = {(float)(u - MAXTERR / 2), (float)(v - MAXTERR / 2), h + rndf(&seed, 0.3f)};
+      terrainCol[u][v] = {0, 0, 0, 1};
+    }
+  for (int u = 0; u < MAXTERR; u++)
+    for (int v = 0; v < MAXTERR; v++) {
+      int u0 = u > 0 ? u - 1 : u, u1 = u < MAXTERR - 1 ? u + 1 : u;
+      int v0 = v > 0 ? v - 1 : v, v1 = v < MAXTERR - 1 ? v + 1 : v;
+      float dx = (terrain[u1][v].z - terrain[u0][v].z) / (u1 - u0);
+      float dy = (terrain[u][v1].z - terrain[u][v0].z) / (v1 - v0);
+      terrainNorm[u][v] = vNormalize(vVect(-dx, -dy, 1.0f));
+    }
+  zelHmax = 0, zelHmin = 0;
+  for (auto& col : terrain)
+    for (zelv3& p : col) {
+      if (p.z > zelHmax) zelHmax = p.z;
+      if (p.z < zelHmin) zelHmin = p.z;
+    }
+  for (auto& c : DL_control) c = {1, 1, true};
+}
+
+static void BM_ShadowsFull(benchmark::State& state) {
+  std::string logText, outText;
+  zelBenchTerrain();
+  zelShadowsPrec = 60.0f;
+  zelShadowMaxDist = 50.0f;
+  zelLogCapture(&logText, &outText);
+  for (auto _ : state) {
+    // Every vertex once: the pass of counter 1 with stride 1 covers rows
+    // 1..MAXTERR-1 (and does not complete, so no colour request); row 0 directly.
+    DL_control[L_SHADOW] = {1, 1, true};
+    zelTerrainUpdShadows();
+    for (int v = 0; v < MAXTERR; v++) terrainShdw[0][v] = zelIsVertexCov(0, v);
+    benchmark::DoNotOptimize(terrainShdw);
+    logText.clear(), outText.clear();
+  }
+  zelLogCapture(nullptr, nullptr);
+  state.counters["ns_per_vertex"] = benchmark::Counter(
+      (double)state.iterations() * MAXTERR * MAXTERR,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ShadowsFull)->Unit(benchmark::kMillisecond);
+
+// Four height bands and six deposition maps; shadows on.
+static void zelBenchColourTables() {
+  const zelColorLayer bands[4] = {{0.3f, 0.8f, 0.7f, 0.4f, 1}, {1.5f, 0.2f, 0.6f, 0.1f, 1},
+                                  {3.0f, 0.5f, 0.4f, 0.3f, 1}, {4.0f, 1, 1, 1, 1}};
+  for (int i = 0; i < 4; i++) terrainColorLayers[i] = bands[i];
+  currTColorLayers = 4;
+  for (int m = 0; m < 6; m++)
+    zelDepMaps[m] = {{0, 0, 1}, 5.0f * m, 5.0f * m + 20, 10, 0.2f, 0.5f * m, 0.5f * m + 3,
+                     0.1f * m, 0.5f, 0.2f};
+  currdepmaps = 6;
+}
+
+static void BM_ColoursFull(benchmark::State& state) {
+  std::string logText, outText;
+  zelBenchTerrain();
+  zelBenchColourTables();
+  for (auto& col : terrainShdw)
+    for (float& s : col) s = 0.3f;
+  zelLogCapture(&logText, &outText);
+  for (auto _ : state) {
+    // Counter 0 with stride 1 recomputes every vertex and completes.
+    DL_control[L_COLOR] = {0, 1, false};
+    zelTerrainUpdateCol();
+    benchmark::DoNotOptimize(terrainCol);
+    logText.clear(), outText.clear();
+  }
+  zelLogCapture(nullptr, nullptr);
+  state.counters["ns_per_vertex"] = benchmark::Counter(
+      (double)state.iterations() * MAXTERR * MAXTERR,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ColoursFull)->Unit(benchmark::kMillisecond);
