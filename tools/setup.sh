@@ -3,7 +3,8 @@
 # Needs root (or sudo) only when something is missing.
 set -euo pipefail
 packages=(build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
-          xvfb xauth libgtest-dev libbenchmark-dev xdotool imagemagick x11-utils)
+          xvfb xauth libgtest-dev libbenchmark-dev xdotool imagemagick x11-utils
+          libpng-dev libx11-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
