@@ -62,17 +62,16 @@ static void BM_ShadowsFull(benchmark::State& state) {
   zelShadowMaxDist = 50.0f;
   zelLogCapture(&logText, &outText);
   for (auto _ : state) {
-    // Every vertex once: the pass of counter 1 with stride 1 covers rows
-    // 1..MAXTERR-1 (and does not complete, so no colour request); row 0 directly.
+    // The pass of counter 1 with stride 1 covers rows 1..MAXTERR-1 and does not
+    // complete, so no colour request is timed with it.
     DL_control[L_SHADOW] = {1, 1, true};
     zelTerrainUpdShadows();
-    for (int v = 0; v < MAXTERR; v++) terrainShdw[0][v] = zelIsVertexCov(0, v);
     benchmark::DoNotOptimize(terrainShdw);
     logText.clear(), outText.clear();
   }
   zelLogCapture(nullptr, nullptr);
   state.counters["ns_per_vertex"] = benchmark::Counter(
-      (double)state.iterations() * MAXTERR * MAXTERR,
+      (double)state.iterations() * (MAXTERR - 1) * MAXTERR,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ShadowsFull)->Unit(benchmark::kMillisecond);

@@ -69,9 +69,21 @@ struct zelShadowRay {
   bool usable;    // false: the ray could not advance; every vertex is lit
 };
 
+// Plants add to the height the rays see, but zelHmax measures the ground only:
+// the rays' ceiling is raised by the tallest plant so that a plant standing
+// above the highest ground still casts its shadow.
+static float zelTallestPlant() {
+  float tallest = 0.0f;
+  for (const auto& column : terrainVeg)
+    for (float h : column)
+      if (h > tallest) tallest = h;
+  return tallest;
+}
+
 static zelShadowRay zelMakeShadowRay() {
   zelShadowRay r;
   r.box = zelTerrainBox();
+  r.box.zhi = zelHmax + zelTallestPlant();
   r.step = {SunLightPos[0] / zelShadowsPrec, SunLightPos[1] / zelShadowsPrec,
             SunLightPos[2] / zelShadowsPrec};
   r.maxDist = zelShadowMaxDist;
