@@ -1,2 +1,84 @@
-// Entry point placeholder: replaced by the real start-up sequence.
-int main() { return 0; }
+// main: the start-up sequence of the viewer, then the GLUT main loop.
+#include <GL/freeglut.h>
+#include <X11/Xlib.h>  // display check before GLUT, which would exit on its own
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/zelbatch_gl.h"
+#include "app/zelcli.h"
+#include "app/zelgfx_gl.h"
+#include "app/zelloop_gl.h"
+#include "core/zellog.h"
+#include "render/zelenv.h"
+#include "script/zelin.h"
+#include "terrain/zeldef.h"
+#include "terrain/zeldistrib.h"
+#include "terrain/zelgrid.h"
+#include "ui/zelmenu_gl.h"
+#include "ui/zelperipherals_gl.h"
+
+static const char* const zelBaseTitle = "Zelmora v2.0 - By K.Drummel (Click for Menu)";
+
+// True when an X display can be opened; otherwise says so on stderr.
+static bool zelDisplayAvailable() {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (dpy) {
+    XCloseDisplay(dpy);
+    return true;
+  }
+  const char* name = std::getenv("DISPLAY");
+  std::fprintf(stderr, "zelmora: cannot open the X display '%s'; the viewer needs a display (try xvfb-run)\n",
+               name ? name : "");
+  return false;
+}
+
+static void zelRegisterCallbacks() {
+  glutDisplayFunc(display);
+  glutReshapeFunc(reshape);
+  glutKeyboardFunc(keyboard);
+  glutMouseFunc(mouse);
+  glutPassiveMotionFunc(zelMotion);
+  glutSpecialFunc(specialKey);
+}
+
+int main(int argc, char** argv) {
+  zelCliOptions opts;
+  std::string error;
+  if (!zelParseCli(argc, argv, &opts, &error)) {
+    std::fprintf(stderr, "zelmora: %s; %s\n", error.c_str(), zelUsage);
+    return 2;
+  }
+  if (!zelDisplayAvailable()) return 1;
+
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+  glutTimerFunc(zelRefreshTime, zelUpdate, 0);
+  glutInitWindowSize(800, 600);
+  glutInitWindowPosition(100, 100);
+  wMainID = glutCreateWindow(zelBaseTitle);
+  std::snprintf(wTitle, sizeof wTitle, "%s", zelBaseTitle);
+  zelGfxInstallGL();
+  glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+
+  zelLogOpen("zolv.log");  // without a log the messages still reach standard output
+  zelInitDistribModule();
+  zelReadInFile(opts.startupScript.c_str(), "INIT");
+  zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
+  zelInit();
+  zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1);
+  zelAddMainMenu();
+  if (BzelScanImportMenu) zelAddImportMenu();
+  zelRegisterCallbacks();
+
+  for (const zelRunItem& run : opts.runs) {
+    zelReadInFile(run.file.c_str(), run.script.c_str());
+    zelInitEnv();
+  }
+  zelLogFlush();
+  zelBatchStart(opts);
+  glutMainLoop();
+  return zelBatchExitStatus();
+}

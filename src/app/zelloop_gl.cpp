@@ -1,5 +1,21 @@
-// Placeholder bodies: replaced by the real implementation.
+// zelloop_gl: the timer tick that advances everything that moves, the frame
+// rate and window title, the display callback and the projection.
 #include "app/zelloop_gl.h"
+
+#include <GL/freeglut.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/zelbatch_gl.h"
+#include "app/zellod.h"
+#include "camera/zelcam.h"
+#include "camera/zelphysics.h"
+#include "core/zellog.h"
+#include "render/zelscene_gl.h"
+#include "render/zelshow_gl.h"
+#include "terrain/zeldef.h"
+#include "terrain/zeldistrib.h"
 
 int wMainID;
 char wTitle[128];
@@ -7,8 +23,78 @@ char strFrameRate[128];
 char working[128];
 int zelWinW, zelWinH;
 
-void zelInit() {}
-void zelUpdate(int value) {}
-void CalculateFrameRate() {}
-void display() {}
-void reshape(int w, int h) {}
+// Counts ticks; once a second publishes the count as "FPS: %.1f" (ticks
+// counted since the last refresh, the crossing tick included).
+void CalculateFrameRate() {
+  static float framesPerSecond = 0.0f;
+  static float lastTime = 0.0f;
+  framesPerSecond = framesPerSecond + 1;
+  if (zelTime - lastTime > 1.0f) {
+    lastTime = zelTime;
+    std::snprintf(strFrameRate, sizeof strFrameRate, "FPS: %.1f", framesPerSecond);
+    framesPerSecond = 0;
+  }
+}
+
+// The title is cut at 127 characters by design.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-truncation"
+static void zelUpdateTitle() {
+  char title[128];
+  std::snprintf(title, sizeof title, "%s - %s - Cam: (%.2f,%.2f,%.2f) - %s", wTitle, strFrameRate, camx, camy,
+                camz, working);
+  glutSetWindowTitle(title);
+}
+#pragma GCC diagnostic pop
+
+void zelUpdate(int value) {
+  zelTime = static_cast<float>(glutGet(GLUT_ELAPSED_TIME) / 1000.0);
+  zwater = static_cast<float>(zwater + zwatervar * std::sin(4.0 * zelTime));
+  zelUpdateCamera();
+  glLightfv(GL_LIGHT0, GL_POSITION, SunLightPos.data());
+  glLightfv(GL_LIGHT1, GL_POSITION, WaterLightPos.data());
+  if (BzelGravity && !BzelAutoCam) zelUpdateUserFall();
+  zelPendingLayerProcesses();
+  std::snprintf(working, sizeof working, "Shadow:%.2f %% Color:%.2f %%", 100.0 * zelGetLayerProgress(L_SHADOW),
+                100.0 * zelGetLayerProgress(L_COLOR));
+  zelRefineDrawingStep();
+  glutTimerFunc(zelRefreshTime, zelUpdate, 0);
+  glutPostWindowRedisplay(wMainID);
+  CalculateFrameRate();
+  zelUpdateTitle();
+  zelBatchTick();
+  zelLogFlush();
+}
+
+void display() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glColor3f(0.0f, 0.0f, 0.0f);
+  if (BzelShowHM)
+    zelDisplayHM();
+  else
+    zelDisplay3D();
+  zelBatchCapture();
+  if (!BzelRedrawLock) glutSwapBuffers();
+}
+
+// An orthographic box of half-size ortho (stretched along the longer window
+// side) times a perspective with near -0.1 and far 0.1: the near plane ends
+// up 1 world unit from the eye and there is no far plane.
+void reshape(int w, int h) {
+  const double o = ortho;
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  if (w <= h) {
+    const double ratio = static_cast<double>(h) / w;
+    glOrtho(-o, o, -o * ratio, o * ratio, -o, o);
+  } else {
+    const double ratio = static_cast<double>(w) / h;
+    glOrtho(-o * ratio, o * ratio, -o, o, -o, o);
+  }
+  gluPerspective(zelFOV, 1.0, -0.1, 0.1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  zelWinW = w;
+  zelWinH = h;
+}

@@ -1,0 +1,58 @@
+// zelbatch_gl: tick counting, screenshot and exit of unattended runs.
+#include "app/zelbatch_gl.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "app/zelloop_gl.h"
+#include "app/zelpng.h"
+#include "terrain/zeldef.h"
+#include "terrain/zeldistrib.h"
+
+static zelCliOptions batchOpts;
+static bool batchActive = false;
+static int batchTicks = 0;
+static bool captureDue = false;
+static int exitStatus = 0;
+
+// Full detail reached and no incremental layer pending.
+static bool zelSettled() {
+  if (tprec > 1) return false;
+  for (const zelLayerControl& layer : DL_control)
+    if (!layer.completed) return false;
+  return true;
+}
+
+void zelBatchStart(const zelCliOptions& opts) {
+  batchOpts = opts;
+  batchActive = zelCliBatch(opts);
+}
+
+void zelBatchTick() {
+  if (!batchActive || captureDue) return;
+  batchTicks++;
+  if (!zelCliDone(batchOpts, batchTicks, zelSettled())) return;
+  if (batchOpts.screenshot.empty())
+    glutLeaveMainLoop();
+  else
+    captureDue = true;  // the redisplay this tick posted takes the picture
+}
+
+void zelBatchCapture() {
+  if (!captureDue) return;
+  captureDue = false;
+  batchActive = false;
+  std::vector<unsigned char> rgb(static_cast<size_t>(zelWinW) * zelWinH * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, zelWinW, zelWinH, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  if (!zelWritePNG(batchOpts.screenshot.c_str(), zelWinW, zelWinH, rgb.data())) {
+    std::fprintf(stderr, "zelmora: cannot write the screenshot '%s'\n", batchOpts.screenshot.c_str());
+    exitStatus = 1;
+  }
+  glutLeaveMainLoop();
+}
+
+int zelBatchExitStatus() { return exitStatus; }

@@ -1,0 +1,14 @@
+// zelbatch_gl: unattended runs from the command line (--screenshot, --frames):
+// counts ticks, saves the back buffer as PNG before the swap, leaves the main loop.
+#pragma once
+#include "app/zelcli.h"
+
+// Arms the end rule of opts; an interactive run is left untouched.
+void zelBatchStart(const zelCliOptions& opts);
+// Called at the end of every tick: decides whether this run is over.
+void zelBatchTick();
+// Called by display() after drawing, before the swap: saves the picture
+// when one is due and leaves the main loop.
+void zelBatchCapture();
+// Exit status of the program once the main loop has returned.
+int zelBatchExitStatus();
