@@ -1,0 +1,54 @@
+// zelinfo: information lines and pointer label (see zelinfo.h).
+// Depends on the shared state (zeldef), the script parser's last names
+// (zelin) and the walker state (zelphysics).
+#include "render/zelinfo.h"
+
+#include <cstdio>
+
+#include "camera/zelphysics.h"
+#include "script/zelin.h"
+#include "terrain/zeldef.h"
+
+void zelFormatText(char* buf, const char* format, va_list ap) {
+  std::vsnprintf(buf, ZEL_TEXT_LEN, format, ap);
+}
+
+void zelFormatTextf(char* buf, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  zelFormatText(buf, format, ap);
+  va_end(ap);
+}
+
+void zelInfoLines(float x, float y, float z, const char* frameRate, const char* working,
+                  zelTextLine out[ZEL_INFO_LINES]) {
+  for (int k = 0; k < ZEL_INFO_LINES; k++) {
+    out[k].x = (int)x;
+    out[k].y = (int)y;
+    out[k].z = (int)z;
+    z = (float)((double)z - ZEL_INFO_SPACING);
+  }
+  zelFormatTextf(out[0].text, "LOAD: %s - Current L.O.D.: %d.", frameRate, tprec);
+  zelFormatTextf(out[1].text, "CAMERA Position:(%.2f,%.2f,%.2f) - Target:(%.2f,%.2f,%.2f).", camx,
+                 camy, camz, targx, targy, targz);
+  zelFormatTextf(out[2].text, "FILE: Last Script loaded: %s. (of File %s).", zelLastScript,
+                 zelLastFile);
+  zelFormatTextf(out[3].text, "GENERATION: Perturbation Magnitudo: %.2f - ZelTime: %.2f. Seed: %lu.",
+                 zelPertMag, zelTime, (unsigned long)seedTerr);
+  zelFormatTextf(out[4].text, "LAYERS: %s.", working);
+  zelFormatTextf(out[5].text, "PHYSICS: Sloping: %d - Impact: %d. FallVector:(%.2f,%.2f,%.2f)",
+                 zelUserSloping ? 1 : 0, zelUserImpact ? 1 : 0, zelFall.x, zelFall.y, zelFall.z);
+}
+
+zelTextLine zelPointerLabel() {
+  int u = zelCPoint.u, v = zelCPoint.v;
+  const zelv3& p = terrain[u][v];
+  const grgba& k = terrainCol[u][v];
+  zelTextLine line;
+  line.x = (int)p.x;
+  line.y = (int)p.y;
+  line.z = (int)((double)p.z + 3.0 * Ustretch);
+  zelFormatTextf(line.text, "(u:%d,v:%d) [ANG: %.2f\xB0][Height: %.2f] RGB(%.2f,%.2f,%.2f)", u, v,
+                 vAngle(terrainNorm[u][v], {0, 0, 1}), p.z, k.r, k.g, k.b);
+  return line;
+}
