@@ -1,4 +1,103 @@
-// Placeholder bodies: replaced by the real implementation.
+// zelexport: the terrain as a NURBS surface in the XCmodel text format (see
+// zelexport.h). Control points are terrain vertices on selected grid lines,
+// weighted by their importance; both knot vectors are clamped and uniform.
 #include "export/zelexport.h"
 
-bool zelExportXCModel(const char* expfile, zelXCMparams p) { return {}; }
+#include <cstdio>  // fopen, fprintf
+
+#include "core/zellog.h"      // progress and error lines
+#include "terrain/zelgrid.h"  // zelTerrainUpdateMinMaxH
+
+// Selected grid line indices of one direction.
+struct zelCPLines {
+  int idx[MAXTERR];
+  int count;
+};
+
+// Every lod-th line from 0, or in adaptive mode the marked lines, skipping
+// those less than lod after the last selected one. `alongU` walks
+// terrainAdapt[i][0], otherwise terrainAdapt[0][i].
+static void zelSelectLines(zelCPLines& lines, int lod, bool adaptive, bool alongU) {
+  lines.count = 0;
+  for (int i = 0; i < MAXTERR;) {
+    bool marked = alongU ? terrainAdapt[i][0] : terrainAdapt[0][i];
+    if (!adaptive || marked) {
+      lines.idx[lines.count++] = i;
+      i += lod;
+    } else {
+      i++;
+    }
+  }
+}
+
+// Importance scaled into min_w .. max_w, with no lower limit; without any
+// importance every point takes min_w.
+static float zelCPWeight(int i, int j, const zelXCMparams& p) {
+  float w = zelMaxImportance == 0 ? p.min_w
+                                  : (float)((double)terrainWeight[i][j] / zelMaxImportance * p.max_w + p.min_w);
+  return w > p.max_w ? p.max_w : w;
+}
+
+// `degree` lines "0.0f", the n+1 uniform values k/n, `degree` lines "1.0f".
+static void zelWriteKnots(FILE* f, const char* title, int degree, int numCP) {
+  std::fprintf(f, "%s\n", title);
+  for (int k = 0; k < degree; k++) std::fprintf(f, "0.0f\n");
+  int n = numCP - degree;
+  for (int k = 0; k <= n; k++) std::fprintf(f, "%f\n", (double)((float)k / (float)n));
+  for (int k = 0; k < degree; k++) std::fprintf(f, "1.0f\n");
+}
+
+static void zelWriteSurface(FILE* f, const char* expfile, const zelXCMparams& p, const zelCPLines& us,
+                            const zelCPLines& vs) {
+  std::fprintf(f, "FILENAME : %s\n", expfile);
+  std::fprintf(f, "DEGREE_U_V\n    %d      %d\n", p.u_deg, p.v_deg);
+  std::fprintf(f, "N.C.P._U_V\n    %d      %d\n", p.num_cp_u, p.num_cp_v);
+  std::fprintf(f, "KNOTS_U_V\n    %d      %d\n", p.knots_u, p.knots_v);
+  std::fprintf(f, "COORD.C.P.(X,Y,Z,W)\n");
+  for (int b = 0; b < vs.count; b++)
+    for (int a = 0; a < us.count; a++) {
+      int i = us.idx[a], j = vs.idx[b];
+      const zelv3& t = terrain[i][j];
+      std::fprintf(f, "%.10f %.10f %.10f %.10f\n", (double)(t.x * p.scale), (double)(t.y * p.scale),
+                   (double)(t.z * p.scale), (double)zelCPWeight(i, j, p));
+    }
+  zelWriteKnots(f, "KNOTS_U", p.u_deg, p.num_cp_u);
+  zelWriteKnots(f, "KNOTS_V", p.v_deg, p.num_cp_v);
+}
+
+// A degree must lie in 0 .. count-1 for the knot vector to have its values.
+static bool zelDegreeFits(const char* axis, int degree, int numCP) {
+  if (degree >= 0 && degree < numCP) return true;
+  zelLogOut("ERROR : NURBS degree %d along %s needs 0 .. %d (%d control points): no export.\n", degree, axis,
+            numCP - 1, numCP);
+  return false;
+}
+
+bool zelExportXCModel(const char* expfile, zelXCMparams p) {
+  if (p.lod < 1) p.lod = 1;
+  static zelCPLines us, vs;
+  zelSelectLines(us, p.lod, BzelUseAdapt, true);
+  zelSelectLines(vs, p.lod, BzelUseAdapt, false);
+  p.num_cp_u = us.count;
+  p.num_cp_v = vs.count;
+  p.knots_u = p.u_deg + p.num_cp_u + 1;
+  p.knots_v = p.v_deg + p.num_cp_v + 1;
+  if (!zelDegreeFits("u", p.u_deg, p.num_cp_u) || !zelDegreeFits("v", p.v_deg, p.num_cp_v)) return false;
+
+  FILE* f = std::fopen(expfile, "w");
+  if (!f) {
+    zelLogOut("ERROR : Cannot create the NURBS file \"%s\".\n", expfile);
+    return false;
+  }
+  zelTerrainUpdateMinMaxH();
+  zelLog("Start Conversion to NURBS Terrain...\nUse Adaptive = %d\n", BzelUseAdapt ? 1 : 0);
+  zelWriteSurface(f, expfile, p, us, vs);
+  bool written = !std::ferror(f);
+  if (std::fclose(f) != 0) written = false;
+  if (!written) {
+    zelLogOut("ERROR : Writing the NURBS file \"%s\" failed.\n", expfile);
+    return false;
+  }
+  zelLogOut("%s created.\n", expfile);
+  return true;
+}

@@ -1,9 +1,99 @@
-// Placeholder bodies: replaced by the real implementation.
+// zelnormals: vertex normals, importance weights and the adaptive mesh (see
+// zelnormals.h). Depends on zelvect for the cross products and angles.
 #include "terrain/zelnormals.h"
 
-void zelComputeLocalNormal(int u, int v) {}
-void zelComputeTerrainNormals() {}
-void zelTerrainUpdateWeights() {}
-void zelInitAdapt() {}
-void zelSetAdaptVertex(int u, int v) {}
-void zelComputeAdaptMesh(float tol) {}
+#include <climits>  // INT_MAX, INT_MIN
+#include <cmath>    // isnan
+
+#include "core/zellog.h"     // status lines
+#include "core/zelvect.h"    // vSub, vCross, vAdd4, vNormalize, vAngle
+#include "terrain/zeldef.h"  // terrain, terrainNorm, terrainWeight, terrainAdapt, zelMaxImportance
+
+// Sum of the four fan cross products around [u][v]; each counts with its area.
+void zelComputeLocalNormal(int u, int v) {
+  zelv3 p = terrain[u][v];
+  zelv3 e = terrain[u + 1][v], w = terrain[u - 1][v];
+  zelv3 nb = terrain[u][v + 1], s = terrain[u][v - 1];
+  zelv3 c1 = vCross(vSub(p, e), vSub(e, nb));
+  zelv3 c2 = vCross(vSub(p, s), vSub(s, e));
+  zelv3 c3 = vCross(vSub(p, w), vSub(w, s));
+  zelv3 c4 = vCross(vSub(p, nb), vSub(nb, w));
+  terrainNorm[u][v] = vNormalize(vAdd4(c1, c2, c3, c4));
+}
+
+void zelComputeTerrainNormals() {
+  zelOut("Computing Normals...\n");
+  for (int v = 1; v < MAXTERR - 1; v++)
+    for (int u = 1; u < MAXTERR - 1; u++) zelComputeLocalNormal(u, v);
+  zelLogOut("Terrain Normals Computed.\n");
+}
+
+// Half the sum of the angles to the four neighbour normals, in degrees, kept
+// in 8 bits (a larger value wraps); a not-a-number angle gives 0.
+static uint8_t zelVertexWeight(int u, int v) {
+  zelv3 n = terrainNorm[u][v];
+  float angu = (float)((double)vAngle(n, terrainNorm[u - 1][v]) + vAngle(n, terrainNorm[u + 1][v]));
+  float angv = (float)((double)vAngle(n, terrainNorm[u][v - 1]) + vAngle(n, terrainNorm[u][v + 1]));
+  float imp = (float)(((double)angu + angv) * 0.5);
+  if (std::isnan(imp)) return 0;
+  return (uint8_t)((int16_t)imp & 0xFF);
+}
+
+void zelTerrainUpdateWeights() {
+  uint8_t maxImp = 0;
+  for (int v = 1; v < MAXTERR - 1; v++)
+    for (int u = 1; u < MAXTERR - 1; u++) {
+      uint8_t w = zelVertexWeight(u, v);
+      terrainWeight[u][v] = w;
+      if (w > maxImp) maxImp = w;
+    }
+  zelMaxImportance = maxImp;
+  zelLogOut("Terrain Weights Updated.\n");
+}
+
+void zelInitAdapt() {
+  for (auto& col : terrainAdapt)
+    for (bool& a : col) a = false;
+  terrainAdapt[0][0] = true;
+  terrainAdapt[0][MAXTERR - 1] = true;
+  terrainAdapt[MAXTERR - 1][0] = true;
+  terrainAdapt[MAXTERR - 1][MAXTERR - 1] = true;
+}
+
+static void zelMarkLineU(int u) {
+  for (int i = 0; i < MAXTERR; i++) terrainAdapt[u][i] = true;
+}
+
+static void zelMarkLineV(int v) {
+  for (int i = 0; i < MAXTERR; i++) terrainAdapt[i][v] = true;
+}
+
+void zelSetAdaptVertex(int u, int v) {
+  zelMarkLineV(v);
+  zelMarkLineU(u);
+}
+
+// The threshold saturates at the int range so that any tolerance is defined.
+static int zelAdaptThreshold(float tol) {
+  double t = (double)zelMaxImportance * tol;
+  if (!(t < (double)INT_MAX)) return INT_MAX;  // also a not-a-number tolerance
+  if (t < (double)INT_MIN) return INT_MIN;
+  return (int)t;
+}
+
+// The mesh is a union of full grid lines: the lines are collected first and
+// marked once each, which gives the same layer as marking per vertex.
+void zelComputeAdaptMesh(float tol) {
+  static bool lineU[MAXTERR], lineV[MAXTERR];
+  zelInitAdapt();
+  int threshold = zelAdaptThreshold(tol);
+  for (int i = 0; i < MAXTERR; i++) lineU[i] = lineV[i] = false;
+  for (int v = 1; v < MAXTERR - 1; v++)
+    for (int u = 1; u < MAXTERR - 1; u++)
+      if ((int)terrainWeight[u][v] > threshold) lineU[u] = lineV[v] = true;
+  for (int i = 0; i < MAXTERR; i++) {
+    if (lineU[i]) zelMarkLineU(i);
+    if (lineV[i]) zelMarkLineV(i);
+  }
+  zelLogOut("Adaptive Terrain Computed. Tol = %.2f (Clamped = %d).\n", tol, threshold);
+}

@@ -1,5 +1,161 @@
-// Placeholder bodies: replaced by the real implementation.
+// zelpert: local perturbations over a rectangle and the height filters of
+// hills and valleys (see zelpert.h). Depends on zelnormals for the normal
+// recomputation after a NORMAL HILL and on zellog for the report lines.
 #include "terrain/zelpert.h"
 
-void zelTerrainPerturbate(int u, int v, int urange, int vrange, int mode) {}
-float zelApplyPertFilter(float H, int filter) { return {}; }
+#include <cmath>  // cos, log
+
+#include "core/zelinterpol.h"   // zelLinearInterpolate
+#include "core/zellog.h"        // report lines
+#include "terrain/zeldef.h"     // terrain, terrainNorm, zelPertMag, zelPertFilter, FilterParam
+#include "terrain/zelgrid.h"    // zelIsValidUV
+#include "terrain/zelnormals.h" // zelComputeLocalNormal
+
+// One perturbation rectangle: its full extent (may cross the border), its
+// centre, the cosine factors and the part of it inside the grid.
+struct zelPertRect {
+  long long uL, vL, U, V;  // inclusive bounds, before clipping
+  int upiv, vpiv;          // centre
+  float uK, vK;            // radians per vertex step of the shape weight
+  int i0, i1, j0, j1;      // clipped bounds; empty when i0 > i1 or j0 > j1
+};
+
+static const double ZEL_HALF_PI = 1.5707963267948966;
+
+// Cosines of the shape weight along each axis, indexed by grid position
+// (only the clipped part is filled); the weight is their product.
+static double pertCosU[MAXTERR], pertCosV[MAXTERR];
+
+static float zelShapeFactor(long long far, int piv) {
+  return far == piv ? 0.0f : (float)(ZEL_HALF_PI / (double)(far - piv));
+}
+
+static int zelClip(long long i) { return (int)(i < 0 ? 0 : i > MAXTERR - 1 ? MAXTERR - 1 : i); }
+
+// Integer arithmetic with arithmetic shifts: the rectangle holds (range+1)
+// vertices per axis and an odd range leaves the near edge one step closer.
+static zelPertRect zelMakeRect(int u, int v, int urange, int vrange) {
+  zelPertRect r;
+  r.uL = (long long)u - (urange >> 1);
+  r.vL = (long long)v - (vrange >> 1);
+  r.U = r.uL + urange;
+  r.V = r.vL + vrange;
+  r.upiv = (int)((r.U + r.uL) >> 1);
+  r.vpiv = (int)((r.V + r.vL) >> 1);
+  r.uK = zelShapeFactor(r.U, r.upiv);
+  r.vK = zelShapeFactor(r.V, r.vpiv);
+  r.i0 = zelClip(r.uL);
+  r.j0 = zelClip(r.vL);
+  r.i1 = zelClip(r.U);
+  r.j1 = zelClip(r.V);
+  if (r.uL >= MAXTERR || r.U < 0) r.i1 = r.i0 - 1;  // entirely outside along u
+  if (r.vL >= MAXTERR || r.V < 0) r.j1 = r.j0 - 1;
+  for (int i = r.i0; i <= r.i1; i++) pertCosU[i] = std::cos((double)(i - r.upiv) * r.uK);
+  for (int j = r.j0; j <= r.j1; j++) pertCosV[j] = std::cos((double)(j - r.vpiv) * r.vK);
+  return r;
+}
+
+static inline float zelShapeWeight(int i, int j) { return (float)(pertCosU[i] * pertCosV[j]); }
+
+float zelApplyPertFilter(float H, int filter) {
+  if (filter < 0 || filter >= ZEL_HEIGHT_FILTERS) return H;
+  float p = FilterParam[filter];
+  switch (filter) {
+    case PRIDGED: return H >= p ? 1.0f - H : H;
+    case PCUT: return H >= p ? p : H;
+    case PLOG: return H >= p ? (float)(std::log((double)H) + H) : H;
+    case PCYL: return H <= p ? 0.0f : H;
+    default: return H;  // PNONE, and PCAVE which is reserved
+  }
+}
+
+// HILL (sign +1) and VALLEY (sign -1): the filtered weight times the magnitude.
+static void zelPertBump(const zelPertRect& r, double sign) {
+  int filter = zelPertFilter;
+  double mag = sign * zelPertMag;
+  for (int j = r.j0; j <= r.j1; j++)
+    for (int i = r.i0; i <= r.i1; i++) {
+      float h = zelApplyPertFilter(zelShapeWeight(i, j), filter);
+      terrain[i][j].z = (float)(terrain[i][j].z + h * mag);
+    }
+}
+
+// Mean height of the clipped rectangle, summed in float as the heights stand.
+static float zelPertMean(const zelPertRect& r) {
+  float sum = 0;
+  int count = 0;
+  for (int j = r.j0; j <= r.j1; j++)
+    for (int i = r.i0; i <= r.i1; i++) {
+      sum += terrain[i][j].z;
+      count++;
+    }
+  return (float)((double)sum / count);  // no vertex: not a number
+}
+
+static void zelPertSmooth(const zelPertRect& r, float mean) {
+  for (int j = r.j0; j <= r.j1; j++)
+    for (int i = r.i0; i <= r.i1; i++)
+      terrain[i][j].z = zelLinearInterpolate(terrain[i][j].z, mean, zelShapeWeight(i, j) * 0.5f);
+}
+
+static void zelPertFlat(const zelPertRect& r, float mean) {
+  for (int j = r.j0; j <= r.j1; j++)
+    for (int i = r.i0; i <= r.i1; i++) terrain[i][j].z = mean;
+}
+
+// Moves every vertex along the centre normal, then renews the normals of the
+// rectangle's vertices that have all four neighbours.
+static void zelPertNormalHill(const zelPertRect& r) {
+  zelv3 n = terrainNorm[r.upiv][r.vpiv];
+  double mag = zelPertMag;
+  for (int j = r.j0; j <= r.j1; j++)
+    for (int i = r.i0; i <= r.i1; i++) {
+      double k = zelShapeWeight(i, j) * mag;
+      zelv3& p = terrain[i][j];
+      p = {(float)(p.x + k * n.x), (float)(p.y + k * n.y), (float)(p.z + k * n.z)};
+    }
+  for (int j = r.j0 < 1 ? 1 : r.j0; j <= r.j1 && j <= MAXTERR - 2; j++)
+    for (int i = r.i0 < 1 ? 1 : r.i0; i <= r.i1 && i <= MAXTERR - 2; i++) zelComputeLocalNormal(i, j);
+}
+
+static void zelPertRiseScale(const zelPertRect& r, bool scale) {
+  double mag = zelPertMag;
+  for (int j = r.j0; j <= r.j1; j++)
+    for (int i = r.i0; i <= r.i1; i++) {
+      float& z = terrain[i][j].z;
+      z = (float)(scale ? z * mag : z + mag);
+    }
+}
+
+static void zelPertReport(const char* word, const zelPertRect& r, int urange, int vrange) {
+  zelOut("%s Perturbation centered in (%d,%d) with radii(%d,%d).\n", word, r.upiv, r.vpiv, urange, vrange);
+}
+
+void zelTerrainPerturbate(int u, int v, int urange, int vrange, int mode) {
+  unsigned m = (unsigned)mode;
+  if (m > PERT_SCALE || m == PERT_NONE) return;
+  zelPertRect r = zelMakeRect(u, v, urange, vrange);
+  switch (m) {
+    case PERT_VALLEY: zelPertBump(r, -1.0); zelPertReport("VALLEY", r, urange, vrange); break;
+    case PERT_HILL: zelPertBump(r, 1.0); zelPertReport("HILL", r, urange, vrange); break;
+    case PERT_SMOOTH: {
+      float mean = zelPertMean(r);
+      zelPertSmooth(r, mean);
+      zelOut("SMOOTH Perturbation centered in (%d,%d) with radii(%d,%d). Medium Height = %.2f\n", r.upiv,
+             r.vpiv, urange, vrange, mean);
+      break;
+    }
+    case PERT_FLAT: zelPertFlat(r, zelPertMean(r)); zelPertReport("FLAT", r, urange, vrange); break;
+    case PERT_NORMAL_HILL:
+      // The centre normal is read from the layer: a centre outside the grid has none.
+      if (!zelIsValidUV(r.upiv, r.vpiv)) {
+        zelLog("ERROR : NORMAL HILL centre (%d,%d) lies outside the terrain: ignored.\n", r.upiv, r.vpiv);
+        return;
+      }
+      zelPertNormalHill(r);
+      zelPertReport("NORMAL HILL", r, urange, vrange);
+      break;
+    case PERT_RISE: zelPertRiseScale(r, false); zelPertReport("RISE", r, urange, vrange); break;
+    case PERT_SCALE: zelPertRiseScale(r, true); zelPertReport("SCALE", r, urange, vrange); break;
+  }
+}
