@@ -29,6 +29,8 @@ class RaysTest : public ZelTest {
 
 TEST_F(RaysTest, EveryLatticeRayAgreesWithTheShadowOfItsVertex) {
   rollingHills();
+  // plants towering over the highest ground cast shadows too
+  for (int u = 0; u < MAXTERR; u += 7) terrainVeg[u][(u * 3) % MAXTERR] = 25.0f;
   zelComputeShadowRays();
   ASSERT_EQ(zelShadowRayCount, ZEL_MAX_SHADOW_RAYS);
   int shadowed = 0;

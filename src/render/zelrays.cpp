@@ -3,6 +3,7 @@
 // of the shadow computation (zelshadw), whose stepping it repeats.
 #include "render/zelrays.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "terrain/zeldef.h"
@@ -14,7 +15,21 @@ int zelShadowRayCount = 0;
 static bool zelRaysTraced = false;   // zelShadowRays holds a traced set
 static uint64_t zelRaysTracedFrom;   // inputs hash of that set
 
-zelShadowRay zelTraceShadowRay(int i, int j) {
+// The shadow computation lets a ray climb over zelHmax by the tallest plant,
+// so that plants above the highest ground still cast shadows.
+static float zelRayCeiling() {
+  float tallest = 0.0f;
+  for (const auto& column : terrainVeg)
+    for (float h : column)
+      if (h > tallest) tallest = h;
+  return zelHmax + tallest;
+}
+
+static bool zelRayLeftBox(zelv3 p, float ceiling) {
+  return p.z > ceiling || zelIsOutOfBounds(p.x, p.y, std::min(p.z, zelHmax));
+}
+
+static zelShadowRay zelTrace(int i, int j, float ceiling) {
   const zelv3 start = terrain[i][j];
   zelShadowRay ray = {start, start, 0.0f, false};
   zelv3 step = {SunLightPos[0] / zelShadowsPrec, SunLightPos[1] / zelShadowsPrec,
@@ -23,12 +38,12 @@ zelShadowRay zelTraceShadowRay(int i, int j) {
   if (!(zelShadowsPrec > 0.0f) || !(zelShadowMaxDist > 0.0f) || still) return ray;
   zelv3 p = start;
   float dist = 0.0f;
-  while (!zelIsOutOfBounds(p.x, p.y, p.z) && dist <= zelShadowMaxDist) {
+  while (!zelRayLeftBox(p, ceiling) && dist <= zelShadowMaxDist) {
     zelv3 next = vAdd(p, step);
     if (next.x == p.x && next.y == p.y && next.z == p.z) break;  // step lost in rounding
     p = next;
     ray.to = p;
-    if (zelIsOutOfBounds(p.x, p.y, p.z)) break;  // escaped: lit
+    if (zelRayLeftBox(p, ceiling)) break;  // escaped: lit
     dist = zelPointDist(start, p);
     if (zelGetH(p.x, p.y) >= p.z) {
       // an occluder beyond the longest ray casts no shadow
@@ -42,6 +57,8 @@ zelShadowRay zelTraceShadowRay(int i, int j) {
   return ray;
 }
 
+zelShadowRay zelTraceShadowRay(int i, int j) { return zelTrace(i, j, zelRayCeiling()); }
+
 int zelRayLatticeIndex(int k) {
   constexpr int spacing = MAXTERR / ZEL_RAY_LATTICE;
   return spacing / 2 + k * spacing;
@@ -49,9 +66,10 @@ int zelRayLatticeIndex(int k) {
 
 void zelComputeShadowRays() {
   zelShadowRayCount = 0;
+  float ceiling = zelRayCeiling();
   for (int kj = 0; kj < ZEL_RAY_LATTICE; kj++)
     for (int ki = 0; ki < ZEL_RAY_LATTICE; ki++)
-      zelShadowRays[zelShadowRayCount++] = zelTraceShadowRay(zelRayLatticeIndex(ki), zelRayLatticeIndex(kj));
+      zelShadowRays[zelShadowRayCount++] = zelTrace(zelRayLatticeIndex(ki), zelRayLatticeIndex(kj), ceiling);
   zelRaysTraced = true;
   zelRaysTracedFrom = zelShadowRaysInputs();
 }

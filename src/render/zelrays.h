@@ -23,7 +23,8 @@ extern zelShadowRay zelShadowRays[ZEL_MAX_SHADOW_RAYS];  // rays of the last zel
 extern int zelShadowRayCount;
 
 // Marches from vertex [i][j] towards the sun in steps of SunLightPos /
-// zelShadowsPrec. Settings that cannot advance a ray (no positive precision
+// zelShadowsPrec, inside the terrain's box with its top raised by the
+// tallest plant, as the shadow computation does. Settings that cannot advance a ray (no positive precision
 // or distance, a zero sun) give a lit ray of length 0.
 zelShadowRay zelTraceShadowRay(int i, int j);
 // Grid index of lattice sample k (0 .. ZEL_RAY_LATTICE-1) along either side.
