@@ -1,0 +1,105 @@
+// End-to-end support (see zelrun.h).
+#include "support/zelrun.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+std::string zelReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+size_t zelFind(const std::string& text, const std::string& needle, size_t from) {
+  return from == std::string::npos ? std::string::npos : text.find(needle, from);
+}
+
+static std::string makeRunDir(const zelRunSpec& spec) {
+  char pattern[] = "/tmp/zelrun.XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  if (!dir) return "";
+#ifdef ZEL_TEST_DATA
+  std::error_code ec;
+  if (fs::is_directory(ZEL_TEST_DATA))
+    fs::copy(ZEL_TEST_DATA, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+#endif
+  for (const auto& [name, text] : spec.files) std::ofstream(fs::path(dir) / name, std::ios::binary) << text;
+  return dir;
+}
+
+// In the child: working directory, output files, environment, then the program.
+[[noreturn]] static void execChild(const zelRunSpec& spec, const std::string& dir) {
+  if (chdir(dir.c_str()) != 0) _exit(127);
+  int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int in = open("/dev/null", O_RDONLY);
+  if (out < 0 || err < 0 || in < 0) _exit(127);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(err, 2);
+  if (!spec.withDisplay) unsetenv("DISPLAY");
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(spec.binary.c_str()));
+  for (const std::string& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(spec.binary.c_str(), argv.data());
+  _exit(127);
+}
+
+// Polls the child until it ends or the deadline passes (then kills it).
+static void waitChild(pid_t pid, const zelRunSpec& spec, zelRunResult* result) {
+  using clock = std::chrono::steady_clock;
+  const auto start = clock::now();
+  bool probed = spec.whileRunning == nullptr;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      result->status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return;
+    }
+    const double elapsed = std::chrono::duration<double>(clock::now() - start).count();
+    if (!probed && elapsed >= spec.waitSec) {
+      spec.whileRunning(pid, spec.ctx);
+      probed = true;
+    }
+    if (elapsed > spec.timeoutSec) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      result->timedOut = true;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+zelRunResult zelRun(const zelRunSpec& spec) {
+  zelRunResult result;
+  result.dir = makeRunDir(spec);
+  if (result.dir.empty()) return result;
+  pid_t pid = fork();
+  if (pid < 0) return result;
+  if (pid == 0) execChild(spec, result.dir);
+  waitChild(pid, spec, &result);
+  result.out = zelReadFile(result.dir + "/stdout.txt");
+  result.err = zelReadFile(result.dir + "/stderr.txt");
+  result.log = zelReadFile(result.dir + "/zolv.log");
+  return result;
+}
+
+void zelRunRemove(const zelRunResult& result) {
+  std::error_code ec;
+  if (!result.dir.empty()) fs::remove_all(result.dir, ec);
+}

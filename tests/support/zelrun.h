@@ -1,0 +1,38 @@
+// End-to-end support: runs a program binary in a fresh temporary copy of the
+// shipped data/ folder with a time limit, and gathers what it left behind.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+struct zelRunResult {
+  int status = -1;        // exit status; -1 when killed or not started
+  bool timedOut = false;
+  std::string out, err;   // standard output and standard error
+  std::string log;        // "zolv.log" after the run ("" when missing)
+  std::string dir;        // the working directory of the run
+};
+
+struct zelRunSpec {
+  std::string binary;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> files;  // extra files written into the run folder
+  int timeoutSec = 60;
+  bool withDisplay = true;  // false: DISPLAY is removed from the environment
+  // Called once while the program runs, after waitSec seconds (if still running).
+  double waitSec = 0;
+  void (*whileRunning)(int pid, void* ctx) = nullptr;
+  void* ctx = nullptr;
+};
+
+// Makes the run folder, runs the program there and waits for it.
+zelRunResult zelRun(const zelRunSpec& spec);
+
+// Reads a whole file; "" when it cannot be opened.
+std::string zelReadFile(const std::string& path);
+
+// Position of `needle` in `text` at or after `from`; npos when absent.
+size_t zelFind(const std::string& text, const std::string& needle, size_t from = 0);
+
+// Deletes the run folder of a finished run.
+void zelRunRemove(const zelRunResult& result);
