@@ -1,6 +1,14 @@
 // zelin: the script language. zelReadInFile finds a named script in a file and
 // runs its sections in file order; each section reader applies its keywords the
 // moment they are read.
+//
+// Lexical rules: a token ends at the first whitespace character, a word at the
+// first non-letter; that one ending character is consumed. A carriage return
+// directly followed by a line feed counts as one line end, so CR LF files read
+// exactly like LF files. A token or word holds at most 127 characters; the
+// 128th is lost. A token that runs into the end of the file keeps the end-of-file
+// mark '\xFF' after its characters, so it equals no name or keyword. Numbers
+// are read with fscanf; a malformed number stays in the stream.
 #pragma once
 #include <cstdio>
 
@@ -8,6 +16,7 @@ constexpr int ZEL_TOKEN_LEN = 128;  // token buffer of every reader, terminator 
 
 extern char zelLastFile[ZEL_TOKEN_LEN];    // file of the last script file that could be opened
 extern char zelLastScript[ZEL_TOKEN_LEN];  // its script name
+extern FILE* finp;                         // stream of the script being run; null between runs
 
 void zelReadInFile(const char* filename, const char* scriptname);
 void zelScanString(FILE* fp, char* s);       // one whitespace-delimited token
@@ -23,3 +32,10 @@ FILE* zelReadExport(FILE* fp);
 FILE* zelReadGen(FILE* fp);
 
 void zelResetScriptState();  // empties zelLastFile and zelLastScript
+
+// Value readers shared by the section readers: each reads with fscanf and
+// stores into its target only when the number was well formed (then true).
+bool zelScanInt(FILE* fp, int* target);
+bool zelScanFloat(FILE* fp, float* target);
+void zelScanFloats(FILE* fp, float* target, int n);  // n floats, each kept on failure
+bool zelScanULong(FILE* fp, unsigned long* target);

@@ -1,0 +1,208 @@
+// zelgencmd: the Generation section of a script. Commands are tokens, run one
+// after the other the moment they are read; random placements draw from seedTerr.
+#include <cstring>
+
+#include "core/zellog.h"
+#include "core/zelrng.h"
+#include "script/zelin.h"
+#include "terrain/zelcolor.h"
+#include "terrain/zeldef.h"
+#include "terrain/zelgrid.h"
+#include "terrain/zelnoise.h"
+#include "terrain/zelnormals.h"
+#include "terrain/zelpert.h"
+#include "terrain/zelshadw.h"
+#include "terrain/zeltfil.h"
+
+static bool zelIs(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+// Commands without arguments: the operation and the reader's own log line.
+struct zelPlainCommand {
+  const char* name;
+  void (*run)();
+  const char* logLine;  // null: the command writes none of its own
+};
+
+static void zelGenInit() { zelInitTerrain(Ustretch, Vstretch); }
+static void zelGenShadows() {
+  zelTerrainUpdateMinMaxH();
+  zelTerrainUpdShadows();
+}
+static void zelGenResetMag() { zelPertMag = 4.0f; }
+
+static const zelPlainCommand zelPlainCommands[] = {
+    {"INIT", zelGenInit, "Terrain Set.\n"},
+    {"RANDOM", zelTerrainInitRandom, "Terrain Randomized.\n"},
+    {"RESETMAG", zelGenResetMag, nullptr},
+    {"UPDATENORMALS", zelComputeTerrainNormals, "Normals Updated.\n"},
+    {"UPDATECOLORS", zelTerrainUpdateCol, "Colors Updated.\n"},
+    {"UPDATESHADOWS", zelGenShadows, "Shadows Updated.\n"},
+    {"UPDATEHEIGHTBOUNDS", zelTerrainUpdateMinMaxH, "Height Bounds (Min/Max) Updated.\n"},
+    {"UPDATEWEIGHTS", zelTerrainUpdateWeights, nullptr},
+};
+
+// Random perturbations: the names, their modes and their log words.
+struct zelRandomPert {
+  const char* name;
+  int mode;
+  const char* label;
+};
+
+static const zelRandomPert zelRandomPerts[] = {
+    {"HILL", PERT_HILL, "Hill"},
+    {"VALLEY", PERT_VALLEY, "Valley"},
+    {"SMOOTH", PERT_SMOOTH, "Smooth"},
+    {"FLAT", PERT_FLAT, "Flat"},
+};
+
+// Marker "%" gives radii in percent of the grid side, ">" in vertices; any
+// other marker reads no numbers and generates nothing.
+static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
+  char marker[ZEL_TOKEN_LEN];
+  zelScanString(fp, marker);
+  bool percent = zelIs(marker, "%");
+  if (!percent && !zelIs(marker, ">")) return;
+  int r[4] = {0, 0, 0, 0};  // ur, vr, urV, vrV
+  int count = 0;
+  for (int& x : r) zelScanInt(fp, &x);
+  zelScanInt(fp, &count);
+  if (percent)
+    for (int& x : r) x = (int)((long long)x * MAXTERR / 100);
+  for (int i = 0; i < count; i++) {
+    int u = rnd(&seedTerr, MAXTERR - 1);
+    int v = rnd(&seedTerr, MAXTERR - 1);
+    int UR = xrnd(&seedTerr, r[0], r[2]);
+    int VR = xrnd(&seedTerr, r[1], r[3]);
+    zelTerrainPerturbate(u, v, UR, VR, pert.mode);
+    zelLog("Generated %s centered in (%d,%d) with radii(%d,%d).\n", pert.label, u, v, UR, VR);
+  }
+}
+
+static void zelGenHeightFilter(FILE* fp) {
+  char name[ZEL_TOKEN_LEN];
+  zelScanString(fp, name);
+  if (zelIs(name, "NONE")) {
+    zelPertFilter = PNONE;
+  } else if (zelIs(name, "RIDGED")) {
+    zelPertFilter = PRIDGED;
+    zelScanFloat(fp, &FilterParam[1]);
+  } else if (zelIs(name, "CUT")) {
+    zelPertFilter = PCUT;
+    zelScanFloat(fp, &FilterParam[2]);
+  } else if (zelIs(name, "LOG")) {
+    zelPertFilter = PLOG;
+    zelScanFloat(fp, &FilterParam[3]);
+  }
+  zelLog("Height Filter set to %s.\n", name);
+}
+
+// Values past the capacity of tfpar are read and dropped.
+static void zelGenFilterParams(FILE* fp) {
+  int n = 0;
+  zelScanInt(fp, &n);
+  for (int i = 0; i < n; i++) {
+    float dropped = 0.0f;
+    zelScanFloat(fp, i < ZEL_MAX_TFPAR ? &tfpar[i] : &dropped);
+  }
+  if (n > ZEL_MAX_TFPAR)
+    zelLog("ERROR : TERRAINFILTERPARAMS: %d values given, only the first %d kept (capacity %d).\n",
+           n, ZEL_MAX_TFPAR, ZEL_MAX_TFPAR);
+}
+
+struct zelFilterName {
+  const char* name;
+  int filter;
+};
+
+static const zelFilterName zelFilterNames[] = {
+    {"SHORE_EROSION", TF_SHORE}, {"UNDERWATER_EROSION", TF_UNDERWAT},
+    {"UNDERWATER_DEPOSITION", TF_UWATDEP}, {"PEAK_EROSION", TF_PEAK},
+    {"XY_QUAKE", TF_SHAKE}, {"RIDGED", TF_RIDGED},
+    {"SMOOTHING", TF_SMOOTH}, {"CANYONIZE", TF_CANYONIZE},
+};
+
+static void zelGenTerrainFilter(FILE* fp) {
+  char name[ZEL_TOKEN_LEN];
+  zelScanString(fp, name);
+  for (const zelFilterName& f : zelFilterNames)
+    if (zelIs(name, f.name)) {
+      zelApplyTerrainFilter(f.filter, tfpar.data());
+      break;
+    }
+  zelLog("Terrain Filter '%s' applied.\n", name);
+}
+
+// Commands with numbers; false when the token is none of them.
+static bool zelGenNumericCommand(FILE* fp, const char* cmd) {
+  if (zelIs(cmd, "SETSEED")) {
+    unsigned long s = seedTerr;
+    zelScanULong(fp, &s);
+    seedTerr = (uint32_t)s;
+    zelLog("Random Seed Set to %lu.\n", (unsigned long)seedTerr);
+  } else if (zelIs(cmd, "SETMAG")) {
+    zelScanFloat(fp, &zelPertMag);
+    zelLog("Perturbation Magnitudo set to %.2f\n", zelPertMag);
+  } else if (zelIs(cmd, "MULTMAG")) {
+    float m = 1.0f;
+    zelScanFloat(fp, &m);
+    zelPertMag = (float)((double)zelPertMag * m);
+    zelLog("Perturbation Magnitudo multiplied by %.2f = %.2f\n", m, zelPertMag);
+  } else if (zelIs(cmd, "INTERPOLATE_NOISES")) {
+    int wl = 0;
+    zelScanInt(fp, &wl);
+    zelTerrainInterpolNoise(wl);
+    zelLog("Noises Interpolated with Wavelength %d\n", wl);
+  } else if (zelIs(cmd, "TERRAINFILTERPARAMS")) {
+    zelGenFilterParams(fp);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Commands acting on the whole grid or reading a name; false when none of them.
+static bool zelGenWholeGridCommand(FILE* fp, const char* cmd) {
+  if (zelIs(cmd, "RISE")) {
+    zelTerrainPerturbate(MAXTERR / 2, MAXTERR / 2, MAXTERR, MAXTERR, PERT_RISE);
+    zelLog("Terrain raised of %.2f.\n", zelPertMag);
+  } else if (zelIs(cmd, "SCALE")) {
+    zelTerrainPerturbate(MAXTERR / 2, MAXTERR / 2, MAXTERR, MAXTERR, PERT_SCALE);
+    zelLog("Terrain scaled of %.2f.\n", zelPertMag);
+  } else if (zelIs(cmd, "UPDATEADAPTIVE")) {
+    zelComputeAdaptMesh(zelAdapTol);
+    zelLog("Adaptive-Terrain Layer Updated. (Tol = %.2f)\n", zelAdapTol);
+  } else if (zelIs(cmd, "SETHEIGHTFILTER")) {
+    zelGenHeightFilter(fp);
+  } else if (zelIs(cmd, "APPLYTERRAINFILTER")) {
+    zelGenTerrainFilter(fp);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+static void zelGenCommand(FILE* fp, const char* cmd) {
+  for (const zelPlainCommand& c : zelPlainCommands)
+    if (zelIs(cmd, c.name)) {
+      c.run();
+      if (c.logLine) zelLog("%s", c.logLine);
+      return;
+    }
+  for (const zelRandomPert& p : zelRandomPerts)
+    if (zelIs(cmd, p.name)) {
+      zelGenRandomPert(fp, p);
+      return;
+    }
+  if (!zelGenNumericCommand(fp, cmd)) zelGenWholeGridCommand(fp, cmd);
+}
+
+FILE* zelReadGen(FILE* fp) {
+  char cmd[ZEL_TOKEN_LEN];
+  zelLog("[] Reading Terrain Generation code...\n");
+  while (!std::feof(fp)) {
+    zelScanString(fp, cmd);
+    if (zelIs(cmd, "END")) return fp;
+    zelGenCommand(fp, cmd);
+  }
+  return fp;
+}

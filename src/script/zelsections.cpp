@@ -1,0 +1,448 @@
+// zelsections: the settings sections of a script (General, Camera, Terrain,
+// WorldEnvironment, Physics, Vegetation, Export). Each keyword writes its
+// settings the moment it is read; tables list the keywords that only store
+// numbers, code handles the rest.
+#include <cstring>
+
+#include "core/zelgfx.h"
+#include "core/zellog.h"
+#include "render/zeltga.h"
+#include "script/zelin.h"
+#include "terrain/zelcolor.h"
+#include "terrain/zeldef.h"
+#include "terrain/zeldistrib.h"
+
+static bool zelIs(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+// A keyword that stores n consecutive floats.
+struct zelFloatKey {
+  const char* key;
+  float* target;
+  int n;
+};
+
+// A keyword that stores one int.
+struct zelIntKey {
+  const char* key;
+  int* target;
+};
+
+template <size_t N>
+static bool zelApplyFloatKey(FILE* fp, const char* kw, const zelFloatKey (&keys)[N]) {
+  for (const zelFloatKey& k : keys)
+    if (zelIs(kw, k.key)) {
+      zelScanFloats(fp, k.target, k.n);
+      return true;
+    }
+  return false;
+}
+
+template <size_t N>
+static bool zelApplyIntKey(FILE* fp, const char* kw, const zelIntKey (&keys)[N]) {
+  for (const zelIntKey& k : keys)
+    if (zelIs(kw, k.key)) {
+      zelScanInt(fp, k.target);
+      return true;
+    }
+  return false;
+}
+
+// Keywords read as words up to "END" or the end of the file.
+static FILE* zelReadWordSection(FILE* fp, const char* header, void (*apply)(FILE*, const char*)) {
+  char kw[ZEL_TOKEN_LEN];
+  zelLog("%s", header);
+  while (!std::feof(fp)) {
+    zelScanAlphaString(fp, kw);
+    if (zelIs(kw, "END")) return fp;
+    apply(fp, kw);
+  }
+  return fp;
+}
+
+// Keywords read as tokens up to "END" or the end of the file.
+static FILE* zelReadTokenSection(FILE* fp, const char* header, void (*apply)(FILE*, const char*)) {
+  char kw[ZEL_TOKEN_LEN];
+  zelLog("%s", header);
+  while (!std::feof(fp)) {
+    zelScanString(fp, kw);
+    if (zelIs(kw, "END")) return fp;
+    apply(fp, kw);
+  }
+  return fp;
+}
+
+// Reads up to n colour components into r, g, b, a in that order.
+static void zelScanColor(FILE* fp, grgba* c, int n) {
+  float* parts[4] = {&c->r, &c->g, &c->b, &c->a};
+  for (int i = 0; i < n; i++) zelScanFloat(fp, parts[i]);
+}
+
+// The name of a texture file follows the keyword; a failed load leaves the
+// texture as it was and says why.
+static void zelScanTexture(FILE* fp, int id) {
+  char name[ZEL_TOKEN_LEN];
+  zelScanString(fp, name);
+  int code = loadTGA(name, id);
+  if (code != TGA_OK) zelLog("ERROR : Texture file '%s' not loaded (TGA code %d).\n", name, code);
+}
+
+// ---- General ----
+
+static void zelDistributedComputation(FILE* fp) {
+  char layer[ZEL_TOKEN_LEN];
+  zelScanAlphaString(fp, layer);
+  int L;
+  if (zelIs(layer, "COLORLAYER"))
+    L = L_COLOR;
+  else if (zelIs(layer, "SHADOWLAYER"))
+    L = L_SHADOW;
+  else
+    return;
+  float p;
+  if (!zelScanFloat(fp, &p)) return;
+  zelSetLayerPassages(L, zelPassesFromPercent(p));
+  zelInitLayer(L);
+}
+
+static const zelIntKey zelGeneralInts[] = {{"RefreshFrequencyMSEC", &zelRefreshTime}};
+static const zelFloatKey zelGeneralFloats[] = {
+    {"UserInactivityTimeSEC", &zelInactivityT, 1},
+    {"PolyOptimizationForce", &zelAdaptForce, 1},
+    {"PolyOptimizationBias", &zelAdaptBias, 1},
+};
+
+static void zelGeneralKey(FILE* fp, const char* kw) {
+  if (zelApplyIntKey(fp, kw, zelGeneralInts) || zelApplyFloatKey(fp, kw, zelGeneralFloats)) return;
+  if (zelIs(kw, "TerrainMeshAccuracy")) {
+    zelScanInt(fp, &finaltprec);
+    if (finaltprec < 1) finaltprec = 1;  // a step below 1 would never advance the drawing loops
+  } else if (zelIs(kw, "ENABLEimportMenu")) {
+    BzelScanImportMenu = true;
+  } else if (zelIs(kw, "DISABLEimportMenu")) {
+    BzelScanImportMenu = false;
+  } else if (zelIs(kw, "DistributedComputation")) {
+    zelDistributedComputation(fp);
+  }
+}
+
+FILE* zelReadGeneral(FILE* fp) { return zelReadWordSection(fp, "[] Loading General...\n", zelGeneralKey); }
+
+// ---- Camera ----
+
+// File coordinates -1..1 across the grid become grid indices 0..MAXTERR.
+static int zelGridFromUnit(float f) { return (int)((double)f * (MAXTERR / 2) + MAXTERR / 2); }
+
+// Pairs past the capacity of zelCamPath are read and dropped.
+static void zelCameraControlPoints(FILE* fp) {
+  int n = 0;
+  zelScanInt(fp, &n);
+  float uf = 0.0f, vf = 0.0f;
+  for (int i = 0; i < n; i++) {
+    zelScanFloat(fp, &uf);
+    zelScanFloat(fp, &vf);
+    if (i < ZEL_MAX_CAM_CPS) zelCamPath[i] = {zelGridFromUnit(uf), zelGridFromUnit(vf)};
+  }
+  zelCamCPs = n < 0 ? 0 : n;
+  if (n > ZEL_MAX_CAM_CPS) {
+    zelLog("ERROR : CameraControlPoints: %d points given, only the first %d kept (capacity %d).\n", n,
+           ZEL_MAX_CAM_CPS, ZEL_MAX_CAM_CPS);
+    zelCamCPs = ZEL_MAX_CAM_CPS;
+  }
+}
+
+static const zelIntKey zelCameraInts[] = {{"CameraControlPointsInterpolation", &zelCamITcps}};
+static const zelFloatKey zelCameraFloats[] = {
+    {"CameraFieldOfView", &zelFOV, 1},
+    {"CameraTerrainHeight", &zelCameraHeight, 1},
+    {"WalkHeight", &camWalkHeight, 1},
+    {"CameraMaxAccuracyReduction", &zelCamRotMaxPolyReduct, 1},
+    {"CameraAccelerationMaxDelay", &zelAccelDT, 1},
+    {"CameraAcceleration", &zelAccel, 1},
+    {"MouseDeadZone", &zelMotionTol, 1},
+};
+
+static void zelCameraKey(FILE* fp, const char* kw) {
+  if (zelApplyIntKey(fp, kw, zelCameraInts) || zelApplyFloatKey(fp, kw, zelCameraFloats)) return;
+  if (zelIs(kw, "CameraControlPoints")) {
+    zelCameraControlPoints(fp);
+  } else if (zelIs(kw, "CameraStart")) {
+    BzelAutoCam = true;
+  } else if (zelIs(kw, "CameraENABLELookAheadTarget")) {
+    BzelCamLookAhead = true;
+  } else if (zelIs(kw, "CameraDISABLELookAheadTarget")) {
+    BzelCamLookAhead = false;
+  } else if (zelIs(kw, "CameraTargetPosition")) {
+    zelScanFloat(fp, &targx);
+    zelScanFloat(fp, &targy);
+    zelScanFloat(fp, &targz);
+  } else if (zelIs(kw, "CameraLookAheadControlPoints")) {
+    zelScanInt(fp, &zelCamLAcps);
+    if (zelCamLAcps < 1) zelCamLAcps = 1;
+  } else if (zelIs(kw, "CameraRotationRatio")) {
+    float r;
+    // The ratio is stored as its reciprocal; 0 or less means no turn at all.
+    if (zelScanFloat(fp, &r)) zelRotRate = r > 0.0f ? (float)(1.0 / r) : 999999.0f;
+  }
+}
+
+FILE* zelReadCam(FILE* fp) { return zelReadWordSection(fp, "[] Loading Camera settings...\n", zelCameraKey); }
+
+// ---- Terrain ----
+
+static void zelHeightColorLayer(FILE* fp) {
+  zelColorLayer dropped = {0, 0, 0, 0, 0};
+  bool full = currTColorLayers >= ZEL_MAX_COLOR_LAYERS;
+  zelColorLayer& layer = full ? dropped : terrainColorLayers[currTColorLayers];
+  float* fields[5] = {&layer.h, &layer.r, &layer.g, &layer.b, &layer.a};
+  for (float* f : fields) zelScanFloat(fp, f);
+  if (full) {
+    zelLog("ERROR : HeightColorLayer dropped: capacity of %d layers reached.\n", ZEL_MAX_COLOR_LAYERS);
+    return;
+  }
+  currTColorLayers++;
+  zelLog("New HeightColor Layer added (Layer %d, Height: %.2f).\n", currTColorLayers, layer.h);
+}
+
+// One sub-key of a deposition-map block; unknown tokens are skipped.
+static void zelDepMapKey(FILE* fp, const char* kw, deposition_map* m) {
+  if (zelIs(kw, "Direction")) {
+    zelScanFloat(fp, &m->depdir.x);
+    zelScanFloat(fp, &m->depdir.y);
+    zelScanFloat(fp, &m->depdir.z);
+  } else if (zelIs(kw, "Color")) {
+    zelScanFloat(fp, &m->r);
+    zelScanFloat(fp, &m->g);
+    zelScanFloat(fp, &m->b);
+  } else {
+    struct { const char* key; float* field; } single[] = {
+        {"Min_Height", &m->zmin}, {"Max_Height", &m->zmax}, {"Height_Fuzzy", &m->fuzzy},
+        {"Min_Angle", &m->minAngle}, {"Max_Angle", &m->maxAngle}, {"Tolerance_Angle", &m->angTol},
+    };
+    for (auto& s : single)
+      if (zelIs(kw, s.key)) {
+        zelScanFloat(fp, s.field);
+        return;
+      }
+  }
+}
+
+// Tokens up to "END_DM". The map is built on a copy and stored only when its
+// block is complete and a slot is free.
+static void zelDepositionMap(FILE* fp) {
+  bool full = currdepmaps >= ZEL_MAX_DEP_MAPS;
+  deposition_map m = full ? deposition_map{} : zelDepMaps[currdepmaps];
+  m.zmin = -999999.0f;
+  m.zmax = 999999.0f;
+  m.minAngle = 0.0f;
+  m.maxAngle = 90.0f;
+  char kw[ZEL_TOKEN_LEN];
+  for (;;) {
+    if (std::feof(fp)) return;  // unfinished block: no map
+    zelScanString(fp, kw);
+    if (zelIs(kw, "END_DM")) break;
+    zelDepMapKey(fp, kw, &m);
+  }
+  if (full) {
+    zelLog("ERROR : DepositionMap dropped: capacity of %d maps reached.\n", ZEL_MAX_DEP_MAPS);
+    return;
+  }
+  zelDepMaps[currdepmaps++] = m;
+  zelLog("New Deposition Map added.\n");
+}
+
+static const zelFloatKey zelTerrainFloats[] = {
+    {"TerrainTextureScaling", &zelTexR, 1},
+    {"TerrainAmbient", TerrainAMat.data(), 4},
+    {"TerrainDiffuse", TerrainDMat.data(), 4},
+    {"TerrainSpecular", TerrainSMat.data(), 4},
+};
+
+static void zelTerrainKey(FILE* fp, const char* kw) {
+  if (zelApplyFloatKey(fp, kw, zelTerrainFloats)) return;
+  if (zelIs(kw, "TerrainTextureTGA")) {
+    zelScanTexture(fp, TX_TERRAIN);
+  } else if (zelIs(kw, "TerrainStretchUV")) {
+    zelScanFloat(fp, &Ustretch);
+    zelScanFloat(fp, &Vstretch);
+  } else if (zelIs(kw, "TerrainHorizontalMaxPerturbationUV")) {
+    zelScanFloat(fp, &Umaxvar);
+    zelScanFloat(fp, &Vmaxvar);
+  } else if (zelIs(kw, "BaseTerrainColor")) {
+    zelScanColor(fp, &baseTerrainCol, 4);
+    zelScanColor(fp, &baseTerrainColVar, 4);
+  } else if (zelIs(kw, "ShallowsHeight")) {
+    zelScanFloat(fp, &zshallows);
+    zelScanColor(fp, &shallowsCol, 4);
+  } else if (zelIs(kw, "CLEARHeightColorLayers")) {
+    zelClearTerColorLayers();
+  } else if (zelIs(kw, "HeightColorLayer")) {
+    zelHeightColorLayer(fp);
+  } else if (zelIs(kw, "INITDepMaps")) {
+    zelInitDepMaps();
+  } else if (zelIs(kw, "DepositionMap")) {
+    zelDepositionMap(fp);
+  }
+}
+
+FILE* zelReadTerrain(FILE* fp) {
+  return zelReadWordSection(fp, "[] Loading Terrain settings...\n", zelTerrainKey);
+}
+
+// ---- WorldEnvironment ----
+
+static const zelIntKey zelEnvInts[] = {{"WaterLayers", &waterPlanes}};
+static const zelFloatKey zelEnvFloats[] = {
+    {"EnvironmentFogColor", zelFogColor.data(), 3},
+    {"EnvironmentFogDensity", &zelFogDens, 1},
+    {"SkyColor", skyMat.data(), 3},
+    {"SkyTextureAlpha", &skyMat[3], 1},
+    {"ShadowsPrecision", &zelShadowsPrec, 1},
+    {"ShadowsMaxDistance", &zelShadowMaxDist, 1},
+    {"WaterTextureScaling", &zelTexW, 1},
+    {"WaterHeight", &zwater, 1},
+    {"WaterMaxDepth", &maxWaterDepth, 1},
+    {"WaterMaxDepthColor", waterMaxDepthCol.data(), 3},
+    {"WaterTransparency", &waterMat[3], 1},
+    {"WaterPerturbation", &zwatervar, 1},
+    {"WaterColor", waterMat.data(), 3},
+    {"WaterSpecular", waterSMat.data(), 4},
+    {"SunLightPosition", SunLightPos.data(), 4},
+    {"SunLightDiffuseColor", SunLightDiff.data(), 3},
+    {"WaterLightDiffusePosition", WaterLightPos.data(), 4},
+    {"WaterLightDiffuseColor", WaterLightDiff.data(), 3},
+};
+
+// Keywords that switch fog or a light at once.
+struct zelSwitchKey {
+  const char* key;
+  zelCap cap;
+  bool on;
+};
+
+static const zelSwitchKey zelEnvSwitches[] = {
+    {"EnvironmentENABLEFog", ZEL_CAP_FOG, true}, {"EnvironmentDISABLEFog", ZEL_CAP_FOG, false},
+    {"ENABLESunLight", ZEL_CAP_LIGHT0, true},    {"DISABLESunLight", ZEL_CAP_LIGHT0, false},
+    {"ENABLEWaterLight", ZEL_CAP_LIGHT1, true},  {"DISABLEWaterLight", ZEL_CAP_LIGHT1, false},
+};
+
+static void zelEnvKey(FILE* fp, const char* kw) {
+  if (zelApplyIntKey(fp, kw, zelEnvInts) || zelApplyFloatKey(fp, kw, zelEnvFloats)) return;
+  for (const zelSwitchKey& s : zelEnvSwitches)
+    if (zelIs(kw, s.key)) {
+      if (s.cap == ZEL_CAP_FOG) BzelFog = s.on;
+      zelGfx.setCap(s.cap, s.on);
+      return;
+    }
+  if (zelIs(kw, "SkyTextureTGA")) {
+    zelScanTexture(fp, TX_SKY);
+  } else if (zelIs(kw, "WaterTextureTGA")) {
+    zelScanTexture(fp, TX_WATER);
+  } else if (zelIs(kw, "ShadowsAntialiasLevel")) {
+    int level = zelShadowBlur;
+    zelScanInt(fp, &level);
+    zelShadowBlur = (int16_t)level;
+  } else if (zelIs(kw, "ShadowsSubColor")) {
+    zelScanColor(fp, &ShadowsSubCol, 3);
+  }
+}
+
+FILE* zelReadEnv(FILE* fp) { return zelReadWordSection(fp, "[] Loading Environment...\n", zelEnvKey); }
+
+// ---- Physics ----
+
+static const zelFloatKey zelPhysicsFloats[] = {
+    {"GravityAcceleration", &zelGravAccel, 1},
+    {"SlopingFullGripAngle", &zelFullGripAng, 1},
+};
+
+static void zelPhysicsKey(FILE* fp, const char* kw) {
+  if (zelApplyFloatKey(fp, kw, zelPhysicsFloats)) return;
+  if (zelIs(kw, "Gravity")) {
+    char value[ZEL_TOKEN_LEN];
+    zelScanString(fp, value);
+    if (zelIs(value, "on")) BzelGravity = true;
+    else if (zelIs(value, "off")) BzelGravity = false;
+  } else if (zelIs(kw, "SlopingSurfaceGrip")) {
+    float grip;
+    // Stored as the slide fraction.
+    if (zelScanFloat(fp, &grip)) zelSlopeGrip = (float)(1.0 - grip);
+  }
+}
+
+FILE* zelReadPhysics(FILE* fp) { return zelReadWordSection(fp, "[] Loading Physics...\n", zelPhysicsKey); }
+
+// ---- Vegetation ----
+
+// "MaxAllowed..." keywords: the most plants of a kind and its height band, low first.
+struct zelPlantKey {
+  const char* key;
+  int* maxCount;
+  int kind;
+};
+
+static const zelPlantKey zelPlantKeys[] = {
+    {"MaxAllowedPines", &vegMaxPines, ZELLIST_PINES},
+    {"MaxAllowedTrees", &vegMaxTrees, ZELLIST_TREES},
+    {"MaxAllowedWaterLilies", &vegMaxLilies, ZELLIST_WLILIES},
+    {"MaxAllowedConifers", &vegMaxConifers, ZELLIST_CONIFERS},
+};
+
+static const zelIntKey zelVegInts[] = {{"PolygonPrecision", &prec}, {"TreeRecursionLevel", &vegTreeRec}};
+static const zelFloatKey zelVegFloats[] = {
+    {"VegetationColor", vegeMat.data(), 4},
+    {"VegetationSpecular", vegeSMat.data(), 4},
+    {"VegetationDiffuse", vegeDMat.data(), 4},
+    {"TreeStalkHeight", &vegTreeH, 1},
+    {"TreeStalkRadius", &vegTreeR, 1},
+    {"PineHeight", &vegPineH, 1},
+    {"PineRadius", &vegPineR, 1},
+    {"WaterLilyHeight", &vegLilyH, 1},
+    {"WaterLilyRadius", &vegLilyR, 1},
+};
+
+static void zelVegKey(FILE* fp, const char* kw) {
+  if (zelApplyIntKey(fp, kw, zelVegInts) || zelApplyFloatKey(fp, kw, zelVegFloats)) return;
+  for (const zelPlantKey& p : zelPlantKeys)
+    if (zelIs(kw, p.key)) {
+      zelScanInt(fp, p.maxCount);
+      zelScanFloat(fp, &vegetationGrowth[p.kind].loZ);
+      zelScanFloat(fp, &vegetationGrowth[p.kind].hiZ);
+      return;
+    }
+  if (zelIs(kw, "ConifersHeight")) {
+    zelScanFloat(fp, &vegConifH);
+    zelScanFloat(fp, &vegConifHvar);
+  }
+}
+
+FILE* zelReadVeget(FILE* fp) {
+  return zelReadWordSection(fp, "[] Loading Vegetation settings...\n", zelVegKey);
+}
+
+// ---- Export ----
+
+static const zelIntKey zelExportInts[] = {
+    {"XCM_LevelOfDetail", &XCpar.lod},
+    {"XCM_SurfaceUdegree", &XCpar.u_deg},
+    {"XCM_SurfaceVdegree", &XCpar.v_deg},
+};
+static const zelFloatKey zelExportFloats[] = {
+    {"XCM_TerrainScale", &XCpar.scale, 1},
+    {"XCM_MaxCPweight", &XCpar.max_w, 1},
+    {"XCM_MinCPweight", &XCpar.min_w, 1},
+    {"XCM_AdaptiveTolerance", &zelAdapTol, 1},
+};
+
+static void zelExportKey(FILE* fp, const char* kw) {
+  if (zelApplyIntKey(fp, kw, zelExportInts) || zelApplyFloatKey(fp, kw, zelExportFloats)) return;
+  if (zelIs(kw, "XCM_UseAdaptive")) {
+    char value[ZEL_TOKEN_LEN];
+    zelScanString(fp, value);
+    if (zelIs(value, "YES")) BzelUseAdapt = true;
+    else if (zelIs(value, "NO")) BzelUseAdapt = false;
+  }
+}
+
+FILE* zelReadExport(FILE* fp) {
+  return zelReadTokenSection(fp, "[] Reading Export Settings...\n", zelExportKey);
+}
