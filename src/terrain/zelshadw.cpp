@@ -5,6 +5,9 @@
 // which a completed computation requests.
 #include "terrain/zelshadw.h"
 
+#include <algorithm>  // std::min
+#include <cmath>      // sqrt
+
 #include "core/zelinterpol.h"
 #include "core/zellog.h"
 #include "terrain/zelcolor.h"
@@ -66,8 +69,13 @@ struct zelShadowRay {
   zelBox box;
   zelv3 step;     // SunLightPos / zelShadowsPrec
   float maxDist;  // zelShadowMaxDist
-  bool usable;    // false: the ray could not advance; every vertex is lit
+  long maxSteps;  // more samples than a straight ray can take inside box and reach
+  bool usable;    // false: rays could not advance in useful time; every vertex is lit
 };
+
+// Samples a ray may need to cover its reach; steps shorter than this allows
+// (an enormous precision, a vanishing sun vector) count as unusable settings.
+constexpr double ZEL_MAX_RAY_STEPS = 1e6;
 
 // Plants add to the height the rays see, but zelHmax measures the ground only:
 // the rays' ceiling is raised by the tallest plant so that a plant standing
@@ -87,24 +95,28 @@ static zelShadowRay zelMakeShadowRay() {
   r.step = {SunLightPos[0] / zelShadowsPrec, SunLightPos[1] / zelShadowsPrec,
             SunLightPos[2] / zelShadowsPrec};
   r.maxDist = zelShadowMaxDist;
-  bool still = r.step.x == 0.0f && r.step.y == 0.0f && r.step.z == 0.0f;
-  r.usable = zelShadowsPrec > 0.0f && zelShadowMaxDist > 0.0f && !still;
+  const zelBox& b = r.box;
+  double diag = std::sqrt((double)(b.xhi - b.xlo) * (b.xhi - b.xlo) + (double)(b.yhi - b.ylo) * (b.yhi - b.ylo) +
+                          (double)(b.zhi - b.zlo) * (b.zhi - b.zlo));
+  double len = std::sqrt((double)r.step.x * r.step.x + (double)r.step.y * r.step.y +
+                         (double)r.step.z * r.step.z);
+  double steps = std::min(diag, (double)zelShadowMaxDist) / len;
+  r.usable = zelShadowsPrec > 0.0f && zelShadowMaxDist > 0.0f && steps <= ZEL_MAX_RAY_STEPS;
+  r.maxSteps = r.usable ? (long)(steps * 1.001) + 4 : 0;
   return r;
 }
 
 // Marches from vertex [i][j] towards the sun. The first sample at or below the
-// ground gives 1 - D / maxDist; an occluder beyond maxDist, a ray leaving the
-// box or a ray that no longer moves (a step lost in float rounding) leaves the
-// vertex lit.
+// ground gives 1 - D / maxDist; an occluder beyond maxDist or a ray leaving the
+// box leaves the vertex lit. The step cap only ends rays that float rounding
+// keeps from advancing.
 static float zelMarch(const zelShadowRay& r, int i, int j) {
   const zelv3 start = terrain[i][j];
   zelv3 p = start;
   float dist = 0.0f;
-  while (!zelOutside(r.box, p) && dist <= r.maxDist) {
-    zelv3 next = {p.x + r.step.x, p.y + r.step.y, p.z + r.step.z};
-    if (zelOutside(r.box, next)) return 0.0f;
-    if (next.x == p.x && next.y == p.y && next.z == p.z) return 0.0f;
-    p = next;
+  for (long k = 0; k < r.maxSteps && !zelOutside(r.box, p) && dist <= r.maxDist; k++) {
+    p = {p.x + r.step.x, p.y + r.step.y, p.z + r.step.z};
+    if (zelOutside(r.box, p)) return 0.0f;
     float h = zelHeightAt(p.x, p.y);
     dist = zelPointDist(start, p);
     if (h >= p.z) return dist <= r.maxDist ? (float)(1.0 - (double)dist / r.maxDist) : 0.0f;
@@ -145,8 +157,8 @@ void zelTerrainUpdShadows() {
   zelLogOut("Computing Shadows: pass %d/%d...\n", c.currPass, zelLayerStride(L_SHADOW));
   zelShadowRay r = zelMakeShadowRay();
   if (!r.usable && !zelShadowErrorLogged) {
-    zelLogOut("ERROR : shadows need a non-zero sun vector and positive ShadowsPrecision and "
-              "ShadowsMaxDistance; every vertex is left lit.\n");
+    zelLogOut("ERROR : shadows need a sun vector, a ShadowsPrecision and a ShadowsMaxDistance "
+              "that give positive steps of useful length; every vertex is left lit.\n");
     zelShadowErrorLogged = true;
   }
   int stride = zelLayerStride(L_SHADOW);

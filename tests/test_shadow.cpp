@@ -1,0 +1,257 @@
+// Guards the shadows and terrain queries: ray marching against walls and
+// plants with its distance rule, the blur, the height and normal lookups, the
+// bounds of the terrain box, and settings that would stall the rays.
+#include <cmath>
+#include <string>
+
+#include "core/zelinterpol.h"
+#include "core/zelrng.h"
+#include "core/zelvect.h"
+#include "support/zeltest.h"
+#include "terrain/zeldef.h"
+#include "terrain/zeldistrib.h"
+#include "terrain/zelshadw.h"
+
+namespace {
+
+constexpr int C = MAXTERR / 2;  // grid centre, at the world origin
+
+class ShadowTest : public ZelTest {
+ protected:
+  void SetUp() override {
+    ZelTest::SetUp();
+    zelTestFlatGrid();
+    zelShadowMaxDist = 50.0f;
+    // Steps of (0.25, 0, 0.125): exact in float, so sample k lies at k/4, k/8.
+    SunLightPos = {8.0f, 0.0f, 4.0f, 0.0f};
+    zelShadowsPrec = 32.0f;
+  }
+  // Ground rising from 0 at x = -1 to `height` at x = 0 and flat beyond.
+  static void buildWall(float height) {
+    for (int u = C; u < MAXTERR; u++)
+      for (int v = 0; v < MAXTERR; v++) terrain[u][v].z = height;
+    zelHmax = height;
+  }
+  static void runFullComputation() {
+    zelTerrainUpdShadows();
+    for (int t = 0; t < MAXTERR + 3 && !DL_control[L_SHADOW].completed; t++) zelProcessLayer(L_SHADOW);
+  }
+  static int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+  }
+};
+
+TEST_F(ShadowTest, FlatGroundIsLitEverywhere) {
+  SunLightPos = {10.0f, -10.0f, 20.0f, 0.0f};  // the default sun and precision
+  zelShadowsPrec = 60.0f;
+  for (auto& col : terrainShdw)
+    for (float& s : col) s = 0.5f;
+  runFullComputation();
+  for (int u = 0; u < MAXTERR; u++)
+    for (int v = 0; v < MAXTERR; v++) ASSERT_EQ(terrainShdw[u][v], 0.0f) << u << "," << v;
+}
+
+// The vertex at x = -10 reaches the wall's slope at sample 38 (x = -0.5,
+// ground 5 >= ray 4.75), at distance 38 * sqrt(5) / 8.
+TEST_F(ShadowTest, WallTowardsTheSunShadowsByDistanceToTheFirstSampleInside) {
+  buildWall(10.0f);
+  const double d38 = 38 * std::sqrt(5.0) / 8, d37 = 37 * std::sqrt(5.0) / 8;
+  struct Case {
+    float maxDist;
+    double expected;
+  };
+  const Case cases[] = {
+      {50.0f, 1 - d38 / 50},  // in reach
+      {20.0f, 1 - d38 / 20},
+      {10.0f, 0.0},           // the march stops after sample 37 ran past 10
+      {10.5f, 0.0},           // sample 38 occludes but lies beyond 10.5: lit, never negative
+  };
+  ASSERT_LT(d37, 10.5);
+  for (const Case& c : cases) {
+    zelShadowMaxDist = c.maxDist;
+    EXPECT_NEAR(zelIsVertexCov(C - 10, 7), c.expected, 1e-5) << "max distance " << c.maxDist;
+  }
+  zelShadowMaxDist = 50.0f;
+  EXPECT_EQ(zelIsVertexCov(C + 5, 7), 0.0f);  // on top of the wall: lit
+  SunLightPos = {-8.0f, 0.0f, 4.0f, 0.0f};   // sun behind the vertex: lit
+  EXPECT_EQ(zelIsVertexCov(C - 10, 7), 0.0f);
+}
+
+TEST_F(ShadowTest, PlantOnTheSunSideShadowsFlatGround) {
+  terrainVeg[C + 1][C] = 2.0f;
+  // Sample 1 at x + 0.25: ground plus plant 0.5 >= ray 0.125.
+  const double d1 = std::sqrt(0.25 * 0.25 + 0.125 * 0.125);
+  EXPECT_NEAR(zelIsVertexCov(C, C), 1 - d1 / 50, 1e-6);
+  EXPECT_EQ(zelIsVertexCov(C, C + 2), 0.0f);  // another row: the plant is not in the way
+  EXPECT_EQ(zelIsVertexCov(C + 2, C), 0.0f);  // behind the plant
+}
+
+// The pass keeps the exact samples of the plain algorithm: a ray walked with
+// the public queries must give the same amount bit for bit.
+static float referenceCover(int i, int j) {
+  zelv3 start = terrain[i][j], p = start;
+  zelv3 step = {SunLightPos[0] / zelShadowsPrec, SunLightPos[1] / zelShadowsPrec,
+                SunLightPos[2] / zelShadowsPrec};
+  float dist = 0.0f;
+  while (!zelIsOutOfBounds(p.x, p.y, p.z) && dist <= zelShadowMaxDist) {
+    p = vAdd(p, step);
+    if (zelIsOutOfBounds(p.x, p.y, p.z)) return 0.0f;
+    float h = zelGetH(p.x, p.y);
+    dist = zelPointDist(start, p);
+    if (h >= p.z) return dist <= zelShadowMaxDist ? (float)(1.0 - (double)dist / zelShadowMaxDist) : 0.0f;
+  }
+  return 0.0f;
+}
+
+TEST_F(ShadowTest, PassMatchesAPlainRayWalkOnRoughTerrain) {
+  uint32_t seed = 11;
+  for (int u = 0; u < MAXTERR; u++)
+    for (int v = 0; v < MAXTERR; v++) {
+      terrain[u][v].x += xrndf(&seed, 0.0f, 0.3f);  // jittered grid
+      terrain[u][v].z = 2.0f * (float)std::sin(u * 0.07) * (float)std::cos(v * 0.05) + rndf(&seed, 1.0f);
+      if (terrain[u][v].z > zelHmax) zelHmax = terrain[u][v].z;
+      if (terrain[u][v].z < zelHmin) zelHmin = terrain[u][v].z;
+    }
+  SunLightPos = {10.0f, -10.0f, 5.0f, 0.0f};  // a low sun: the bumps shadow each other
+  zelShadowsPrec = 60.0f;
+  zelShadowMaxDist = 30.0f;
+  DL_control[L_SHADOW] = {0, 1, false};  // last pass of stride 1: every vertex
+  zelTerrainUpdShadows();
+  int shadowed = 0;
+  for (int u = 0; u < MAXTERR; u += 3)
+    for (int v = 0; v < MAXTERR; v += 3) {
+      ASSERT_EQ(terrainShdw[u][v], referenceCover(u, v)) << u << "," << v;
+      shadowed += terrainShdw[u][v] > 0;
+    }
+  EXPECT_GT(shadowed, MAXTERR * MAXTERR / 9 / 10);  // the terrain does cast shadows
+}
+
+TEST_F(ShadowTest, OneBlurLevelSpreadsAnIsolatedShadowAndKeepsBorders) {
+  zelShadowBlur = 1;
+  terrainShdw[C][C] = 0.9f;
+  terrainShdw[0][5] = 0.7f;
+  zelShadowsAntialias();
+  for (int du = -1; du <= 1; du++)
+    for (int dv = -1; dv <= 1; dv++) EXPECT_NEAR(terrainShdw[C + du][C + dv], 0.1f, 1e-7);
+  EXPECT_EQ(terrainShdw[C + 2][C], 0.0f);
+  EXPECT_EQ(terrainShdw[0][5], 0.7f);
+  EXPECT_NEAR(terrainShdw[1][5], 0.7f / 9, 1e-7);
+  EXPECT_EQ(outText, "Shadows Antialiasing Level 0 computed.\n");
+  EXPECT_EQ(logText, "");
+  zelShadowBlur = 2;
+  outText.clear();
+  zelShadowsAntialias();
+  EXPECT_EQ(outText, "Shadows Antialiasing Level 0 computed.\nShadows Antialiasing Level 1 computed.\n");
+}
+
+TEST_F(ShadowTest, HeightAtAndBetweenVerticesIncludesPlants) {
+  terrain[10][20].z = 1.0f;
+  terrain[11][20].z = 2.0f;
+  terrain[10][21].z = 3.0f;
+  terrain[11][21].z = 5.0f;
+  terrainVeg[11][21] = 1.0f;
+  const float x = terrain[10][20].x, y = terrain[10][20].y;
+  EXPECT_EQ(zelGetH(x, y), 1.0f);
+  EXPECT_EQ(zelGetH(x + 1, y + 1), 6.0f);
+  EXPECT_FLOAT_EQ(zelGetH(x + 0.5f, y), 1.5f);
+  EXPECT_FLOAT_EQ(zelGetH(x, y + 0.5f), 2.0f);
+  EXPECT_FLOAT_EQ(zelGetH(x + 0.5f, y + 0.5f), 3.0f);
+  // Moved vertices are interpolated by their actual positions.
+  terrain[11][20].x = x + 2;
+  EXPECT_FLOAT_EQ(zelGetH(x + 0.5f, y), 1.25f);
+}
+
+TEST_F(ShadowTest, NearTheFarEdgesTheLastFullCellIsUsed) {
+  for (int k = 0; k < MAXTERR; k++) {
+    terrain[MAXTERR - 2][k].z = 1.0f, terrain[MAXTERR - 1][k].z = 2.0f;
+    terrain[k][MAXTERR - 2].z = 1.0f, terrain[k][MAXTERR - 1].z = 2.0f;
+  }
+  const float far = MAXTERR / 2;  // still inside the box, one step beyond the last vertex
+  EXPECT_FALSE(zelIsOutOfBounds(far, 0, 0));
+  EXPECT_FLOAT_EQ(zelGetH(far - 1, 0), 2.0f);
+  EXPECT_FLOAT_EQ(zelGetH(far - 0.5f, 0), 2.5f);  // continues the last cell's slope
+  EXPECT_FLOAT_EQ(zelGetH(0, far - 0.5f), 2.5f);
+  EXPECT_FLOAT_EQ(zelGetH(-far, 0), 0.0f);
+  EXPECT_TRUE(std::isfinite(zelGetH(far, far)));
+  zelv3 n = zelGetNormal(far - 0.5f, far - 0.5f);
+  EXPECT_FLOAT_EQ(n.z, 1.0f);
+}
+
+TEST_F(ShadowTest, NormalIsTheNormalisedSumOfTheCellNormals) {
+  terrainNorm[C][C] = {1, 0, 0};
+  terrainNorm[C + 1][C] = {0, 1, 0};
+  terrainNorm[C][C + 1] = {0, 0, 1};
+  terrainNorm[C + 1][C + 1] = {0, 0, 1};
+  zelv3 n = zelGetNormal(0.3f, 0.6f);
+  const float len = std::sqrt(6.0f);
+  EXPECT_FLOAT_EQ(n.x, 1 / len);
+  EXPECT_FLOAT_EQ(n.y, 1 / len);
+  EXPECT_FLOAT_EQ(n.z, 2 / len);
+}
+
+TEST_F(ShadowTest, BoundsIncludeTheFacesOfTheBox) {
+  Ustretch = 2.0f, Vstretch = 0.5f;
+  zelHmax = 3.0f, zelHmin = -1.0f;
+  const float xs = C * 2.0f, ys = C * 0.5f;
+  struct Case {
+    float x, y, z;
+    bool out;
+  };
+  const Case cases[] = {
+      {0, 0, 0, false},       {xs, ys, 3, false},     {-xs, -ys, -1, false},   {0, 0, 3.01f, true},
+      {0, 0, -1.01f, true},   {xs + 0.01f, 0, 0, true}, {-xs - 0.01f, 0, 0, true}, {0, ys + 0.01f, 0, true},
+      {0, -ys - 0.01f, 0, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zelIsOutOfBounds(c.x, c.y, c.z), c.out) << c.x << "," << c.y << "," << c.z;
+  zelHmax = 0.0f, zelHmin = 0.0f;
+  EXPECT_FALSE(zelIsOutOfBounds(0, 0, 0));
+}
+
+TEST_F(ShadowTest, UnusableSettingsLeaveEverythingLitWithOneErrorPerComputation) {
+  buildWall(10.0f);
+  struct Case {
+    const char* what;
+    void (*set)();
+  };
+  const Case cases[] = {
+      {"zero sun", [] { SunLightPos = {0, 0, 0, 0}; }},
+      {"precision 0", [] { zelShadowsPrec = 0; }},
+      {"max distance 0", [] { zelShadowMaxDist = 0; }},
+      {"max distance -5", [] { zelShadowMaxDist = -5; }},
+      {"step lost in rounding", [] { zelShadowsPrec = 1e38f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    logText.clear(), outText.clear();
+    buildWall(10.0f);
+    c.set();
+    for (auto& col : terrainShdw)
+      for (float& s : col) s = 0.5f;
+    DL_control[L_SHADOW] = {3, 3, true};
+    runFullComputation();
+    EXPECT_TRUE(DL_control[L_SHADOW].completed);
+    EXPECT_EQ(terrainShdw[C - 10][7], 0.0f);
+    EXPECT_EQ(terrainShdw[C - 3][MAXTERR - 2], 0.0f);
+    EXPECT_EQ(count(logText, "ERROR : "), 1);
+    EXPECT_EQ(count(logText, "Shadows Computed.\n"), 1);
+  }
+}
+
+TEST_F(ShadowTest, CompletedShadowsDarkenTheColours) {
+  buildWall(10.0f);
+  baseTerrainColVar = {0, 0, 0, 0};
+  zshallows = -1.0f;
+  DL_control[L_SHADOW] = {1, 1, true};
+  DL_control[L_COLOR] = {1, 1, true};
+  runFullComputation();
+  while (!DL_control[L_COLOR].completed) zelProcessLayer(L_COLOR);
+  const float s = terrainShdw[C - 10][7];
+  ASSERT_GT(s, 0.5f);
+  EXPECT_NEAR(terrainCol[C - 10][7].g, 0.6f - 0.5f * s, 1e-6);
+  EXPECT_EQ(terrainCol[C - 30][7].g, 0.6f);  // the ray passes over the wall there
+}
+
+}  // namespace
