@@ -13,18 +13,23 @@
 
 namespace {
 
-// Wide view, sun on, a flat grid: quick to bring up at every size.
+// Wide view and a flat grid: quick to bring up at every size.
 const char* const kFlatStartup =
     "INIT\n"
     "Camera\nCameraFieldOfView 160\nEND\n"
-    "WorldEnvironment\nENABLESunLight\nEND\n"
     "Generation\nINIT\nEND\n"
+    "ENDSCRIPT\n";
+// Replaces the shipped default environment: black sky, sun on, no textures.
+const char* const kPlainEnvironment =
+    "DEFAULT_ENVIRONMENT\n"
+    "WorldEnvironment\nSkyColor 0 0 0\nSkyTextureAlpha 0\nENABLESunLight\nEND\n"
     "ENDSCRIPT\n";
 
 zelRunSpec flatRun(const char* binary, std::vector<std::string> args) {
   zelRunSpec spec;
   spec.binary = binary;
   spec.files["flat.txt"] = kFlatStartup;
+  spec.files["zm_env.txt"] = kPlainEnvironment;
   args.insert(args.begin(), "flat.txt");
   spec.args = args;
   return spec;
@@ -56,8 +61,9 @@ TEST(E2eApp, StartUpLogInOrder) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(inOrder(run.log, {"Distributed Layer Control Module initialized.\n",
                                 "MASTER PARSER : Reading Inputs...\n", "[] Loading Camera settings...\n",
-                                "[] Loading Environment...\n", "[] Reading Terrain Generation code...\n",
-                                "Terrain Initialized.\n", "MASTER PARSER : Reading Inputs...\n", "Zelmora INIT...\n",
+                                "[] Reading Terrain Generation code...\n", "Terrain Initialized.\n",
+                                "MASTER PARSER : Reading Inputs...\n", "[] Loading Environment...\n",
+                                "Zelmora INIT...\n",
                                 "Lights Initialized.\n", "Environment Updated.\n", "Physics Initialized.\n",
                                 "Terrain Vertex-Weights initialized.\n"}));
   zelRunRemove(run);
@@ -73,20 +79,21 @@ TEST(E2eApp, ScreenshotShowsGridAndWaterAtEverySize) {
     ASSERT_TRUE(zelReadPNG((run.dir + "/shot.png").c_str(), &w, &h, &rgb)) << binary;
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
-    // Upper part: the sky's black clear colour. Lower part: the lit grid under the
-    // blue-green water, so blue outweighs red there.
+    // The eye stands 0.5 above the flat grid, the water 0.2 above it; the near
+    // plane lies 1 unit ahead. Top half: the black sky. Just below the horizon:
+    // blue-green water over the grid. Lower: the water is nearer than the near
+    // plane, so the lit grid itself shows (green above blue).
     auto pixel = [&](int x, int y) { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; };
-    long lowR = 0, lowB = 0, topSum = 0;
-    for (int x = 0; x < w; x += 10) {
-      for (int y = 0; y < 60; y += 10) topSum += pixel(x, y)[0] + pixel(x, y)[1] + pixel(x, y)[2];
-      for (int y = h - 60; y < h; y += 10) {
-        lowR += pixel(x, y)[0];
-        lowB += pixel(x, y)[2];
-      }
-    }
-    EXPECT_EQ(topSum, 0) << binary;
-    EXPECT_GT(lowB, lowR) << binary;
-    EXPECT_GT(lowB, 0) << binary;
+    auto band = [&](int y0, int y1, int channel) {
+      long sum = 0;
+      for (int x = 0; x < w; x += 10)
+        for (int y = y0; y < y1; y += 5) sum += pixel(x, y)[channel];
+      return sum;
+    };
+    EXPECT_EQ(band(0, 280, 0) + band(0, 280, 1) + band(0, 280, 2), 0) << binary;
+    EXPECT_GT(band(320, 400, 2), band(320, 400, 0)) << binary << ": no water below the horizon";
+    EXPECT_GT(band(480, 540, 1), band(480, 540, 2)) << binary << ": no grid near the eye";
+    EXPECT_GT(band(480, 540, 1), band(320, 400, 1)) << binary << ": the grid is not brighter than the water";
     zelRunRemove(run);
   }
 }

@@ -22,17 +22,16 @@
 
 static const char* const zelBaseTitle = "Zelmora v2.0 - By K.Drummel (Click for Menu)";
 
-// True when an X display can be opened; otherwise says so on stderr.
-static bool zelDisplayAvailable() {
+// Opens the X display to see that there is one; otherwise says so on stderr
+// and returns null. The caller keeps it open until GLUT has its own
+// connection, so a server that resets when its last client leaves stays up.
+static Display* zelOpenDisplay() {
   Display* dpy = XOpenDisplay(nullptr);
-  if (dpy) {
-    XCloseDisplay(dpy);
-    return true;
-  }
+  if (dpy) return dpy;
   const char* name = std::getenv("DISPLAY");
   std::fprintf(stderr, "zelmora: cannot open the X display '%s'; the viewer needs a display (try xvfb-run)\n",
                name ? name : "");
-  return false;
+  return nullptr;
 }
 
 static void zelRegisterCallbacks() {
@@ -51,7 +50,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zelmora: %s; %s\n", error.c_str(), zelUsage);
     return 2;
   }
-  if (!zelDisplayAvailable()) return 1;
+  Display* probe = zelOpenDisplay();
+  if (!probe) return 1;
 
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   glutInitWindowPosition(100, 100);
   wMainID = glutCreateWindow(zelBaseTitle);
   std::snprintf(wTitle, sizeof wTitle, "%s", zelBaseTitle);
+  XCloseDisplay(probe);
   zelGfxInstallGL();
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
