@@ -198,6 +198,8 @@ TEST_F(ZelPert, NormalHillMovesAlongTheCentreNormal) {
   // Normals of the rectangle are recomputed from the moved vertices.
   EXPECT_FLOAT_EQ(terrainNorm[C][C].z, 1.0f);  // symmetric bump: the top faces up
   EXPECT_LT(terrainNorm[C - 2][C].x, -0.1f);
+  EXPECT_GT(terrainNorm[C][C + 3].y, 0.1f);   // far edges belong to the rectangle too
+  EXPECT_GT(terrainNorm[C + 3][C].x, 0.05f);
   EXPECT_EQ(terrainNorm[C + 4][C].x, 1.0f);
   EXPECT_NE(outText.find("NORMAL HILL Perturbation centered in"), std::string::npos);
 }
