@@ -87,8 +87,12 @@ bool writeTga(const std::string& path, const std::vector<Rgb>& pixels) {
   return std::fclose(f) == 0;
 }
 
-// Light, nearly neutral grain: the vertex colours modulate it, so it only
-// adds detail and must not tint the land.
+// Every texture is a mid grey with modest detail: the viewer starts with the
+// blend texture mode (colour times 1 - texel) and switches to modulate (colour
+// times texel) on the first load after start-up; around 0.5 both give the
+// same brightness, so the land looks alike before and after a preset.
+
+// Nearly neutral grain: the vertex colours give the land its hue.
 std::vector<Rgb> terrainTexture() {
   auto grain = makeOctaves(16, 4, 11u);
   auto patches = makeOctaves(4, 2, 29u);
@@ -96,14 +100,13 @@ std::vector<Rgb> terrainTexture() {
   for (int y = 0; y < kSide; y++)
     for (int x = 0; x < kSide; x++) {
       double g = fractal(grain, x, y), p = fractal(patches, x, y);
-      double v = 0.62 + 0.28 * g + 0.10 * p;
-      px.push_back({v * 0.98, v, v * 0.94});
+      double v = 0.40 + 0.14 * g + 0.06 * p;
+      px.push_back({v, v, v * 0.97});
     }
   return px;
 }
 
-// Bright ripples with a blue cast; the water colour and transparency come from
-// the material.
+// Ripples; the water colour and transparency come from the material.
 std::vector<Rgb> waterTexture() {
   auto ripples = makeOctaves(8, 4, 53u);
   std::vector<Rgb> px;
@@ -111,13 +114,14 @@ std::vector<Rgb> waterTexture() {
     for (int x = 0; x < kSide; x++) {
       double n = fractal(ripples, x, y);
       double wave = 0.5 + 0.5 * std::sin(2 * M_PI * (2 * (x + y) / (double)kSide + 3 * n));
-      double v = 0.70 + 0.25 * wave * n;
-      px.push_back({v * 0.85, v * 0.95, v});
+      double v = 0.42 + 0.16 * wave * n;
+      px.push_back({v * 0.95, v, v});
     }
   return px;
 }
 
-// Soft white clouds on a pale blue.
+// Soft clouds, a little lighter than the grey around them; the sky colour
+// comes from the environment.
 std::vector<Rgb> skyTexture() {
   auto clouds = makeOctaves(4, 5, 71u);
   std::vector<Rgb> px;
@@ -126,8 +130,8 @@ std::vector<Rgb> skyTexture() {
       double c = (fractal(clouds, x, y) - 0.45) * 2.5;
       if (c < 0) c = 0;
       if (c > 1) c = 1;
-      Rgb blue{0.45, 0.62, 0.92};
-      px.push_back({blue.r + (1 - blue.r) * c, blue.g + (1 - blue.g) * c, blue.b + (1 - blue.b) * c});
+      double v = 0.42 + 0.18 * c;
+      px.push_back({v, v, v});
     }
   return px;
 }

@@ -1,0 +1,104 @@
+// Guards the shipped scripts: every script the program names exists and runs
+// without an error line, and the start-up script sets the values whose
+// built-in defaults are unusable.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/zeltest.h"
+#include "script/zelin.h"
+#include "terrain/zeldef.h"
+#include "terrain/zeldistrib.h"
+
+namespace {
+
+class ShippedScriptsTest : public ZelTest {
+ protected:
+  void SetUp() override {
+    ZelTest::SetUp();
+    ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
+    ASSERT_EQ(chdir(ZEL_TEST_DATA), 0);  // scripts name their textures relative to data/
+  }
+  void TearDown() override {
+    EXPECT_EQ(chdir(oldDir), 0);
+    ZelTest::TearDown();
+  }
+  char oldDir[4096];
+};
+
+TEST_F(ShippedScriptsTest, StartUpScriptSetsEveryUnusableDefault) {
+  zelReadInFile("zm_main.txt", "INIT");
+  zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
+  EXPECT_EQ(logText.find("ERROR"), std::string::npos) << logText;
+  EXPECT_GT(DL_control[L_COLOR].maxPass, 0);
+  EXPECT_GT(DL_control[L_SHADOW].maxPass, 0);
+  EXPECT_GT(zelShadowMaxDist, 0.0f);
+  EXPECT_GT(XCpar.lod, 0);
+  EXPECT_GT(XCpar.u_deg, 0);
+  EXPECT_GT(XCpar.v_deg, 0);
+  EXPECT_GT(XCpar.scale, 0.0f);
+  EXPECT_GT(XCpar.max_w, 0.0f);
+  for (int kind : {ZELLIST_PINES, ZELLIST_TREES, ZELLIST_CONIFERS})
+    EXPECT_LT(vegetationGrowth[kind].loZ, vegetationGrowth[kind].hiZ) << kind;
+  EXPECT_GT(zelFOV, 60.0f);  // a narrow field of view shows a sliver of land
+  EXPECT_GT(zelCamCPs, 1);
+  // The land is not flat and has water, lowlands and heights.
+  EXPECT_LT(zelHmin, zwater);
+  EXPECT_GT(zelHmax, zwater + 5.0f);
+}
+
+TEST_F(ShippedScriptsTest, EveryNamedScriptRunsCleanly) {
+  const char* scripts[][2] = {
+      {"zm_main.txt", "REBUILD_ALL"},
+      {"zm_env.txt", "SNOW_ENVIRONMENT"},     {"zm_env.txt", "LAVA_ENVIRONMENT"},
+      {"zm_env.txt", "GRASS_ENVIRONMENT"},    {"zm_env.txt", "NITE_ENVIRONMENT"},
+      {"zm_env.txt", "SUNSET_ENVIRONMENT"},   {"zm_env.txt", "MOONLITE_ENVIRONMENT"},
+      {"zm_env.txt", "CUSTOM_ENVIRONMENT"},   {"zm_env.txt", "MARS_ENVIRONMENT"},
+      {"zm_env.txt", "UNREAL_ENVIRONMENT"},   {"zm_env.txt", "DEFAULT_ENVIRONMENT"},
+      {"zm_generation.txt", "STANDARD_PERLIN"}, {"zm_generation.txt", "MAG_PERLIN"},
+      {"zm_edit.txt", "SCALE_HALF"},          {"zm_edit.txt", "SCALE_DOUBLE"},
+      {"zm_edit.txt", "RISE"},                {"zm_edit.txt", "SINK"},
+      {"zm_filters.txt", "SHORE_EROSION"},    {"zm_filters.txt", "UNDERWATER_EROSION"},
+      {"zm_filters.txt", "UNDERWATER_DEPOSITION"}, {"zm_filters.txt", "PEAK_EROSION"},
+      {"zm_filters.txt", "SHAKE"},            {"zm_filters.txt", "WATER_EVOLUTION"},
+      {"zm_filters.txt", "STANDARD_RIDGED"},  {"zm_filters.txt", "EDRIDGED"},
+      {"zm_filters.txt", "CUTOFF"},
+  };
+  zelReadInFile("zm_main.txt", "INIT");
+  for (auto& s : scripts) {
+    logText.clear();
+    zelReadInFile(s[0], s[1]);
+    EXPECT_EQ(logText.find("ERROR"), std::string::npos) << s[0] << " " << s[1] << ":\n" << logText;
+    EXPECT_NE(logText.find("[] "), std::string::npos) << s[1] << " ran no section";
+  }
+}
+
+// Every entry of the import menu names a script that exists in its file.
+TEST_F(ShippedScriptsTest, ImportMenuEntriesNameExistingScripts) {
+  FILE* fp = std::fopen("importree.txt", "r");
+  ASSERT_NE(fp, nullptr);
+  std::vector<std::pair<std::string, std::string>> entries;
+  char tok[ZEL_TOKEN_LEN], text[ZEL_TOKEN_LEN], file[ZEL_TOKEN_LEN], script[ZEL_TOKEN_LEN];
+  while (!std::feof(fp)) {
+    zelScanString(fp, tok);
+    if (std::strcmp(tok, "ENTRY") != 0) continue;
+    zelScanString(fp, text);
+    zelScanString(fp, file);
+    zelScanString(fp, script);
+    EXPECT_NE(text[0], '\0') << script;
+    entries.push_back({file, script});
+  }
+  std::fclose(fp);
+  EXPECT_GE(entries.size(), 26u);
+  for (auto& [f, s] : entries) {
+    logText.clear();
+    zelReadInFile(f.c_str(), s.c_str());
+    EXPECT_EQ(logText.find("ERROR"), std::string::npos) << f << " " << s;
+  }
+}
+
+}  // namespace
