@@ -106,26 +106,36 @@ static float referenceCover(int i, int j) {
 }
 
 TEST_F(ShadowTest, PassMatchesAPlainRayWalkOnRoughTerrain) {
-  uint32_t seed = 11;
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) {
-      terrain[u][v].x += xrndf(&seed, 0.0f, 0.3f);  // jittered grid
-      terrain[u][v].z = 2.0f * (float)std::sin(u * 0.07) * (float)std::cos(v * 0.05) + rndf(&seed, 1.0f);
-      if (terrain[u][v].z > zelHmax) zelHmax = terrain[u][v].z;
-      if (terrain[u][v].z < zelHmin) zelHmin = terrain[u][v].z;
-    }
-  SunLightPos = {10.0f, -10.0f, 5.0f, 0.0f};  // a low sun: the bumps shadow each other
-  zelShadowsPrec = 60.0f;
-  zelShadowMaxDist = 30.0f;
-  DL_control[L_SHADOW] = {0, 1, false};  // last pass of stride 1: every vertex
-  zelTerrainUpdShadows();
-  int shadowed = 0;
-  for (int u = 0; u < MAXTERR; u += 3)
-    for (int v = 0; v < MAXTERR; v += 3) {
-      ASSERT_EQ(terrainShdw[u][v], referenceCover(u, v)) << u << "," << v;
-      shadowed += terrainShdw[u][v] > 0;
-    }
-  EXPECT_GT(shadowed, MAXTERR * MAXTERR / 9 / 10);  // the terrain does cast shadows
+  struct Grid {
+    float jitter, stretch;
+  };
+  for (const Grid g : {Grid{0.3f, 1.0f}, Grid{0.0f, 1.0f}, Grid{0.0f, 1.5f}}) {
+    SCOPED_TRACE(testing::Message() << "jitter " << g.jitter << ", spacing " << g.stretch);
+    Ustretch = Vstretch = g.stretch;
+    zelHmax = zelHmin = 0.0f;
+    uint32_t seed = 11;
+    for (int u = 0; u < MAXTERR; u++)
+      for (int v = 0; v < MAXTERR; v++) {
+        zelv3& p = terrain[u][v];
+        p.x = (u - C) * g.stretch + xrndf(&seed, 0.0f, g.jitter);
+        p.y = (v - C) * g.stretch;
+        p.z = 2.0f * (float)std::sin(u * 0.07) * (float)std::cos(v * 0.05) + rndf(&seed, 1.0f);
+        if (p.z > zelHmax) zelHmax = p.z;
+        if (p.z < zelHmin) zelHmin = p.z;
+      }
+    SunLightPos = {10.0f, -10.0f, 5.0f, 0.0f};  // a low sun: the bumps shadow each other
+    zelShadowsPrec = 60.0f;
+    zelShadowMaxDist = 30.0f;
+    DL_control[L_SHADOW] = {0, 1, false};  // last pass of stride 1: every vertex
+    zelTerrainUpdShadows();
+    int shadowed = 0;
+    for (int u = 0; u < MAXTERR; u += 3)
+      for (int v = 0; v < MAXTERR; v += 3) {
+        ASSERT_EQ(terrainShdw[u][v], referenceCover(u, v)) << u << "," << v;
+        shadowed += terrainShdw[u][v] > 0;
+      }
+    EXPECT_GT(shadowed, MAXTERR * MAXTERR / 9 / 10);  // the terrain does cast shadows
+  }
 }
 
 TEST_F(ShadowTest, OneBlurLevelSpreadsAnIsolatedShadowAndKeepsBorders) {

@@ -17,11 +17,15 @@
 // Cell index of a world coordinate: trunc(MAXTERR/2 + c / stretch), clamped to
 // the last full cell at the far edges and to 0 below (NaN goes to 0 as well).
 static inline int zelCellIndex(float c, float stretch) {
-  double t = MAXTERR / 2 + (double)c / stretch;
+  double t = MAXTERR / 2 + (stretch == 1.0f ? (double)c : (double)c / stretch);  // c / 1 is exact
   if (!(t >= 1.0)) return 0;
   if (t >= MAXTERR - 2) return MAXTERR - 2;
   return (int)t;
 }
+
+// num / den rounded to float. On a regular grid of spacing 1 every cell side is
+// exactly 1, and skipping that division leaves the result bit for bit the same.
+static inline float zelRatio(double num, double den) { return (float)(den == 1.0 ? num : num / den); }
 
 // Bilinear height of ground plus plants, using the vertices' actual x and y.
 static inline float zelHeightAt(float x, float y) {
@@ -31,9 +35,9 @@ static inline float zelHeightAt(float x, float y) {
   const zelv3 &p01 = terrain[i][j + 1], &p11 = terrain[i + 1][j + 1];
   float h00 = p00.z + terrainVeg[i][j], h10 = p10.z + terrainVeg[i + 1][j];
   float h01 = p01.z + terrainVeg[i][j + 1], h11 = p11.z + terrainVeg[i + 1][j + 1];
-  float rx0 = (float)(((double)x - p00.x) / ((double)p10.x - p00.x));
-  float rx1 = (float)(((double)x - p01.x) / ((double)p11.x - p01.x));
-  float ry = (float)(((double)y - p00.y) / ((double)p01.y - p00.y));
+  float rx0 = zelRatio((double)x - p00.x, (double)p10.x - p00.x);
+  float rx1 = zelRatio((double)x - p01.x, (double)p11.x - p01.x);
+  float ry = zelRatio((double)y - p00.y, (double)p01.y - p00.y);
   return zelLinearInterpolate(zelLinearInterpolate(h00, h10, rx0),
                               zelLinearInterpolate(h01, h11, rx1), ry);
 }
@@ -109,17 +113,25 @@ static zelShadowRay zelMakeShadowRay() {
 // Marches from vertex [i][j] towards the sun. The first sample at or below the
 // ground gives 1 - D / maxDist; an occluder beyond maxDist or a ray leaving the
 // box leaves the vertex lit. The step cap only ends rays that float rounding
-// keeps from advancing.
+// keeps from advancing. The exact distance (a square root) is only taken at an
+// occluder or near maxDist: well inside, the squared distance already settles
+// the test, with a margin far above the rounding of either form.
 static float zelMarch(const zelShadowRay& r, int i, int j) {
   const zelv3 start = terrain[i][j];
   zelv3 p = start;
-  float dist = 0.0f;
-  for (long k = 0; k < r.maxSteps && !zelOutside(r.box, p) && dist <= r.maxDist; k++) {
+  if (zelOutside(r.box, p)) return 0.0f;
+  const double surelyInReach = (double)r.maxDist * r.maxDist * (1.0 - 1e-6);
+  bool inReach = true;  // D <= maxDist for the last sample
+  for (long k = 0; k < r.maxSteps && inReach; k++) {
     p = {p.x + r.step.x, p.y + r.step.y, p.z + r.step.z};
     if (zelOutside(r.box, p)) return 0.0f;
     float h = zelHeightAt(p.x, p.y);
-    dist = zelPointDist(start, p);
+    float dx = p.x - start.x, dy = p.y - start.y, dz = p.z - start.z;
+    double squared = (double)dx * dx + (double)dy * dy + (double)dz * dz;
+    if (h < p.z && squared < surelyInReach) continue;
+    float dist = zelPointDist(start, p);
     if (h >= p.z) return dist <= r.maxDist ? (float)(1.0 - (double)dist / r.maxDist) : 0.0f;
+    inReach = dist <= r.maxDist;
   }
   return 0.0f;
 }
