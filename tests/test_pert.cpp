@@ -2,8 +2,10 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/zelinterpol.h"
+#include "core/zelrng.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelpert.h"
@@ -253,6 +255,39 @@ TEST_F(ZelPert, HugeRangesStayDefined) {
   keep();
   zelTerrainPerturbate(INT_MAX, INT_MAX, INT_MIN, INT_MIN, PERT_HILL);
   EXPECT_EQ(changedOutside(MAXTERR, MAXTERR, -1, -1), 0);
+}
+
+// The report text is assembled by hand: it must equal what printf writes,
+// including ties, tiny negatives, large values and negative numbers.
+TEST_F(ZelPert, ReportTextMatchesPrintf) {
+  std::vector<float> heights = {0.125f, 0.375f, 2.675f, -0.001f, -0.0f, 0.0f, 0.005f, 0.015f, 0.995f,
+                                -3.14159f, 123456.78f, 1e16f, 1e17f, 1e20f, -1e20f, INFINITY, NAN};
+  uint32_t seed = 11;
+  for (int i = 0; i < 3000; i++) {
+    float mag = std::pow(10.0f, (float)(rnd(&seed, 12)) - 4);
+    heights.push_back((rndf(&seed, 100.0f) - 50) * mag);
+  }
+  for (float z : heights) {
+    terrain[7][9].z = z;
+    outText.clear();
+    zelTerrainPerturbate(7, 9, 0, 0, PERT_SMOOTH);  // one vertex: the mean is its height
+    char want[160];
+    std::snprintf(want, sizeof want,
+                  "SMOOTH Perturbation centered in (7,9) with radii(0,0). Medium Height = %.2f\n",
+                  0.0f + z);  // the mean is a float sum from 0: -0 becomes +0
+    ASSERT_EQ(outText, want) << z;
+  }
+  struct Case { int u, v, ur, vr; } cases[] = {
+      {-50, -7, 10, 3}, {3, 4, INT_MIN, INT_MAX}, {INT_MAX, INT_MIN, 0, 0}, {0, 0, -1, -2}};
+  for (const Case& c : cases) {
+    outText.clear();
+    zelTerrainPerturbate(c.u, c.v, c.ur, c.vr, PERT_HILL);
+    long long uL = (long long)c.u - (c.ur >> 1), vL = (long long)c.v - (c.vr >> 1);
+    char want[160];
+    std::snprintf(want, sizeof want, "HILL Perturbation centered in (%lld,%lld) with radii(%d,%d).\n",
+                  (2 * uL + c.ur) >> 1, (2 * vL + c.vr) >> 1, c.ur, c.vr);
+    EXPECT_EQ(outText, want);
+  }
 }
 
 }  // namespace

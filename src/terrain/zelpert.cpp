@@ -3,7 +3,8 @@
 // recomputation after a NORMAL HILL and on zellog for the report lines.
 #include "terrain/zelpert.h"
 
-#include <cmath>  // cos, log
+#include <cmath>   // cos, log, llrint, signbit
+#include <cstdio>  // snprintf for values too large to format by hand
 
 #include "core/zelinterpol.h"   // zelLinearInterpolate
 #include "core/zellog.h"        // report lines
@@ -127,8 +128,64 @@ static void zelPertRiseScale(const zelPertRect& r, bool scale) {
     }
 }
 
+// Report lines: filters print one per perturbation, up to MAXTERR^2 of them,
+// so the text is assembled by hand rather than by a printf format parse.
+static char* zelPutInt(char* p, long long n) {
+  char digits[24];
+  int k = 0;
+  unsigned long long m = n < 0 ? 0ULL - (unsigned long long)n : (unsigned long long)n;
+  do digits[k++] = (char)('0' + m % 10); while (m /= 10);
+  if (n < 0) *p++ = '-';
+  while (k) *p++ = digits[--k];
+  return p;
+}
+
+static char* zelPutText(char* p, const char* text) {
+  while (*text) *p++ = *text++;
+  return p;
+}
+
+// "%.2f" of a float: float x 100 is exact in long double, and rounding it to
+// nearest-even is how printf rounds the exact value; other values go to printf.
+static char* zelPutHundredths(char* p, float f) {
+  long double scaled = (long double)f * 100;
+  if (!(std::fabs(scaled) < 1e17L)) return p + std::snprintf(p, 64, "%.2f", (double)f);
+  long long c = std::llrint(scaled);
+  if (std::signbit(f)) *p++ = '-';
+  unsigned long long m = c < 0 ? 0ULL - (unsigned long long)c : (unsigned long long)c;
+  p = zelPutInt(p, (long long)(m / 100));
+  *p++ = '.';
+  *p++ = (char)('0' + m / 10 % 10);
+  *p++ = (char)('0' + m % 10);
+  return p;
+}
+
+static char* zelPutHead(char* p, const char* word, const zelPertRect& r, int urange, int vrange) {
+  p = zelPutText(p, word);
+  p = zelPutText(p, " Perturbation centered in (");
+  p = zelPutInt(p, r.upiv);
+  *p++ = ',';
+  p = zelPutInt(p, r.vpiv);
+  p = zelPutText(p, ") with radii(");
+  p = zelPutInt(p, urange);
+  *p++ = ',';
+  p = zelPutInt(p, vrange);
+  return zelPutText(p, ").");
+}
+
 static void zelPertReport(const char* word, const zelPertRect& r, int urange, int vrange) {
-  zelOut("%s Perturbation centered in (%d,%d) with radii(%d,%d).\n", word, r.upiv, r.vpiv, urange, vrange);
+  char line[160];
+  char* end = zelPutText(zelPutHead(line, word, r, urange, vrange), "\n");
+  *end = 0;
+  zelOut("%s", line);
+}
+
+static void zelPertReportMean(const zelPertRect& r, int urange, int vrange, float mean) {
+  char line[192];
+  char* p = zelPutText(zelPutHead(line, "SMOOTH", r, urange, vrange), " Medium Height = ");
+  p = zelPutText(zelPutHundredths(p, mean), "\n");
+  *p = 0;
+  zelOut("%s", line);
 }
 
 void zelTerrainPerturbate(int u, int v, int urange, int vrange, int mode) {
@@ -141,8 +198,7 @@ void zelTerrainPerturbate(int u, int v, int urange, int vrange, int mode) {
     case PERT_SMOOTH: {
       float mean = zelPertMean(r);
       zelPertSmooth(r, mean);
-      zelOut("SMOOTH Perturbation centered in (%d,%d) with radii(%d,%d). Medium Height = %.2f\n", r.upiv,
-             r.vpiv, urange, vrange, mean);
+      zelPertReportMean(r, urange, vrange, mean);
       break;
     }
     case PERT_FLAT: zelPertFlat(r, zelPertMean(r)); zelPertReport("FLAT", r, urange, vrange); break;
