@@ -1,12 +1,16 @@
 // zelcolor: vertex colours from base colour, shallows tint, height colour
 // layers, deposition maps and shadow darkening, computed pass by pass.
+// Random draws, in this order per pass: one per base component with a positive
+// variation for every vertex of the pass, then one per vertex for each map.
+// Colours are not clamped. A maxWaterDepth of 0 makes the shallows tint a step
+// at zwater; counters beyond the tables (20 layers, 6 maps) are read as full.
 #pragma once
 
 void zelTerrVertexCol(int u, int v);
 void zelTerrainUpdateCol();          // one pass of the colour layer (starts it when idle)
 void zelInitTerColorLayers();
 void zelClearTerColorLayers();
-void zelInitDepositionMap(int id);
+void zelInitDepositionMap(int id);   // ids outside 0..5 are ignored
 void zelInitDepMaps();
 void zelApplyDepositionMap(int map_ind);
 void zelApplyDepMaps();
