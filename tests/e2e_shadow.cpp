@@ -4,6 +4,8 @@
 // there and identical on the sun side).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
