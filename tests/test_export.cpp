@@ -1,4 +1,5 @@
 // Guards the NURBS file layout (header, control-point order, weights, clamped knot lists), the grid-line selection in both modes, and the refusals: bad degrees, a level of detail below 1, a file that cannot be created.
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -143,6 +144,13 @@ TEST_F(ZelExport, AdaptiveCornersOnlyGiveTwoByTwo) {
   EXPECT_EQ(x, lo);
   EXPECT_EQ(y, hi);
   EXPECT_NE(logText.find("Use Adaptive = 1\n"), std::string::npos);
+  p.lod = INT_MAX;  // the walk must stop after line 0, not wrap around
+  p.u_deg = p.v_deg = 0;
+  ASSERT_TRUE(exportNow());
+  EXPECT_EQ(lines()[4], "    1      1");
+  BzelUseAdapt = false;
+  ASSERT_TRUE(exportNow());
+  EXPECT_EQ(lines()[4], "    1      1");
 }
 
 // Marked lines closer than lod after a selected one are skipped.

@@ -19,10 +19,10 @@ struct zelCPLines {
 // terrainAdapt[i][0], otherwise terrainAdapt[0][i].
 static void zelSelectLines(zelCPLines& lines, int lod, bool adaptive, bool alongU) {
   lines.count = 0;
-  for (int i = 0; i < MAXTERR;) {
+  for (long long i = 0; i < MAXTERR;) {  // 64-bit: i + lod must not overflow for any lod
     bool marked = alongU ? terrainAdapt[i][0] : terrainAdapt[0][i];
     if (!adaptive || marked) {
-      lines.idx[lines.count++] = i;
+      lines.idx[lines.count++] = (int)i;
       i += lod;
     } else {
       i++;
