@@ -87,10 +87,9 @@ bool writeTga(const std::string& path, const std::vector<Rgb>& pixels) {
   return std::fclose(f) == 0;
 }
 
-// Every texture is a mid grey with modest detail: the viewer starts with the
-// blend texture mode (colour times 1 - texel) and switches to modulate (colour
-// times texel) on the first load after start-up; around 0.5 both give the
-// same brightness, so the land looks alike before and after a preset.
+// The textures are bright: they are drawn in the modulate mode (colour times
+// texel), so a texel near 1 keeps the colour of the land, sky and water and
+// only adds detail.
 
 // Nearly neutral grain: the vertex colours give the land its hue.
 std::vector<Rgb> terrainTexture() {
@@ -100,7 +99,7 @@ std::vector<Rgb> terrainTexture() {
   for (int y = 0; y < kSide; y++)
     for (int x = 0; x < kSide; x++) {
       double g = fractal(grain, x, y), p = fractal(patches, x, y);
-      double v = 0.40 + 0.14 * g + 0.06 * p;
+      double v = 0.76 + 0.18 * g + 0.06 * p;
       px.push_back({v, v, v * 0.97});
     }
   return px;
@@ -114,14 +113,13 @@ std::vector<Rgb> waterTexture() {
     for (int x = 0; x < kSide; x++) {
       double n = fractal(ripples, x, y);
       double wave = 0.5 + 0.5 * std::sin(2 * M_PI * (2 * (x + y) / (double)kSide + 3 * n));
-      double v = 0.42 + 0.16 * wave * n;
+      double v = 0.78 + 0.22 * wave * n;
       px.push_back({v * 0.95, v, v});
     }
   return px;
 }
 
-// Soft clouds, a little lighter than the grey around them; the sky colour
-// comes from the environment.
+// Soft white clouds; the sky colour comes from the environment.
 std::vector<Rgb> skyTexture() {
   auto clouds = makeOctaves(4, 5, 71u);
   std::vector<Rgb> px;
@@ -130,7 +128,7 @@ std::vector<Rgb> skyTexture() {
       double c = (fractal(clouds, x, y) - 0.45) * 2.5;
       if (c < 0) c = 0;
       if (c > 1) c = 1;
-      double v = 0.42 + 0.18 * c;
+      double v = 0.75 + 0.25 * c;
       px.push_back({v, v, v});
     }
   return px;
