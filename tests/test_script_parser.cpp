@@ -152,6 +152,12 @@ TEST_F(ScriptParserTest, MessagesAndLastScriptOnFailures) {
   EXPECT_EQ(std::string(zelLastFile), good);
 }
 
+TEST_F(ScriptParserTest, DirectoryAsScriptFileEndsTheSearch) {
+  std::string dir = ::testing::TempDir();
+  zelReadInFile(dir.c_str(), "INIT");  // opens, but every read fails: must not loop
+  EXPECT_NE(logText.find("NOT FOUND"), std::string::npos);
+}
+
 TEST_F(ScriptParserTest, EmptySectionChangesNothing) {
   run("INIT\nGeneral\nEND\nENDSCRIPT\n", "INIT");
   EXPECT_EQ(logText, "MASTER PARSER : Reading Inputs...\n[] Loading General...\n");

@@ -199,7 +199,7 @@ static void zelGenCommand(FILE* fp, const char* cmd) {
 FILE* zelReadGen(FILE* fp) {
   char cmd[ZEL_TOKEN_LEN];
   zelLog("[] Reading Terrain Generation code...\n");
-  while (!std::feof(fp)) {
+  while (!zelStreamEnded(fp)) {
     zelScanString(fp, cmd);
     if (zelIs(cmd, "END")) return fp;
     zelGenCommand(fp, cmd);

@@ -12,6 +12,8 @@ FILE* finp = nullptr;
 
 static const char ZEL_EOF_MARK = '\xFF';  // ends a token cut by the end of the file
 
+bool zelStreamEnded(FILE* fp) { return std::feof(fp) || std::ferror(fp); }
+
 static bool zelIsBlank(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -24,7 +26,8 @@ static void zelSkipLineFeed(FILE* fp) {
   int c = std::fgetc(fp);
   if (c == '\n') return;
   if (c == EOF) {
-    // Seeing the end here must not end the file earlier than for "\n".
+    // Seeing the end here must not end the file earlier than for "\n"; a
+    // read error shows again on the next read.
     std::clearerr(fp);
     return;
   }
@@ -104,7 +107,7 @@ void zelResetScriptState() {
 // Reads tokens up to the first one equal to the script name.
 static bool zelFindScript(FILE* fp, const char* scriptname) {
   char token[ZEL_TOKEN_LEN];
-  while (!std::feof(fp)) {
+  while (!zelStreamEnded(fp)) {
     zelScanString(fp, token);
     if (std::strcmp(token, scriptname) == 0) return true;
   }
@@ -126,7 +129,7 @@ static const zelSection zelSections[] = {
 // Reads words up to "ENDSCRIPT", running every section met; other words are skipped.
 static void zelRunScript(FILE* fp) {
   char word[ZEL_TOKEN_LEN];
-  while (!std::feof(fp)) {
+  while (!zelStreamEnded(fp)) {
     zelScanAlphaString(fp, word);
     if (std::strcmp(word, "ENDSCRIPT") == 0) return;
     for (const zelSection& section : zelSections)

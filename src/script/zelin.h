@@ -33,6 +33,10 @@ FILE* zelReadGen(FILE* fp);
 
 void zelResetScriptState();  // empties zelLastFile and zelLastScript
 
+// True at the end of the file or after a read error (a directory opened as a
+// script file reads nothing but never reaches its end).
+bool zelStreamEnded(FILE* fp);
+
 // Value readers shared by the section readers: each reads with fscanf and
 // stores into its target only when the number was well formed (then true).
 bool zelScanInt(FILE* fp, int* target);

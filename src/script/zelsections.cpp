@@ -51,7 +51,7 @@ static bool zelApplyIntKey(FILE* fp, const char* kw, const zelIntKey (&keys)[N])
 static FILE* zelReadWordSection(FILE* fp, const char* header, void (*apply)(FILE*, const char*)) {
   char kw[ZEL_TOKEN_LEN];
   zelLog("%s", header);
-  while (!std::feof(fp)) {
+  while (!zelStreamEnded(fp)) {
     zelScanAlphaString(fp, kw);
     if (zelIs(kw, "END")) return fp;
     apply(fp, kw);
@@ -63,7 +63,7 @@ static FILE* zelReadWordSection(FILE* fp, const char* header, void (*apply)(FILE
 static FILE* zelReadTokenSection(FILE* fp, const char* header, void (*apply)(FILE*, const char*)) {
   char kw[ZEL_TOKEN_LEN];
   zelLog("%s", header);
-  while (!std::feof(fp)) {
+  while (!zelStreamEnded(fp)) {
     zelScanString(fp, kw);
     if (zelIs(kw, "END")) return fp;
     apply(fp, kw);
@@ -237,7 +237,7 @@ static void zelDepositionMap(FILE* fp) {
   m.maxAngle = 90.0f;
   char kw[ZEL_TOKEN_LEN];
   for (;;) {
-    if (std::feof(fp)) return;  // unfinished block: no map
+    if (zelStreamEnded(fp)) return;  // unfinished block: no map
     zelScanString(fp, kw);
     if (zelIs(kw, "END_DM")) break;
     zelDepMapKey(fp, kw, &m);
