@@ -144,6 +144,8 @@ TEST_F(ScriptGenTest, TerrainFilterParamsAndNames) {
   EXPECT_EQ(tfpar, (zelF4{1, 2, 3, 4}));
   EXPECT_EQ(seedTerr, 8u);
   EXPECT_NE(logText.find("ERROR : TERRAINFILTERPARAMS"), std::string::npos);
+  gen("TERRAINFILTERPARAMS 2000000000 7");  // stops at the end of the file
+  EXPECT_EQ(tfpar[0], 7.0f);
 
   // A name without a filter changes nothing and still logs.
   zelTestFlatGrid();

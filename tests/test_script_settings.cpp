@@ -101,6 +101,11 @@ TEST_F(ScriptSettingsTest, ControlPointsPastCapacityAreDropped) {
   EXPECT_EQ(count("ERROR : "), 1u);
   EXPECT_NE(logText.find("capacity 40"), std::string::npos);
   EXPECT_FLOAT_EQ(zelFOV, 33.0f);  // all 45 pairs were consumed
+
+  // A count far beyond the values in the file stops reading at the end of the file.
+  section("Camera", "CameraControlPoints 2000000000 0.5 0.5");
+  EXPECT_EQ(zelCamCPs, ZEL_MAX_CAM_CPS);
+  EXPECT_EQ(zelCamPath[0].u, MAXTERR * 3 / 4);
 }
 
 TEST_F(ScriptSettingsTest, DistributedComputationPassCounts) {

@@ -96,13 +96,14 @@ static void zelGenHeightFilter(FILE* fp) {
   zelLog("Height Filter set to %s.\n", name);
 }
 
-// Values past the capacity of tfpar are read and dropped.
+// Values past the capacity of tfpar are read and dropped. Once a number fails
+// to read, every later read would fail on the same text, so a huge count ends there.
 static void zelGenFilterParams(FILE* fp) {
   int n = 0;
   zelScanInt(fp, &n);
   for (int i = 0; i < n; i++) {
     float dropped = 0.0f;
-    zelScanFloat(fp, i < ZEL_MAX_TFPAR ? &tfpar[i] : &dropped);
+    if (!zelScanFloat(fp, i < ZEL_MAX_TFPAR ? &tfpar[i] : &dropped)) break;
   }
   if (n > ZEL_MAX_TFPAR)
     zelLog("ERROR : TERRAINFILTERPARAMS: %d values given, only the first %d kept (capacity %d).\n",

@@ -132,15 +132,20 @@ FILE* zelReadGeneral(FILE* fp) { return zelReadWordSection(fp, "[] Loading Gener
 // File coordinates -1..1 across the grid become grid indices 0..MAXTERR.
 static int zelGridFromUnit(float f) { return (int)((double)f * (MAXTERR / 2) + MAXTERR / 2); }
 
-// Pairs past the capacity of zelCamPath are read and dropped.
+// Pairs past the capacity of zelCamPath are read and dropped. Once a number
+// fails to read, every later read would fail on the same text: the points
+// left keep the last pair read, and a huge count ends there.
 static void zelCameraControlPoints(FILE* fp) {
   int n = 0;
   zelScanInt(fp, &n);
   float uf = 0.0f, vf = 0.0f;
+  bool reading = true;
   for (int i = 0; i < n; i++) {
-    zelScanFloat(fp, &uf);
-    zelScanFloat(fp, &vf);
-    if (i < ZEL_MAX_CAM_CPS) zelCamPath[i] = {zelGridFromUnit(uf), zelGridFromUnit(vf)};
+    if (reading) reading = zelScanFloat(fp, &uf) && zelScanFloat(fp, &vf);
+    if (i < ZEL_MAX_CAM_CPS)
+      zelCamPath[i] = {zelGridFromUnit(uf), zelGridFromUnit(vf)};
+    else if (!reading)
+      break;
   }
   zelCamCPs = n < 0 ? 0 : n;
   if (n > ZEL_MAX_CAM_CPS) {
