@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Regenerates docs/images/env_<preset>.png: the start-up land with each
-# environment preset applied, drawn by the real program under Xvfb.
-# Usage: tools/make_screenshots.sh [BUILD_DIR]   (default build-script)
+# Regenerates docs/images/zelmora.png (the start-up view) and
+# docs/images/env_<preset>.png (the start-up land with each environment preset
+# applied), drawn by the real program under Xvfb.
+# Usage: tools/make_screenshots.sh [BUILD_DIR]   (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-script}
+build=${1:-build}
 program="$PWD/$build/zelmora"
 [ -x "$program" ] || { echo "no program at $program; build it first" >&2; exit 1; }
 out="$PWD/docs/images"
@@ -14,6 +15,8 @@ trap 'rm -rf "$scratch"' EXIT
 # Run in a copy of data/ so the log the program writes stays out of the tree.
 cp data/* "$scratch"/
 cd "$scratch"
+timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" "$program" --screenshot "$out/zelmora.png" >/dev/null
+echo "wrote docs/images/zelmora.png"
 for preset in DEFAULT SNOW LAVA GRASS NITE SUNSET MOONLITE CUSTOM MARS UNREAL; do
   name=$(echo "$preset" | tr 'A-Z' 'a-z')
   timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" "$program" \
