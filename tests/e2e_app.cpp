@@ -25,14 +25,14 @@ const char* const kPlainEnvironment =
     "WorldEnvironment\nSkyColor 0 0 0\nSkyTextureAlpha 0\nENABLESunLight\nEND\n"
     "ENDSCRIPT\n";
 
-zelRunSpec flatRun(const char* binary, std::vector<std::string> args) {
-  zelRunSpec spec;
-  spec.binary = binary;
-  spec.files["flat.txt"] = kFlatStartup;
-  spec.files["zm_env.txt"] = kPlainEnvironment;
+zelRunRequest flatRun(const char* binary, std::vector<std::string> args) {
+  zelRunRequest req;
+  req.binary = binary;
+  req.files["flat.txt"] = kFlatStartup;
+  req.files["zm_env.txt"] = kPlainEnvironment;
   args.insert(args.begin(), "flat.txt");
-  spec.args = args;
-  return spec;
+  req.args = args;
+  return req;
 }
 
 // Whether the lines appear in `text` in this order.
@@ -110,11 +110,11 @@ void readTitle(int, void*) {
 }  // namespace
 
 TEST(E2eApp, TitleAfterTheFirstSecond) {
-  zelRunSpec spec = flatRun(ZEL_BIN_400, {"--frames", "100"});
-  spec.waitSec = 2.5;
-  spec.whileRunning = readTitle;
+  zelRunRequest req = flatRun(ZEL_BIN_400, {"--frames", "100"});
+  req.waitSec = 2.5;
+  req.whileRunning = readTitle;
   windowTitle.clear();
-  zelRunResult run = zelRun(spec);
+  zelRunResult run = zelRun(req);
   EXPECT_EQ(run.status, 0) << run.err;
   std::smatch m;
   const std::regex title(
@@ -127,10 +127,10 @@ TEST(E2eApp, TitleAfterTheFirstSecond) {
 }
 
 TEST(E2eApp, RunScriptsAfterStartUpInOrder) {
-  zelRunSpec spec = flatRun(ZEL_BIN_100, {"--run", "extra.txt", "FIRST", "--run", "extra.txt", "SECOND",
+  zelRunRequest req = flatRun(ZEL_BIN_100, {"--run", "extra.txt", "FIRST", "--run", "extra.txt", "SECOND",
                                           "--frames", "1"});
-  spec.files["extra.txt"] = "FIRST\nGeneral\nEND\nENDSCRIPT\nSECOND\nPhysics\nEND\nENDSCRIPT\n";
-  zelRunResult run = zelRun(spec);
+  req.files["extra.txt"] = "FIRST\nGeneral\nEND\nENDSCRIPT\nSECOND\nPhysics\nEND\nENDSCRIPT\n";
+  zelRunResult run = zelRun(req);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(inOrder(run.log, {"Zelmora INIT...\n", "[] Loading General...\n", "Environment Updated.\n",
                                 "[] Loading Physics...\n", "Environment Updated.\n"}));
@@ -150,12 +150,12 @@ TEST(E2eApp, FailuresSayOneLine) {
       {{"--run", "only.txt"}, false, 2, "usage"},
   };
   for (const Case& c : cases) {
-    zelRunSpec spec;
-    spec.binary = ZEL_BIN_400;
-    spec.args = c.args;
-    spec.withDisplay = c.display;
-    spec.timeoutSec = 20;
-    zelRunResult run = zelRun(spec);
+    zelRunRequest req;
+    req.binary = ZEL_BIN_400;
+    req.args = c.args;
+    req.withDisplay = c.display;
+    req.timeoutSec = 20;
+    zelRunResult run = zelRun(req);
     ASSERT_FALSE(run.timedOut) << c.args[0];
     if (c.status)
       EXPECT_EQ(run.status, c.status) << c.args[0];

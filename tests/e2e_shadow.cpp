@@ -34,15 +34,15 @@ struct Picture {
 bool shoot(const std::vector<std::string>& extra, Picture* pic, std::string* log) {
   const std::string scene = zelReadFile(std::string(ZEL_TEST_DATA) + "/../tests/data/shadow_hill.txt");
   EXPECT_FALSE(scene.empty()) << "tests/data/shadow_hill.txt is missing";
-  zelRunSpec spec;
-  spec.binary = ZEL_BIN_400;
-  spec.files["shadow_hill.txt"] = scene;
-  spec.files["zm_env.txt"] = scene;  // its DEFAULT_ENVIRONMENT replaces the shipped one
-  spec.args = {"shadow_hill.txt"};
-  spec.args.insert(spec.args.end(), extra.begin(), extra.end());
-  spec.args.insert(spec.args.end(), {"--screenshot", "shot.png"});
-  spec.timeoutSec = 120;
-  zelRunResult run = zelRun(spec);
+  zelRunRequest req;
+  req.binary = ZEL_BIN_400;
+  req.files["shadow_hill.txt"] = scene;
+  req.files["zm_env.txt"] = scene;  // its DEFAULT_ENVIRONMENT replaces the shipped one
+  req.args = {"shadow_hill.txt"};
+  req.args.insert(req.args.end(), extra.begin(), extra.end());
+  req.args.insert(req.args.end(), {"--screenshot", "shot.png"});
+  req.timeoutSec = 120;
+  zelRunResult run = zelRun(req);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.status, 0) << run.err;
   *log = run.log;

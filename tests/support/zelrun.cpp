@@ -27,7 +27,7 @@ size_t zelFind(const std::string& text, const std::string& needle, size_t from) 
   return from == std::string::npos ? std::string::npos : text.find(needle, from);
 }
 
-static std::string makeRunDir(const zelRunSpec& spec) {
+static std::string makeRunDir(const zelRunRequest& req) {
   char pattern[] = "/tmp/zelrun.XXXXXX";
   const char* dir = mkdtemp(pattern);
   if (!dir) return "";
@@ -36,12 +36,12 @@ static std::string makeRunDir(const zelRunSpec& spec) {
   if (fs::is_directory(ZEL_TEST_DATA))
     fs::copy(ZEL_TEST_DATA, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
 #endif
-  for (const auto& [name, text] : spec.files) std::ofstream(fs::path(dir) / name, std::ios::binary) << text;
+  for (const auto& [name, text] : req.files) std::ofstream(fs::path(dir) / name, std::ios::binary) << text;
   return dir;
 }
 
 // In the child: working directory, output files, environment, then the program.
-[[noreturn]] static void execChild(const zelRunSpec& spec, const std::string& dir) {
+[[noreturn]] static void execChild(const zelRunRequest& req, const std::string& dir) {
   if (chdir(dir.c_str()) != 0) _exit(127);
   int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -50,20 +50,20 @@ static std::string makeRunDir(const zelRunSpec& spec) {
   dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
-  if (!spec.withDisplay) unsetenv("DISPLAY");
+  if (!req.withDisplay) unsetenv("DISPLAY");
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(spec.binary.c_str()));
-  for (const std::string& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(const_cast<char*>(req.binary.c_str()));
+  for (const std::string& a : req.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  execv(spec.binary.c_str(), argv.data());
+  execv(req.binary.c_str(), argv.data());
   _exit(127);
 }
 
 // Polls the child until it ends or the deadline passes (then kills it).
-static void waitChild(pid_t pid, const zelRunSpec& spec, zelRunResult* result) {
+static void waitChild(pid_t pid, const zelRunRequest& req, zelRunResult* result) {
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
-  bool probed = spec.whileRunning == nullptr;
+  bool probed = req.whileRunning == nullptr;
   for (;;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -71,11 +71,11 @@ static void waitChild(pid_t pid, const zelRunSpec& spec, zelRunResult* result) {
       return;
     }
     const double elapsed = std::chrono::duration<double>(clock::now() - start).count();
-    if (!probed && elapsed >= spec.waitSec) {
-      spec.whileRunning(pid, spec.ctx);
+    if (!probed && elapsed >= req.waitSec) {
+      req.whileRunning(pid, req.ctx);
       probed = true;
     }
-    if (elapsed > spec.timeoutSec) {
+    if (elapsed > req.timeoutSec) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       result->timedOut = true;
@@ -85,14 +85,14 @@ static void waitChild(pid_t pid, const zelRunSpec& spec, zelRunResult* result) {
   }
 }
 
-zelRunResult zelRun(const zelRunSpec& spec) {
+zelRunResult zelRun(const zelRunRequest& req) {
   zelRunResult result;
-  result.dir = makeRunDir(spec);
+  result.dir = makeRunDir(req);
   if (result.dir.empty()) return result;
   pid_t pid = fork();
   if (pid < 0) return result;
-  if (pid == 0) execChild(spec, result.dir);
-  waitChild(pid, spec, &result);
+  if (pid == 0) execChild(req, result.dir);
+  waitChild(pid, req, &result);
   result.out = zelReadFile(result.dir + "/stdout.txt");
   result.err = zelReadFile(result.dir + "/stderr.txt");
   result.log = zelReadFile(result.dir + "/zolv.log");

@@ -13,7 +13,7 @@ struct zelRunResult {
   std::string dir;        // the working directory of the run
 };
 
-struct zelRunSpec {
+struct zelRunRequest {
   std::string binary;
   std::vector<std::string> args;
   std::map<std::string, std::string> files;  // extra files written into the run folder
@@ -26,7 +26,7 @@ struct zelRunSpec {
 };
 
 // Makes the run folder, runs the program there and waits for it.
-zelRunResult zelRun(const zelRunSpec& spec);
+zelRunResult zelRun(const zelRunRequest& req);
 
 // Reads a whole file; "" when it cannot be opened.
 std::string zelReadFile(const std::string& path);
