@@ -17,19 +17,24 @@
 
 namespace {
 
-bool contextReady = false;
+int drawWindow = 0;
 
 // One window, a hilly lit terrain and a camera that sees all of it.
 bool initScene() {
-  if (contextReady) return true;
+  if (drawWindow) {
+    glutSetWindow(drawWindow);  // the frame benchmarks draw in a window of their own
+    return true;
+  }
   if (!std::getenv("DISPLAY")) return false;
-  int argc = 1;
-  char name[] = "zelglbench";
-  char* argv[] = {name, nullptr};
-  glutInit(&argc, argv);
+  if (!glutGet(GLUT_INIT_STATE)) {
+    int argc = 1;
+    char name[] = "zelglbench";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+  }
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(800, 600);
-  glutCreateWindow("zelglbench");
+  drawWindow = glutCreateWindow("zelglbench");
   glViewport(0, 0, 800, 600);
   for (int u = 0; u < MAXTERR; u++)
     for (int v = 0; v < MAXTERR; v++) {
@@ -52,7 +57,6 @@ bool initScene() {
   glEnable(GL_CULL_FACE);
   BzelTexture = false;
   tprec = 1;
-  contextReady = true;
   // llvmpipe compiles its shaders on the first frames: keep that out of the figures.
   for (int i = 0; i < 10; i++) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

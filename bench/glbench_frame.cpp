@@ -1,76 +1,81 @@
-// Cost of one full-detail 3D frame (drawing step 1, 800 x 600) of a generated
-// landscape with its plants, beside the same terrain mesh drawn from a static
-// vertex buffer in the same run. Run under xvfb-run; every iteration ends with
-// glFinish so the renderer's work is counted, not only the submission.
+// Cost of one full-detail 3D frame (drawing step 1, 800 x 600) of the start-up
+// landscape with its plants, beside the same terrain strips drawn from a static
+// vertex buffer in the same run. Run under xvfb-run from any directory; every
+// iteration ends with glFinish so the renderer's work is counted, not only the
+// submission. With ZEL_BENCH_FRAME_PNG set to a path, the frame with plants is
+// also written there as a picture.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "app/zelgfx_gl.h"
 #include "app/zelloop_gl.h"
+#include "app/zelpng.h"
 #include "camera/zelcam.h"
 #include "core/zellog.h"
-#include "core/zelrng.h"
 #include "render/zeldraw_gl.h"
 #include "render/zelrays.h"
-#include "terrain/zelcolor.h"
+#include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
-#include "terrain/zelgrid.h"
-#include "terrain/zelnoise.h"
-#include "terrain/zelnormals.h"
-#include "terrain/zelpert.h"
-#include "terrain/zelshadw.h"
 #include "vegetation/zelveg.h"
 
 namespace {
 
 constexpr int W = 800, H = 600;
 
-// Random noise smoothed into rolling land with hills, height colours and
-// complete shadows, then the four plant kinds with their built-in counts.
-void buildLandscape() {
-  seedTerr = 4242;
-  zelInitTerrain(1, 1);
-  zelTerrainInitRandom();
-  zelTerrainInterpolNoise(MAXTERR / 16);
-  zelPertMag = 14;
-  for (int k = 0; k < 40; k++) {
-    int u = rnd(&seedTerr, MAXTERR), v = rnd(&seedTerr, MAXTERR), r = 20 + rnd(&seedTerr, MAXTERR / 4);
-    zelTerrainPerturbate(u, v, r, r, k % 5 == 4 ? PERT_VALLEY : PERT_HILL);
-  }
-  zelComputeTerrainNormals();
-  zelTerrainUpdateMinMaxH();
-  float range = zelHmax - zelHmin;
-  zwater = zelHmin + 0.25f * range;
-  zshallows = zwater + 0.05f * range;
-  currTColorLayers = 3;
-  terrainColorLayers[0] = {zshallows, 0.25f, 0.55f, 0.15f, 1};
-  terrainColorLayers[1] = {zelHmin + 0.6f * range, 0.45f, 0.35f, 0.2f, 1};
-  terrainColorLayers[2] = {zelHmin + 0.85f * range, 0.95f, 0.95f, 0.95f, 1};
-  zelShadowMaxDist = 60;
-  zelSetLayerPassages(L_COLOR, 1);
-  zelSetLayerPassages(L_SHADOW, 1);
-  zelTerrainUpdShadows();
-  float hi = zelHmin + 0.6f * range;
-  vegetationGrowth[ZELLIST_PINES] = vegetationGrowth[ZELLIST_TREES] = vegetationGrowth[ZELLIST_CONIFERS] = {hi, zshallows};
+// The shipped scripts live in data/ beside the sources.
+std::filesystem::path dataDir() {
+  return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+}
+
+// Finishes the colour and shadow passes the start-up left to the timer.
+void completeLayers() {
+  for (int guard = 0; guard < 100000 && !(zelIsCompleted(L_COLOR) && zelIsCompleted(L_SHADOW)); guard++)
+    zelPendingLayerProcesses();
+}
+
+// The plants as the rebuild-all command makes them from the script's settings.
+void generateVegetation() {
+  for (auto& row : terrainVeg)
+    for (float& h : row) h = 0.0f;
   zelGenPines(vegMaxPines, vegPineR, vegPineH);
   zelGenTrees(vegMaxTrees, vegTreeH, vegTreeR, vegTreeRec);
   zelGenWLilies(vegMaxLilies, vegLilyH, vegLilyH / 5, vegLilyR, vegLilyR / 2);
   zelGenConifers(vegMaxConifers, vegConifH, vegConifHvar);
 }
 
-// Its own window, the start-up state, the landscape, a camera over the whole grid.
-void setUpScene() {
-  static bool ready = false;
-  if (ready) return;
-  ready = true;
-  if (!glutGet(GLUT_INIT_STATE)) {  // another benchmark of this program may have started GLUT
+void writeFramePng(const char* path) {
+  std::vector<unsigned char> rgb(static_cast<size_t>(W) * H * 3);
+  display();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  if (!zelWritePNG(path, W, H, rgb.data())) std::fprintf(stderr, "cannot write %s\n", path);
+}
+
+// Its own window, the start-up scripts and state, the plants, the camera the
+// start-up puts in place (the first frame moves it onto pcampos).
+bool setUpScene() {
+  static int window = 0;
+  if (window) {
+    glutSetWindow(window);  // another benchmark of this program may have made its own window current
+    return true;
+  }
+  if (!std::getenv("DISPLAY")) return false;
+  if (!glutGet(GLUT_INIT_STATE)) {
     int argc = 1;
     char name[] = "zelglbench";
     char* argv[] = {name, nullptr};
@@ -78,116 +83,265 @@ void setUpScene() {
   }
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(W, H);
-  wMainID = glutCreateWindow("zelglbench");
+  window = wMainID = glutCreateWindow("zelglbench");
   glutDisplayFunc([] {});
   std::string discard;
   zelLogCapture(&discard, &discard);
   zelGfxInstallGL();
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(dataDir());
   zelInitDistribModule();
-  buildLandscape();
-  skyMat = {0.35f, 0.55f, 0.9f, 1};
+  zelReadInFile("zm_main.txt", "INIT");
+  zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
   zelInit();
+  std::filesystem::current_path(home);
+  completeLayers();
+  std::string vegLog;
+  zelLogCapture(&vegLog, &discard);
+  generateVegetation();
   zelLogCapture(nullptr, nullptr);
-  glEnable(GL_LIGHT0);
-  glEnable(GL_LIGHT1);
+  std::fprintf(stderr, "%s", vegLog.c_str());  // how many seeds became plants
   tprec = 1;
   BzelRedrawLock = true;
-  camx = 0, camy = -330, camz = 330;
-  pcampos = {camx, camy, camz};
-  zelFOV = 160;
   reshape(W, H);
+  display();
   zelUpdateCamera();
   glLightfv(GL_LIGHT0, GL_POSITION, SunLightPos.data());
   glLightfv(GL_LIGHT1, GL_POSITION, WaterLightPos.data());
+  // llvmpipe compiles its shaders on the first frames: keep that out of the figures.
+  for (int i = 0; i < 5; i++) display();
+  glFinish();
+  if (const char* png = std::getenv("ZEL_BENCH_FRAME_PNG")) writeFramePng(png);
+  return true;
 }
 
-void BM_Frame3D(benchmark::State& state) {
-  setUpScene();
+template <typename Draw>
+void runFrames(benchmark::State& state, Draw draw) {
+  if (!setUpScene()) {
+    state.SkipWithError("no X display (run under xvfb-run)");
+    return;
+  }
   for (auto _ : state) {
-    display();
+    draw();
     glFinish();
   }
 }
-BENCHMARK(BM_Frame3D)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_Frame3D(benchmark::State& state) { runFrames(state, display); }
+BENCHMARK(BM_Frame3D)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The same frame with the plant lists switched off: what the plants cost.
 void BM_Frame3DWithoutPlants(benchmark::State& state) {
-  setUpScene();
   vegeLayers.fill(false);
-  for (auto _ : state) {
-    display();
-    glFinish();
-  }
+  runFrames(state, display);
   vegeLayers.fill(true);
 }
-BENCHMARK(BM_Frame3DWithoutPlants)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Frame3DWithoutPlants)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The terrain alone, as the frame draws it.
 void BM_TerrainOnly(benchmark::State& state) {
-  setUpScene();
-  for (auto _ : state) {
+  runFrames(state, [] {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     zelDrawTerrain();
-    glFinish();
-  }
+  });
 }
-BENCHMARK(BM_TerrainOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_TerrainOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// The same strips with the same four attributes from static buffers: the
-// lower bound of what the terrain can cost on this renderer.
-void BM_StaticBufferMesh(benchmark::State& state) {
-  setUpScene();
+// What zelDrawTerrain draws at step 1 (same strips in the same vertex order,
+// same cull face per strip, same four attributes, same texture, material and
+// point state), but from one buffer filled once: the lower bound of what the
+// terrain can cost on this renderer.
+struct StripVertex {
+  float t[2], n[3], c[4], p[3];
+};
+
+GLuint makeStaticStrips(int* strips, int* stripLength) {
   constexpr int M = MAXTERR;
-  struct Vertex {
-    float t[2], n[3], c[4], p[3];
+  std::vector<StripVertex> vertices;
+  vertices.reserve(static_cast<size_t>(M - 1) * 2 * M);
+  auto put = [&](int u, int v) {
+    const zelTX& t = terrainTexCoord[u][v];
+    const zelv3 &n = terrainNorm[u][v], &p = terrain[u][v];
+    const grgba& c = terrainCol[u][v];
+    vertices.push_back({{t.u, t.v}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {p.x, p.y, p.z}});
   };
-  std::vector<Vertex> vertices(M * M);
-  for (int u = 0; u < M; u++)
-    for (int v = 0; v < M; v++) {
-      const zelTX& t = terrainTexCoord[u][v];
-      const zelv3 &n = terrainNorm[u][v], &p = terrain[u][v];
-      const grgba& c = terrainCol[u][v];
-      vertices[u * M + v] = {{t.u, t.v}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {p.x, p.y, p.z}};
-    }
-  std::vector<GLuint> indices;
-  for (int b = 0, r = 0; b < M - 1; b++, r++)
+  for (int b = 0; b < M - 1; b++)
     for (int u = 0; u < M; u++) {
-      GLuint hi = u * M + b + 1, lo = u * M + b;
-      indices.push_back(r % 2 == 0 ? hi : lo);
-      indices.push_back(r % 2 == 0 ? lo : hi);
+      put(u, b % 2 == 0 ? b + 1 : b);
+      put(u, b % 2 == 0 ? b : b + 1);
     }
-  GLuint buffers[2];
-  glGenBuffers(2, buffers);
-  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-  glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLuint), indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = sizeof(Vertex);
-  glTexCoordPointer(2, GL_FLOAT, stride, (void*)offsetof(Vertex, t));
-  glNormalPointer(GL_FLOAT, stride, (void*)offsetof(Vertex, n));
-  glColorPointer(4, GL_FLOAT, stride, (void*)offsetof(Vertex, c));
-  glVertexPointer(3, GL_FLOAT, stride, (void*)offsetof(Vertex, p));
-  for (GLenum a : {GL_TEXTURE_COORD_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_VERTEX_ARRAY}) glEnableClientState(a);
-  for (auto _ : state) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (int r = 0; r < M - 1; r++) {
-      glCullFace(r % 2 == 0 ? GL_BACK : GL_FRONT);
-      glDrawElements(GL_TRIANGLE_STRIP, 2 * M, GL_UNSIGNED_INT, (void*)(sizeof(GLuint) * 2 * M * r));
-    }
-    glCullFace(GL_BACK);
-    glFinish();
+  *strips = M - 1;
+  *stripLength = 2 * M;
+  GLuint vbo = 0;
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(StripVertex), vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return vbo;
+}
+
+void drawStaticStrips(GLuint vbo, int strips, int stripLength) {
+  if (BzelTexture) glEnable(GL_TEXTURE_2D);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, TerrainDMat.data());
+  glMaterialfv(GL_FRONT, GL_AMBIENT, TerrainAMat.data());
+  glMaterialfv(GL_FRONT, GL_SPECULAR, TerrainSMat.data());
+  glBindTexture(GL_TEXTURE_2D, TX_TERRAIN);
+  glPointSize(5.0f);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glInterleavedArrays(GL_T2F_C4F_N3F_V3F, 0, nullptr);  // enables exactly these four arrays
+  const GLsizei stride = sizeof(StripVertex);
+  glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<void*>(offsetof(StripVertex, t)));
+  glNormalPointer(GL_FLOAT, stride, reinterpret_cast<void*>(offsetof(StripVertex, n)));
+  glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<void*>(offsetof(StripVertex, c)));
+  glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<void*>(offsetof(StripVertex, p)));
+  for (int r = 0; r < strips; r++) {
+    glCullFace(r % 2 == 0 ? GL_BACK : GL_FRONT);
+    glDrawArrays(GL_TRIANGLE_STRIP, r * stripLength, stripLength);
   }
   for (GLenum a : {GL_TEXTURE_COORD_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_VERTEX_ARRAY}) glDisableClientState(a);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  glDeleteBuffers(2, buffers);
+  glPointSize(1.0f);
+  glCullFace(GL_BACK);
+  glDisable(GL_TEXTURE_2D);
 }
-BENCHMARK(BM_StaticBufferMesh)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_StaticBufferMesh(benchmark::State& state) {
+  if (!setUpScene()) {
+    state.SkipWithError("no X display (run under xvfb-run)");
+    return;
+  }
+  int strips = 0, stripLength = 0;
+  const GLuint vbo = makeStaticStrips(&strips, &stripLength);
+  runFrames(state, [&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawStaticStrips(vbo, strips, stripLength);
+  });
+  glDeleteBuffers(1, &vbo);
+}
+BENCHMARK(BM_StaticBufferMesh)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The terrain as it was drawn before the per-frame gather: client arrays
+// pointing straight at the layers, one index list per strip.
+void drawLayerArrays() {
+  constexpr int M = MAXTERR;
+  static std::vector<GLuint> indices;
+  if (indices.empty())
+    for (int b = 0; b < M - 1; b++)
+      for (int u = 0; u < M; u++) {
+        const GLuint hi = u * M + b + 1, lo = u * M + b;
+        indices.push_back(b % 2 == 0 ? hi : lo);
+        indices.push_back(b % 2 == 0 ? lo : hi);
+      }
+  if (BzelTexture) glEnable(GL_TEXTURE_2D);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, TerrainDMat.data());
+  glMaterialfv(GL_FRONT, GL_AMBIENT, TerrainAMat.data());
+  glMaterialfv(GL_FRONT, GL_SPECULAR, TerrainSMat.data());
+  glBindTexture(GL_TEXTURE_2D, TX_TERRAIN);
+  glPointSize(5.0f);
+  for (GLenum a : {GL_TEXTURE_COORD_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_VERTEX_ARRAY}) glEnableClientState(a);
+  glTexCoordPointer(2, GL_FLOAT, 0, &terrainTexCoord[0][0]);
+  glNormalPointer(GL_FLOAT, 0, &terrainNorm[0][0]);
+  glColorPointer(4, GL_FLOAT, 0, &terrainCol[0][0]);
+  glVertexPointer(3, GL_FLOAT, 0, &terrain[0][0]);
+  for (int r = 0; r < M - 1; r++) {
+    glCullFace(r % 2 == 0 ? GL_BACK : GL_FRONT);
+    glDrawElements(GL_TRIANGLE_STRIP, 2 * M, GL_UNSIGNED_INT, indices.data() + static_cast<size_t>(r) * 2 * M);
+  }
+  for (GLenum a : {GL_TEXTURE_COORD_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_VERTEX_ARRAY}) glDisableClientState(a);
+  glPointSize(1.0f);
+  glCullFace(GL_BACK);
+  glDisable(GL_TEXTURE_2D);
+}
+
+double medianMs(std::vector<double> ms) {
+  if (ms.empty()) return 0.0;
+  std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
+  return ms[ms.size() / 2];
+}
+
+double timeMs(const std::function<void()>& draw) {
+  const auto start = std::chrono::steady_clock::now();
+  draw();
+  glFinish();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The headline figures, measured alternately frame by frame in one loop so a
+// load that comes and goes on the machine weighs on all of them alike:
+// medians of the full frame, the frame without plants, the terrain as the
+// frame draws it, the terrain from client arrays on the layers, the static
+// buffer, and the ratios to the static buffer.
+void BM_FrameVsStaticBuffer(benchmark::State& state) {
+  if (!setUpScene()) {
+    state.SkipWithError("no X display (run under xvfb-run)");
+    return;
+  }
+  int strips = 0, stripLength = 0;
+  const GLuint vbo = makeStaticStrips(&strips, &stripLength);
+  auto terrainOnly = [] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    zelDrawTerrain();
+  };
+  auto layerArrays = [] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawLayerArrays();
+  };
+  auto staticStrips = [&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawStaticStrips(vbo, strips, stripLength);
+  };
+  auto framePlain = [] {
+    vegeLayers.fill(false);
+    display();
+    vegeLayers.fill(true);
+  };
+  std::vector<double> frame, plain, terrainMs, layersMs, staticMs;
+  for (auto _ : state) {
+    frame.push_back(timeMs(display));
+    plain.push_back(timeMs(framePlain));
+    terrainMs.push_back(timeMs(terrainOnly));
+    layersMs.push_back(timeMs(layerArrays));
+    staticMs.push_back(timeMs(staticStrips));
+  }
+  glDeleteBuffers(1, &vbo);
+  const double base = medianMs(staticMs);
+  state.counters["frame_ms"] = medianMs(frame);
+  state.counters["noplants_ms"] = medianMs(plain);
+  state.counters["terrain_ms"] = medianMs(terrainMs);
+  state.counters["layerarrays_ms"] = medianMs(layersMs);
+  state.counters["static_ms"] = base;
+  state.counters["frame_ratio"] = medianMs(frame) / base;
+  state.counters["terrain_ratio"] = medianMs(terrainMs) / base;
+}
+BENCHMARK(BM_FrameVsStaticBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
+
+// Each plant kind's display list alone, alternately, in the frame's state
+// after the terrain: what every kind adds to a frame.
+void BM_PlantLists(benchmark::State& state) {
+  if (!setUpScene()) {
+    state.SkipWithError("no X display (run under xvfb-run)");
+    return;
+  }
+  // List 0 never exists: it measures the clear and the wait alone.
+  static const char* const names[ZEL_VEG_KINDS] = {"empty_ms", "pines_ms", "trees_ms", "lilies_ms", "conifers_ms", ""};
+  std::vector<double> ms[ZEL_VEG_KINDS];
+  for (auto _ : state)
+    for (int k = 0; k <= ZELLIST_CONIFERS; k++)
+      ms[k].push_back(timeMs([k] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glCallList(k);
+      }));
+  for (int k = 0; k <= ZELLIST_CONIFERS; k++) state.counters[names[k]] = medianMs(ms[k]);
+}
+BENCHMARK(BM_PlantLists)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 // What the shadow-ray switch adds to every frame: the staleness check that
 // decides whether the ray picture must be traced again.
 void BM_ShadowRaysStaleCheck(benchmark::State& state) {
-  setUpScene();
+  if (!setUpScene()) {
+    state.SkipWithError("no X display (run under xvfb-run)");
+    return;
+  }
   zelComputeShadowRays();
   for (auto _ : state) benchmark::DoNotOptimize(zelShadowRaysStale());
 }

@@ -1,75 +1,108 @@
 // zeldraw_gl: the terrain as triangle strips at step tprec, and the stacked
 // water squares.
 //
-// The terrain is drawn from client vertex arrays that point straight at the
-// grid layers, so nothing is copied and height or colour edits show in the
-// next frame. Only the strip index list is kept; it depends on the step alone
-// and is rebuilt when the step changes. Each strip is one glDrawElements
-// call, so the per-strip cull-face switch stays where it belongs.
+// The terrain is drawn from one interleaved array in strip order, one
+// glDrawArrays call per strip so the per-strip cull-face switch stays where it
+// belongs. Pointing the arrays straight at the layers instead would make the
+// renderer fetch consecutive strip vertices a whole grid row apart.
+//
+// The array is gathered again only when the layers differ from the copy it
+// was last gathered from: the byte comparison reads the layers once per frame,
+// which is cheaper than writing the strip array anew, and it sees every edit,
+// so a change shows in the next frame without anyone asking for a rebuild.
 #include "render/zeldraw_gl.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "terrain/zeldef.h"
 
-static_assert(sizeof(zelv3) == 3 * sizeof(float), "terrain positions and normals must be packed floats");
-static_assert(sizeof(grgba) == 4 * sizeof(float), "terrain colours must be packed RGBA floats");
-static_assert(sizeof(zelTX) == 2 * sizeof(float), "texture coordinates must be packed float pairs");
-
 namespace {
 
-// Strip indices of one drawing step; strip k is [k * stripLength, (k+1) * stripLength).
-struct zelStripIndex {
-  int step = 0;  // 0: not built yet
-  int strips = 0;
-  int stripLength = 0;
-  std::vector<GLuint> indices;
+// One vertex in the GL_T2F_C4F_N3F_V3F layout.
+struct zelStripVertex {
+  zelTX tex;
+  grgba col;
+  zelv3 norm;
+  zelv3 pos;
+};
+static_assert(sizeof(zelStripVertex) == 12 * sizeof(float), "strip vertices must be packed floats");
+
+// The layers' contents the strip array was gathered from.
+struct zelLayerCopy {
+  std::vector<zelTX> tex;
+  std::vector<grgba> col;
+  std::vector<zelv3> norm, pos;
 };
 
-zelStripIndex stripIndex;
+struct zelStripCache {
+  int step = 0;  // 0: nothing gathered yet
+  int strips = 0;
+  int stripLength = 0;
+  std::vector<zelStripVertex> vertices;
+  zelLayerCopy source;
+};
 
-GLuint gridIndex(int u, int v) { return static_cast<GLuint>(u * MAXTERR + v); }
+zelStripCache stripCache;
+
+constexpr size_t kGridVertices = static_cast<size_t>(MAXTERR) * MAXTERR;
+
+template <typename T>
+bool sameLayer(const std::vector<T>& copy, const T (*layer)[MAXTERR]) {
+  return std::memcmp(copy.data(), &layer[0][0], kGridVertices * sizeof(T)) == 0;
+}
+
+template <typename T>
+void copyLayer(std::vector<T>* copy, const T (*layer)[MAXTERR]) {
+  copy->assign(&layer[0][0], &layer[0][0] + kGridVertices);
+}
+
+bool layersUnchanged(const zelLayerCopy& c) {
+  return sameLayer(c.pos, terrain) && sameLayer(c.col, terrainCol) && sameLayer(c.norm, terrainNorm) &&
+         sameLayer(c.tex, terrainTexCoord);
+}
+
+zelStripVertex gridVertex(int u, int v) {
+  return {terrainTexCoord[u][v], terrainCol[u][v], terrainNorm[u][v], terrain[u][v]};
+}
 
 // Bands b = 0, t, 2t, ... below M - t; along each band u = 0, t, ... up to
 // M - t, two vertices per u, the pair reversed in odd strips.
-void buildStripIndex(int t) {
+void gatherStrips(int t) {
   const int M = MAXTERR;
-  stripIndex.step = t;
-  stripIndex.strips = 0;
-  stripIndex.indices.clear();
-  for (int b = 0, r = 0; b < M - t; b += t, r++) {
+  const int bands = M > t ? (M - 1) / t : 0;      // b < M - t
+  const int pairs = M >= t ? (M - t) / t + 1 : 0;  // u <= M - t
+  zelStripCache& c = stripCache;
+  c.vertices.resize(static_cast<size_t>(bands) * pairs * 2);
+  zelStripVertex* out = c.vertices.data();
+  for (int r = 0, b = 0; r < bands; r++, b += t) {
+    const int first = r % 2 == 0 ? b + t : b, second = r % 2 == 0 ? b : b + t;
     for (int u = 0; u <= M - t; u += t) {
-      if (r % 2 == 0) {
-        stripIndex.indices.push_back(gridIndex(u, b + t));
-        stripIndex.indices.push_back(gridIndex(u, b));
-      } else {
-        stripIndex.indices.push_back(gridIndex(u, b));
-        stripIndex.indices.push_back(gridIndex(u, b + t));
-      }
+      *out++ = gridVertex(u, first);
+      *out++ = gridVertex(u, second);
     }
-    stripIndex.strips++;
   }
-  stripIndex.stripLength = stripIndex.strips ? static_cast<int>(stripIndex.indices.size()) / stripIndex.strips : 0;
+  c.step = t;
+  c.strips = bands;
+  c.stripLength = 2 * pairs;
+  copyLayer(&c.source.pos, terrain);
+  copyLayer(&c.source.col, terrainCol);
+  copyLayer(&c.source.norm, terrainNorm);
+  copyLayer(&c.source.tex, terrainTexCoord);
 }
 
 void drawTerrainStrips(int t) {
-  if (stripIndex.step != t) buildStripIndex(t);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glTexCoordPointer(2, GL_FLOAT, 0, &terrainTexCoord[0][0]);
-  glNormalPointer(GL_FLOAT, 0, &terrainNorm[0][0]);
-  glColorPointer(4, GL_FLOAT, 0, &terrainCol[0][0]);
-  glVertexPointer(3, GL_FLOAT, 0, &terrain[0][0]);
-  const GLuint* strip = stripIndex.indices.data();
-  for (int r = 0; r < stripIndex.strips; r++, strip += stripIndex.stripLength) {
+  zelStripCache& c = stripCache;
+  if (c.step != t || !layersUnchanged(c.source)) gatherStrips(t);
+  if (c.strips == 0) return;
+  glInterleavedArrays(GL_T2F_C4F_N3F_V3F, 0, c.vertices.data());
+  for (int r = 0; r < c.strips; r++) {
     glCullFace(r % 2 == 0 ? GL_BACK : GL_FRONT);
-    glDrawElements(GL_TRIANGLE_STRIP, stripIndex.stripLength, GL_UNSIGNED_INT, strip);
+    glDrawArrays(GL_TRIANGLE_STRIP, r * c.stripLength, c.stripLength);
   }
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
