@@ -1,10 +1,14 @@
-// Guards what the 3D view and the height-map view put on screen, on a generated landscape under real Mesa: water, sky or fog that change nothing, overlays that do not show in their colours, a height map without its water tint, shadows or weights, and plants that never appear.
+// Guards what the 3D view and the height-map view put on screen, on the start-up landscape of the shipped scripts under real Mesa: water, sky or fog that change nothing, overlays that do not show in their colours or stay after being switched off, a height map without its water tint, shadows or weights, and plants of the script's settings that never appear.
 // With ZEL_SAVE_IMAGES=dir set, the pictures are also written there as PNG files.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,16 +16,13 @@
 #include "app/zelloop_gl.h"
 #include "app/zelpng.h"
 #include "camera/zelcam.h"
-#include "core/zelrng.h"
+#include "core/zelgfx.h"
+#include "render/zelenv.h"
+#include "script/zelin.h"
 #include "support/zelglctx.h"
 #include "support/zeltest.h"
-#include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
-#include "terrain/zelgrid.h"
-#include "terrain/zelnoise.h"
-#include "terrain/zelnormals.h"
-#include "terrain/zelpert.h"
 #include "terrain/zelshadw.h"
 #include "vegetation/zelveg.h"
 
@@ -34,6 +35,7 @@ struct Rgb {
   int r, g, b;
 };
 Rgb pixel(const Image& img, int i) { return {img[3 * i], img[3 * i + 1], img[3 * i + 2]}; }
+bool same(Rgb p, Rgb q) { return p.r == q.r && p.g == q.g && p.b == q.b; }
 
 int countWhere(const Image& img, const std::function<bool(Rgb)>& pred) {
   int n = 0;
@@ -58,37 +60,66 @@ void saveImage(const char* name, const Image& img) {
   EXPECT_TRUE(zelWritePNG(path.c_str(), W, H, img.data())) << path;
 }
 
-// Noise smoothed into rolling land, hills and a few valleys, coloured by
-// height bands, with normals, bounds and complete shadows: the kind of
-// landscape the start-up script builds.
-void buildLandscape() {
-  seedTerr = 4242;
-  zelInitTerrain(1, 1);
-  zelTerrainInitRandom();
-  zelTerrainInterpolNoise(MAXTERR / 16);
-  zelPertMag = 14;
-  for (int k = 0; k < 40; k++) {
-    int u = rnd(&seedTerr, MAXTERR), v = rnd(&seedTerr, MAXTERR), r = 20 + rnd(&seedTerr, MAXTERR / 4);
-    zelTerrainPerturbate(u, v, r, r, k % 5 == 4 ? PERT_VALLEY : PERT_HILL);
+// Runs in the shipped data folder (the scripts name their files relative to
+// it) and returns to the test's own directory afterwards, failed or not.
+class InDataDir {
+ public:
+  InDataDir() : home_(std::filesystem::current_path()) { std::filesystem::current_path(ZEL_TEST_DATA); }
+  ~InDataDir() { std::filesystem::current_path(home_); }
+
+ private:
+  std::filesystem::path home_;
+};
+
+// Runs the ticks' share of the pending colour and shadow passes to the end.
+void completeLayers() {
+  for (int tick = 0; tick < 10 * MAXTERR && !(DL_control[L_COLOR].completed && DL_control[L_SHADOW].completed);
+       tick++)
+    zelPendingLayerProcesses();
+  ASSERT_TRUE(DL_control[L_COLOR].completed && DL_control[L_SHADOW].completed) << "layers never completed";
+}
+
+// The landscape the program starts with: its start-up order, then the colour
+// and shadow passes the timer would spread over the first ticks.
+void buildStartupLandscape() {
+  {
+    InDataDir data;
+    zelInitDistribModule();
+    zelReadInFile("zm_main.txt", "INIT");
+    zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
+    zelInit();
   }
-  zelComputeTerrainNormals();
-  zelTerrainUpdateMinMaxH();
-  float range = zelHmax - zelHmin;
-  zwater = zelHmin + 0.25f * range;
-  zshallows = zwater + 0.05f * range;
-  zwatervar = 0;
-  const zelColorLayer layers[] = {{zwater, 0.8f, 0.75f, 0.5f, 1},
-                                  {zshallows, 0.25f, 0.55f, 0.15f, 1},
-                                  {zelHmin + 0.6f * range, 0.45f, 0.35f, 0.2f, 1},
-                                  {zelHmin + 0.85f * range, 0.95f, 0.95f, 0.95f, 1}};
-  currTColorLayers = 4;
-  for (int k = 0; k < 4; k++) terrainColorLayers[k] = layers[k];
-  SunLightPos = {20, -10, 9, 0};  // a low sun casts long shadows
-  zelShadowMaxDist = 60;
-  zelSetLayerPassages(L_COLOR, 1);
-  zelSetLayerPassages(L_SHADOW, 1);
-  zelTerrainUpdShadows();  // completes at once and recolours
-  zelTerrainUpdateWeights();
+  completeLayers();
+}
+
+// The environment menu's work: the preset script, then the environment set-up.
+void useEnvironment(const char* preset) {
+  InDataDir data;
+  zelReadInFile("zm_env.txt", preset);
+  zelInitEnv();
+}
+
+void emptyPlantLists() {
+  for (int k = ZELLIST_PINES; k <= ZELLIST_CONIFERS; k++) {
+    glNewList(k, GL_COMPILE);
+    glEndList();
+  }
+}
+
+// The window outlives the tests: plants and textures an earlier test made
+// would otherwise stay in the start-up view, which has neither.
+void forgetPlantsAndTextures() {
+  emptyPlantLists();
+  const GLuint textures[] = {TX_TERRAIN, TX_WATER, TX_SKY};
+  glDeleteTextures(3, textures);
+}
+
+// Ground height under a world position (nearest vertex, clamped to the grid).
+float groundAt(float x, float y) {
+  auto index = [](double w, float stretch) {
+    return std::clamp((int)std::lround(w / stretch + MAXTERR / 2), 0, MAXTERR - 1);
+  };
+  return terrain[index(x, Ustretch)][index(y, Vstretch)].z;
 }
 
 class GlSceneTest : public ZelTest {
@@ -97,41 +128,33 @@ class GlSceneTest : public ZelTest {
     ZelTest::SetUp();
     ASSERT_TRUE(zelGlTestInit());
     zelGfxInstallGL();
-    buildLandscape();
-    skyMat = {0.35f, 0.55f, 0.9f, 1};
-    zelFogColor = {0.75f, 0.8f, 0.85f, 1};
-    zelFogDens = 0.004f;
-    zelInit();
-    for (int k = ZELLIST_PINES; k <= ZELLIST_CONIFERS; k++) {  // no plants left by an earlier test
-      glNewList(k, GL_COMPILE);
-      glEndList();
-    }
-    glEnable(GL_LIGHT0);  // what the environment script switches on
-    glEnable(GL_LIGHT1);
-    glDisable(GL_FOG);
+    forgetPlantsAndTextures();
+    buildStartupLandscape();
+    if (HasFatalFailure()) return;
     tprec = 1;
     BzelRedrawLock = true;  // display() draws into the back buffer and keeps it there
-    lookFrom({0, -330, 330}, {0, 0, 0});
   }
   void TearDown() override {
+    forgetPlantsAndTextures();
     glDisable(GL_FOG);
     glEnable(GL_LIGHTING);
     ZelTest::TearDown();
   }
   // Puts the camera (and the glide's goal) at eye, looking at target, as the
   // next timer tick would: look-at, then the light positions in the world.
-  static void lookFrom(zelv3 eye, zelv3 target, zelv3 up = {0, 0, 1}, float fov = 160) {
+  static void lookFrom(zelv3 eye, zelv3 target, zelv3 up = {0, 0, 1}) {
     camx = eye.x, camy = eye.y, camz = eye.z;
     targx = target.x, targy = target.y, targz = target.z;
     upx = up.x, upy = up.y, upz = up.z;
     pcampos = eye;
     ptargpos = target;
-    zelFOV = fov;
     reshape(W, H);
     zelUpdateCamera();
     glLightfv(GL_LIGHT0, GL_POSITION, SunLightPos.data());
     glLightfv(GL_LIGHT1, GL_POSITION, WaterLightPos.data());
   }
+  // The whole land seen at an angle from the south.
+  static void lookAtWholeLand() { lookFrom({0, -250, zelHmax + 200}, {0, -25, zelHmin}); }
   static Image frame() {
     display();
     glFinish();
@@ -139,30 +162,37 @@ class GlSceneTest : public ZelTest {
   }
 };
 
-// The submerged vertex nearest to the grid centre.
-zelv3 nearestPond() {
-  zelv3 best = terrain[MAXTERR / 2][MAXTERR / 2];
-  double bestDist = 1e30;
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) {
-      double d = (double)(u - MAXTERR / 2) * (u - MAXTERR / 2) + (double)(v - MAXTERR / 2) * (v - MAXTERR / 2);
-      if (terrain[u][v].z < zwater && d < bestDist) bestDist = d, best = terrain[u][v];
-    }
-  return best;
-}
-
 bool isYellow(Rgb p) { return p.r > 180 && p.g > 180 && p.b < 90; }
 bool isRed(Rgb p) { return p.r > 180 && p.g < 70 && p.b < 70; }
 bool isGreen(Rgb p) { return p.g > 180 && p.r < 70 && p.b < 70; }
 bool isBlue(Rgb p) { return p.b > 180 && p.r < 70 && p.g < 70; }
-// White text, lit like everything else by the yellowish sun: grey with a little less blue.
-bool isText(Rgb p) { return p.r > 120 && std::abs(p.r - p.g) <= 2 && p.b <= p.r && p.b >= p.r * 3 / 4; }
+// The colour most of the pixels that differ from `off` have in `on`.
+Rgb commonestNewColour(const Image& on, const Image& off) {
+  std::map<int, int> counts;
+  for (int i = 0; i < W * H; i++) {
+    Rgb p = pixel(on, i);
+    if (!same(p, pixel(off, i))) counts[(p.r << 16) | (p.g << 8) | p.b]++;
+  }
+  if (counts.empty()) return {-1, -1, -1};
+  auto best = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  return {best->first >> 16, (best->first >> 8) & 255, best->first & 255};
+}
 bool isReddish(Rgb p) { return p.r > p.g + 60 && p.r > p.b + 60; }
+
+// Sum over the pixels of the distance from colour c (0..1 channels).
+long distanceTo(const Image& img, const float* c) {
+  long d = 0;
+  for (int i = 0; i < W * H; i++) {
+    Rgb p = pixel(img, i);
+    d += std::lround(std::fabs(p.r - 255.0 * c[0]) + std::fabs(p.g - 255.0 * c[1]) + std::fabs(p.b - 255.0 * c[2]));
+  }
+  return d;
+}
 
 }  // namespace
 
 TEST_F(GlSceneTest, WaterSkyAndFogEachChangeTheView) {
-  lookFrom({0, -260, 35}, {0, 0, 0});
+  lookFrom({0, -230, zelHmax + 30}, {0, 0, zelHmin});
   Image all = frame();
   saveImage("scene_3d", all);
   BzelWater = false;
@@ -171,7 +201,7 @@ TEST_F(GlSceneTest, WaterSkyAndFogEachChangeTheView) {
   BzelSky = false;
   Image noSky = frame();
   BzelSky = true;
-  glEnable(GL_FOG);
+  zelGfx.setCap(ZEL_CAP_FOG, true);  // what the fog switch does
   BzelFog = true;
   Image fog = frame();
   saveImage("scene_3d_fog", fog);
@@ -181,7 +211,7 @@ TEST_F(GlSceneTest, WaterSkyAndFogEachChangeTheView) {
   int wet = 0;
   for (int i = 0; i < W * H; i++) {
     Rgb a = pixel(all, i), d = pixel(dry, i);
-    if (a.r == d.r && a.g == d.g && a.b == d.b) continue;
+    if (same(a, d)) continue;
     wet++;
     bluerWet += a.b - a.r;
     bluerDry += d.b - d.r;
@@ -189,60 +219,45 @@ TEST_F(GlSceneTest, WaterSkyAndFogEachChangeTheView) {
   EXPECT_GT(wet, 2000);
   EXPECT_GT(bluerWet, bluerDry);
   // the sky covers the upper part of the view; without it the clear colour shows
-  int skyRows = 0;
-  for (int i = W * H * 3 / 4; i < W * H; i++) {
-    Rgb a = pixel(all, i), s = pixel(noSky, i);
-    skyRows += a.r != s.r || a.g != s.g || a.b != s.b;
-  }
-  EXPECT_GT(skyRows, W * H / 8);
+  int skyChanged = 0;
+  for (int i = W * H * 3 / 4; i < W * H; i++) skyChanged += !same(pixel(all, i), pixel(noSky, i));
+  EXPECT_GT(skyChanged, W * H / 8);
   Rgb corner = pixel(noSky, W * H - 1);
-  EXPECT_NEAR(corner.r, 0.35 * 255, 1.5);
-  EXPECT_NEAR(corner.g, 0.55 * 255, 1.5);
-  EXPECT_NEAR(corner.b, 0.9 * 255, 1.5);
-  // fog pulls distant land towards the fog colour
-  long towardsFog = 0;
+  EXPECT_NEAR(corner.r, skyMat[0] * 255, 1.5);
+  EXPECT_NEAR(corner.g, skyMat[1] * 255, 1.5);
+  EXPECT_NEAR(corner.b, skyMat[2] * 255, 1.5);
+  // fog pulls the land towards the fog colour
   int fogged = 0;
-  for (int i = 0; i < W * H; i++) {
-    Rgb f = pixel(fog, i), a = pixel(all, i);
-    if (f.r == a.r && f.g == a.g && f.b == a.b) continue;
-    fogged++;
-    auto dist = [](Rgb p) { return std::abs(p.r - 191) + std::abs(p.g - 204) + std::abs(p.b - 217); };
-    towardsFog += dist(a) - dist(f);
-  }
+  for (int i = 0; i < W * H; i++) fogged += !same(pixel(fog, i), pixel(all, i));
   EXPECT_GT(fogged, W * H / 10);
-  EXPECT_GT(towardsFog, 0);
+  EXPECT_LT(distanceTo(fog, zelFogColor.data()), distanceTo(all, zelFogColor.data()));
 }
 
-TEST_F(GlSceneTest, EachOverlayShowsInItsColour) {
+TEST_F(GlSceneTest, EachOverlayShowsInItsColourAndLeavesNoTrace) {
   struct Case {
     const char* image;
     std::function<void()> switchOn;
     std::function<bool(Rgb)> colour;
   };
-  BzelWater = false;
-  BzelSky = false;
+  const zelv3 centre = terrain[MAXTERR / 2][MAXTERR / 2];
   const Case cases[] = {
-      {"overlay_normals", [] { tprec = 4, BzelTN = true; }, isYellow},
-      {"overlay_campath",
-       [] {
-         BzelCamP = true;
-         zelCamCPs = 4;
-         zelCamPath[0] = {MAXTERR / 4, MAXTERR / 4};
-         zelCamPath[1] = {3 * MAXTERR / 4, MAXTERR / 4};
-         zelCamPath[2] = {3 * MAXTERR / 4, 3 * MAXTERR / 4};
-         zelCamPath[3] = {MAXTERR / 4, 3 * MAXTERR / 4};
-         zelCameraHeight = 5;
+      {"overlay_normals",
+       [&] {
+         tprec = 2;
+         BzelTN = true;
+         lookFrom({centre.x, centre.y - 40, centre.z + 30}, centre);
        },
-       [](Rgb p) { return isRed(p) || isBlue(p); }},
+       isYellow},
+      {"overlay_campath", [] { BzelCamP = true; }, [](Rgb p) { return isRed(p) || isBlue(p); }},
       {"overlay_box", [] { BzelBox = true; }, isGreen},
-      {"overlay_zeroplane", [] { BzelZeroPlane = true; }, isReddish},
-      {"overlay_rays", [] { BzelRays = true, BzelWatBlend = false; }, [](Rgb p) { return isYellow(p) || isRed(p); }},
+      {"overlay_zeroplane", [] { BzelZeroPlane = true, BzelWater = false; }, isReddish},  // water hides it
+      {"overlay_rays", [] { BzelRays = true; }, [](Rgb p) { return isYellow(p) || isRed(p); }},
       {"overlay_info",
-       [] {
+       [&] {
          BzelInfo = true;
-         lookFrom({0, -60, 20}, {0, 0, 10});
+         lookFrom({centre.x, centre.y - 60, centre.z + 20}, {centre.x, centre.y, centre.z + 10});
        },
-       isText},
+       nullptr},  // one flat colour: lighting applies to the raster position
       {"overlay_pointer",
        [] {
          BeditMode = true;
@@ -254,17 +269,25 @@ TEST_F(GlSceneTest, EachOverlayShowsInItsColour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.image);
-    lookFrom({0, -330, 330}, {0, 0, 0});
+    lookAtWholeLand();
+    Image before = frame();
     c.switchOn();
     Image on = frame();
     BzelTN = BzelCamP = BzelBox = BzelZeroPlane = BzelRays = BzelInfo = BeditMode = false;
-    Image off = frame();
-    int gained = countWhere(on, c.colour) - countWhere(off, c.colour);
-    EXPECT_GT(gained, 40);
-    EXPECT_GT(countDiffering(on, off), 40);
-    saveImage(c.image, on);
-    BzelWatBlend = true;
     tprec = 1;
+    Image off = frame();
+    BzelWater = true;
+    std::function<bool(Rgb)> colour = c.colour;
+    if (!colour) {
+      Rgb text = commonestNewColour(on, off);
+      colour = [text](Rgb p) { return same(p, text); };
+    }
+    int gained = countWhere(on, colour) - countWhere(off, colour);
+    EXPECT_GT(gained, 100);
+    EXPECT_GT(countDiffering(on, off), 100);
+    saveImage(c.image, on);
+    lookAtWholeLand();
+    EXPECT_EQ(countDiffering(frame(), before, 0), 0) << "switched off, the frame is not the one before";
   }
 }
 
@@ -291,6 +314,13 @@ TEST_F(GlSceneTest, HeightMapShowsWaterShadowsAndWeights) {
   saveImage("hmap_water", water);
   EXPECT_GT(countWhere(water, [](Rgb p) { return p.b == 255 && p.r == p.g && p.r < 250; }), 2000);
 
+  // The start-up sun stands higher than any slope of this land rises, so
+  // nothing is shadowed: take the sunset preset's low sun and recompute, as
+  // the environment menu and the shadow key do.
+  useEnvironment("SUNSET_ENVIRONMENT");
+  glDisable(GL_FOG);
+  zelTerrainUpdShadows();
+  completeLayers();
   BzelWater = false;
   BzelShdw = true;
   Image shadows = frame();
@@ -312,36 +342,82 @@ TEST_F(GlSceneTest, HeightMapShowsWaterShadowsAndWeights) {
   EXPECT_GT(countWhere(weights, [](Rgb p) { return p.r > 60 && p.b == 0; }), 500);  // some important vertices
 }
 
-TEST_F(GlSceneTest, EachPlantKindAppearsOnTheLandscape) {
+// Where the generators put their plants: the first translation after each
+// pushed matrix is the plant's place, recorded on the way to OpenGL.
+std::vector<zelv3> plantSpots;
+bool pushedMatrix = false;
+void (*glPushHook)() = nullptr;
+void (*glTranslateHook)(float, float, float) = nullptr;
+
+void recordPush() {
+  pushedMatrix = true;
+  glPushHook();
+}
+void recordTranslate(float x, float y, float z) {
+  if (pushedMatrix) plantSpots.push_back({x, y, z});
+  pushedMatrix = false;
+  glTranslateHook(x, y, z);
+}
+
+struct Cluster {
+  zelv3 centre;
+  float extent;  // distance of its farthest plant from the centre
+};
+
+// The plants within radius r of the spot with the most plants that near.
+Cluster densestCluster(const std::vector<zelv3>& spots, float r) {
+  auto near = [r](zelv3 a, zelv3 b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) <= r * r; };
+  zelv3 best = spots.front();
+  int bestCount = -1;
+  for (const zelv3& s : spots) {
+    int n = std::count_if(spots.begin(), spots.end(), [&](zelv3 t) { return near(s, t); });
+    if (n > bestCount) bestCount = n, best = s;
+  }
+  zelv3 sum = {0, 0, 0};
+  for (const zelv3& t : spots)
+    if (near(best, t)) sum = {sum.x + t.x, sum.y + t.y, sum.z + t.z};
+  zelv3 centre = {sum.x / bestCount, sum.y / bestCount, sum.z / bestCount};
+  float extent = 0;
+  for (const zelv3& t : spots)
+    if (near(best, t)) extent = std::max(extent, std::hypot(t.x - centre.x, t.y - centre.y));
+  return {centre, extent};
+}
+
+TEST_F(GlSceneTest, EachPlantKindOfTheScriptAppearsOnTheLandscape) {
   struct Case {
     const char* image;
-    std::function<void()> generate;
+    int list;
+    float reach, closest;  // cluster radius, nearest view distance
+    std::function<void()> generate;  // the call of the vegetation menu
   };
-  float lo = zshallows, hi = zelHmin + 0.6f * (zelHmax - zelHmin);
-  vegetationGrowth[ZELLIST_PINES] = {hi, lo};
-  vegetationGrowth[ZELLIST_TREES] = {hi, lo};
-  vegetationGrowth[ZELLIST_CONIFERS] = {hi, lo};
   const Case cases[] = {
-      {"plants_pines", [] { zelGenPines(vegMaxPines = 1500, vegPineR, vegPineH); }},
-      {"plants_trees", [] { zelGenTrees(vegMaxTrees = 800, vegTreeH, vegTreeR, vegTreeRec); }},
-      {"plants_lilies",
-       [] {
-         zelGenWLilies(vegMaxLilies = 8000, vegLilyH, vegLilyH / 5, 1.0f, 0.5f);
-         zelv3 pond = nearestPond();
-         lookFrom({pond.x, pond.y - 40, pond.z + 25}, pond);
-       }},
-      {"plants_conifers", [] { zelGenConifers(vegMaxConifers = 1500, 3.0f, 1.0f); }},
+      {"plants_pines", ZELLIST_PINES, 20, 8, [] { zelGenPines(vegMaxPines, vegPineR, vegPineH); }},
+      {"plants_trees", ZELLIST_TREES, 20, 8, [] { zelGenTrees(vegMaxTrees, vegTreeH, vegTreeR, vegTreeRec); }},
+      {"plants_lilies", ZELLIST_WLILIES, 12, 2.5f,
+       [] { zelGenWLilies(vegMaxLilies, vegLilyH, vegLilyH / 5, vegLilyR, vegLilyR / 2); }},
+      {"plants_conifers", ZELLIST_CONIFERS, 20, 10, [] { zelGenConifers(vegMaxConifers, vegConifH, vegConifHvar); }},
   };
-  BzelSky = false;
+  glPushHook = zelGfx.pushMatrix;
+  glTranslateHook = zelGfx.translate;
+  zelGfx.pushMatrix = recordPush;
+  zelGfx.translate = recordTranslate;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.image);
-    lookFrom({0, -90, 45}, {0, 0, 0});
+    plantSpots.clear();
     c.generate();
+    ASSERT_FALSE(plantSpots.empty()) << "no plant survived";
+    Cluster cluster = densestCluster(plantSpots, c.reach);
+    zelv3 spot = cluster.centre;
+    float d = std::max(c.closest, 1.6f * cluster.extent);
+    zelv3 eye = {spot.x, spot.y - d, spot.z + 0.7f * d};
+    eye.z = std::max(eye.z, groundAt(eye.x, eye.y) + 0.4f * d);
+    lookFrom(eye, spot);
     Image planted = frame();
-    for (int k = ZELLIST_PINES; k <= ZELLIST_CONIFERS; k++) vegeLayers[k] = false;
+    vegeLayers[c.list] = false;
     Image bare = frame();
-    for (int k = ZELLIST_PINES; k <= ZELLIST_CONIFERS; k++) vegeLayers[k] = true;
+    vegeLayers[c.list] = true;
     saveImage(c.image, planted);
     EXPECT_GT(countDiffering(planted, bare), 300);
+    emptyPlantLists();  // each picture shows one kind
   }
 }
