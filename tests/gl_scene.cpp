@@ -154,7 +154,7 @@ class GlSceneTest : public ZelTest {
     glLightfv(GL_LIGHT1, GL_POSITION, WaterLightPos.data());
   }
   // The whole land seen at an angle from the south.
-  static void lookAtWholeLand() { lookFrom({0, -250, zelHmax + 200}, {0, -25, zelHmin}); }
+  static void lookAtWholeLand() { lookFrom({0, -285, zelHmax + 240}, {0, -20, zelHmin}); }
   static Image frame() {
     display();
     glFinish();
@@ -192,7 +192,7 @@ long distanceTo(const Image& img, const float* c) {
 }  // namespace
 
 TEST_F(GlSceneTest, WaterSkyAndFogEachChangeTheView) {
-  lookFrom({0, -230, zelHmax + 30}, {0, 0, zelHmin});
+  lookFrom({-70, -235, zelHmax + 22}, {10, 30, zelHmin});
   Image all = frame();
   saveImage("scene_3d", all);
   BzelWater = false;
