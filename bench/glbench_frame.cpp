@@ -253,6 +253,23 @@ void drawLayerArrays() {
   glDisable(GL_TEXTURE_2D);
 }
 
+// Pixels of draw's picture that differ from those of zelDrawTerrain's: the
+// paths must draw the same.
+int pixelsDifferingFromTerrain(const std::function<void()>& draw) {
+  auto picture = [](const std::function<void()>& d) {
+    std::vector<unsigned char> rgb(static_cast<size_t>(W) * H * 3);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    d();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+  };
+  const std::vector<unsigned char> a = picture(zelDrawTerrain), b = picture(draw);
+  int differing = 0;
+  for (size_t i = 0; i < a.size(); i += 3) differing += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+  return differing;
+}
+
 double medianMs(std::vector<double> ms) {
   if (ms.empty()) return 0.0;
   std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
@@ -269,8 +286,10 @@ double timeMs(const std::function<void()>& draw) {
 // The headline figures, measured alternately frame by frame in one loop so a
 // load that comes and goes on the machine weighs on all of them alike:
 // medians of the full frame, the frame without plants, the terrain as the
-// frame draws it, the terrain from client arrays on the layers, the static
-// buffer, and the ratios to the static buffer.
+// frame draws it, the same with one colour edited before every frame and with
+// every colour edited before every frame, the terrain from client arrays on the
+// layers, the static buffer, and the ratios to the static buffer. The pixel
+// counts say whether the other paths drew exactly what zelDrawTerrain draws.
 void BM_FrameVsStaticBuffer(benchmark::State& state) {
   if (!setUpScene()) {
     state.SkipWithError("no X display (run under xvfb-run)");
@@ -295,19 +314,36 @@ void BM_FrameVsStaticBuffer(benchmark::State& state) {
     display();
     vegeLayers.fill(true);
   };
-  std::vector<double> frame, plain, terrainMs, layersMs, staticMs;
+  auto terrainEdited = [&] {
+    terrainCol[MAXTERR / 2][MAXTERR / 2].g += 0.001f;
+    terrainOnly();
+  };
+  auto terrainAllEdited = [&] {
+    for (auto& row : terrainCol)
+      for (grgba& c : row) c.b = -c.b;  // the sign flip keeps the values after two frames
+    terrainOnly();
+  };
+  state.counters["static_pixels_off"] = pixelsDifferingFromTerrain(staticStrips);
+  state.counters["layerarrays_pixels_off"] = pixelsDifferingFromTerrain(layerArrays);
+  const grgba keptColour = terrainCol[MAXTERR / 2][MAXTERR / 2];
+  std::vector<double> frame, plain, terrainMs, editedMs, allEditedMs, layersMs, staticMs;
   for (auto _ : state) {
     frame.push_back(timeMs(display));
     plain.push_back(timeMs(framePlain));
     terrainMs.push_back(timeMs(terrainOnly));
+    editedMs.push_back(timeMs(terrainEdited));
+    allEditedMs.push_back(timeMs(terrainAllEdited));
     layersMs.push_back(timeMs(layerArrays));
     staticMs.push_back(timeMs(staticStrips));
   }
   glDeleteBuffers(1, &vbo);
+  terrainCol[MAXTERR / 2][MAXTERR / 2] = keptColour;
   const double base = medianMs(staticMs);
   state.counters["frame_ms"] = medianMs(frame);
   state.counters["noplants_ms"] = medianMs(plain);
   state.counters["terrain_ms"] = medianMs(terrainMs);
+  state.counters["edited_ms"] = medianMs(editedMs);
+  state.counters["alledited_ms"] = medianMs(allEditedMs);
   state.counters["layerarrays_ms"] = medianMs(layersMs);
   state.counters["static_ms"] = base;
   state.counters["frame_ratio"] = medianMs(frame) / base;

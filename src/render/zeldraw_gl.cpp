@@ -6,10 +6,12 @@
 // belongs. Pointing the arrays straight at the layers instead would make the
 // renderer fetch consecutive strip vertices a whole grid row apart.
 //
-// The array is gathered again only when the layers differ from the copy it
-// was last gathered from: the byte comparison reads the layers once per frame,
-// which is cheaper than writing the strip array anew, and it sees every edit,
-// so a change shows in the next frame without anyone asking for a rebuild.
+// The array keeps a copy of the layers it was made from. Every frame each grid
+// row of the four drawn layers is compared byte for byte with its copy, and
+// only the rows that differ are placed into the strips again: the comparison
+// reads the layers once, cheaper than writing the whole array anew, and it
+// sees every edit, so a change shows in the next frame without anyone asking
+// for a rebuild.
 #include "render/zeldraw_gl.h"
 
 #include <GL/gl.h>
@@ -32,7 +34,7 @@ struct zelStripVertex {
 };
 static_assert(sizeof(zelStripVertex) == 12 * sizeof(float), "strip vertices must be packed floats");
 
-// The layers' contents the strip array was gathered from.
+// The layers' contents the strip array was made from, in the layers' layout.
 struct zelLayerCopy {
   std::vector<zelTX> tex;
   std::vector<grgba> col;
@@ -40,7 +42,7 @@ struct zelLayerCopy {
 };
 
 struct zelStripCache {
-  int step = 0;  // 0: nothing gathered yet
+  int step = 0;  // 0: nothing made yet
   int strips = 0;
   int stripLength = 0;
   std::vector<zelStripVertex> vertices;
@@ -49,55 +51,76 @@ struct zelStripCache {
 
 zelStripCache stripCache;
 
-constexpr size_t kGridVertices = static_cast<size_t>(MAXTERR) * MAXTERR;
+constexpr int M = MAXTERR;
 
 template <typename T>
-bool sameLayer(const std::vector<T>& copy, const T (*layer)[MAXTERR]) {
-  return std::memcmp(copy.data(), &layer[0][0], kGridVertices * sizeof(T)) == 0;
+bool sameRow(const std::vector<T>& copy, const T (*layer)[MAXTERR], int u) {
+  return std::memcmp(copy.data() + static_cast<size_t>(u) * M, layer[u], M * sizeof(T)) == 0;
 }
 
 template <typename T>
-void copyLayer(std::vector<T>* copy, const T (*layer)[MAXTERR]) {
-  copy->assign(&layer[0][0], &layer[0][0] + kGridVertices);
+void copyRow(std::vector<T>* copy, const T (*layer)[MAXTERR], int u) {
+  std::memcpy(copy->data() + static_cast<size_t>(u) * M, layer[u], M * sizeof(T));
 }
 
-bool layersUnchanged(const zelLayerCopy& c) {
-  return sameLayer(c.pos, terrain) && sameLayer(c.col, terrainCol) && sameLayer(c.norm, terrainNorm) &&
-         sameLayer(c.tex, terrainTexCoord);
+bool rowUnchanged(const zelLayerCopy& c, int u) {
+  return sameRow(c.pos, terrain, u) && sameRow(c.col, terrainCol, u) && sameRow(c.norm, terrainNorm, u) &&
+         sameRow(c.tex, terrainTexCoord, u);
 }
 
-zelStripVertex gridVertex(int u, int v) {
-  return {terrainTexCoord[u][v], terrainCol[u][v], terrainNorm[u][v], terrain[u][v]};
+// Puts the vertices of grid row u where the strips use them. Strip r spans
+// the band b = r t to b + t; along it, pair p = u / t holds [u][b + t] then
+// [u][b] when r is even, the reverse when r is odd.
+void placeRow(zelStripCache* c, int u) {
+  const int t = c->step;
+  if (u % t != 0 || u > M - t) return;
+  zelStripVertex* pair = c->vertices.data() + 2 * (u / t);
+  for (int v = 0; v < M; v += t) {
+    const zelStripVertex vertex = {terrainTexCoord[u][v], terrainCol[u][v], terrainNorm[u][v], terrain[u][v]};
+    const int asLower = v / t, asUpper = v / t - 1;  // strips with v as b, and with v as b + t
+    if (asLower < c->strips) pair[static_cast<size_t>(asLower) * c->stripLength + (asLower % 2 == 0 ? 1 : 0)] = vertex;
+    if (asUpper >= 0 && asUpper < c->strips)
+      pair[static_cast<size_t>(asUpper) * c->stripLength + (asUpper % 2 == 0 ? 0 : 1)] = vertex;
+  }
+}
+
+void takeRow(zelStripCache* c, int u) {
+  placeRow(c, u);
+  copyRow(&c->source.pos, terrain, u);
+  copyRow(&c->source.col, terrainCol, u);
+  copyRow(&c->source.norm, terrainNorm, u);
+  copyRow(&c->source.tex, terrainTexCoord, u);
 }
 
 // Bands b = 0, t, 2t, ... below M - t; along each band u = 0, t, ... up to
-// M - t, two vertices per u, the pair reversed in odd strips.
-void gatherStrips(int t) {
-  const int M = MAXTERR;
-  const int bands = M > t ? (M - 1) / t : 0;      // b < M - t
-  const int pairs = M >= t ? (M - t) / t + 1 : 0;  // u <= M - t
+// M - t, two vertices per u.
+void makeStrips(int t) {
   zelStripCache& c = stripCache;
-  c.vertices.resize(static_cast<size_t>(bands) * pairs * 2);
-  zelStripVertex* out = c.vertices.data();
-  for (int r = 0, b = 0; r < bands; r++, b += t) {
-    const int first = r % 2 == 0 ? b + t : b, second = r % 2 == 0 ? b : b + t;
-    for (int u = 0; u <= M - t; u += t) {
-      *out++ = gridVertex(u, first);
-      *out++ = gridVertex(u, second);
-    }
-  }
   c.step = t;
-  c.strips = bands;
-  c.stripLength = 2 * pairs;
-  copyLayer(&c.source.pos, terrain);
-  copyLayer(&c.source.col, terrainCol);
-  copyLayer(&c.source.norm, terrainNorm);
-  copyLayer(&c.source.tex, terrainTexCoord);
+  c.strips = M > t ? (M - 1) / t : 0;                 // b < M - t
+  c.stripLength = M >= t ? 2 * ((M - t) / t + 1) : 0;  // u <= M - t
+  c.vertices.assign(static_cast<size_t>(c.strips) * c.stripLength, zelStripVertex{});
+  const size_t n = static_cast<size_t>(M) * M;
+  c.source.pos.resize(n);
+  c.source.col.resize(n);
+  c.source.norm.resize(n);
+  c.source.tex.resize(n);
+  for (int u = 0; u < M; u++) takeRow(&c, u);
+}
+
+void refreshStrips(int t) {
+  zelStripCache& c = stripCache;
+  if (c.step != t) {
+    makeStrips(t);
+    return;
+  }
+  for (int u = 0; u < M; u++)
+    if (!rowUnchanged(c.source, u)) takeRow(&c, u);
 }
 
 void drawTerrainStrips(int t) {
-  zelStripCache& c = stripCache;
-  if (c.step != t || !layersUnchanged(c.source)) gatherStrips(t);
+  refreshStrips(t);
+  const zelStripCache& c = stripCache;
   if (c.strips == 0) return;
   glInterleavedArrays(GL_T2F_C4F_N3F_V3F, 0, c.vertices.data());
   for (int r = 0; r < c.strips; r++) {
