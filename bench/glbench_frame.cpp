@@ -4,6 +4,9 @@
 // iteration ends with glFinish so the renderer's work is counted, not only the
 // submission. With ZEL_BENCH_FRAME_PNG set to a path, the frame with plants is
 // also written there as a picture.
+//
+// Run the headline alone for a steady figure:
+//   xvfb-run -a -s "-screen 0 1024x768x24" zelglbench --benchmark_filter=FrameVsStatic
 #define GL_GLEXT_PROTOTYPES
 #include <GL/freeglut.h>
 #include <GL/gl.h>
@@ -36,8 +39,10 @@ namespace {
 
 constexpr int W = 800, H = 600;
 
-// The shipped scripts live in data/ beside the sources.
+// The shipped scripts live in data/ beside the sources; ZEL_BENCH_DATA names
+// another directory of scripts to compare settings.
 std::filesystem::path dataDir() {
+  if (const char* dir = std::getenv("ZEL_BENCH_DATA")) return dir;
   return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
 }
 

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kStep = 5;
-constexpr int kU = 2 * kStep, kV = 3 * kStep;  // a vertex drawn at that step
+constexpr int kU = 3 * kStep, kV = 3 * kStep;  // a vertex drawn at that step, in an odd row and band
 
 // The whole feedback of one terrain draw: window position, lit colour and
 // texture coordinate of every vertex that survived culling, in drawing order.

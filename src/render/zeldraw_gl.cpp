@@ -7,8 +7,8 @@
 // renderer fetch consecutive strip vertices a whole grid row apart.
 //
 // The array keeps a copy of the layers it was made from. Every frame each grid
-// row of the four drawn layers is compared byte for byte with its copy, and
-// only the rows that differ are placed into the strips again: the comparison
+// row the step draws is compared, in all four drawn layers, byte for byte with
+// its copy, and only the rows that differ are placed into the strips again: the comparison
 // reads the layers once, cheaper than writing the whole array anew, and it
 // sees every edit, so a change shows in the next frame without anyone asking
 // for a rebuild.
@@ -68,12 +68,12 @@ bool rowUnchanged(const zelLayerCopy& c, int u) {
          sameRow(c.tex, terrainTexCoord, u);
 }
 
-// Puts the vertices of grid row u where the strips use them. Strip r spans
-// the band b = r t to b + t; along it, pair p = u / t holds [u][b + t] then
-// [u][b] when r is even, the reverse when r is odd.
+// Puts the vertices of grid row u (a multiple of the step, at most M - t)
+// where the strips use them. Strip r spans the band b = r t to b + t; along
+// it, pair p = u / t holds [u][b + t] then [u][b] when r is even, the reverse
+// when r is odd.
 void placeRow(zelStripCache* c, int u) {
   const int t = c->step;
-  if (u % t != 0 || u > M - t) return;
   zelStripVertex* pair = c->vertices.data() + 2 * (u / t);
   for (int v = 0; v < M; v += t) {
     const zelStripVertex vertex = {terrainTexCoord[u][v], terrainCol[u][v], terrainNorm[u][v], terrain[u][v]};
@@ -93,7 +93,8 @@ void takeRow(zelStripCache* c, int u) {
 }
 
 // Bands b = 0, t, 2t, ... below M - t; along each band u = 0, t, ... up to
-// M - t, two vertices per u.
+// M - t, two vertices per u. Only the rows the step draws are copied: a new
+// step makes the strips anew.
 void makeStrips(int t) {
   zelStripCache& c = stripCache;
   c.step = t;
@@ -105,7 +106,7 @@ void makeStrips(int t) {
   c.source.col.resize(n);
   c.source.norm.resize(n);
   c.source.tex.resize(n);
-  for (int u = 0; u < M; u++) takeRow(&c, u);
+  for (int u = 0; u <= M - t; u += t) takeRow(&c, u);
 }
 
 void refreshStrips(int t) {
@@ -114,7 +115,7 @@ void refreshStrips(int t) {
     makeStrips(t);
     return;
   }
-  for (int u = 0; u < M; u++)
+  for (int u = 0; u <= M - t; u += t)
     if (!rowUnchanged(c.source, u)) takeRow(&c, u);
 }
 
