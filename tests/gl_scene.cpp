@@ -127,19 +127,24 @@ class GlSceneTest : public ZelTest {
   void SetUp() override {
     ZelTest::SetUp();
     ASSERT_TRUE(zelGlTestInit());
+    glPushAttrib(GL_ALL_ATTRIB_BITS);  // the lights, materials and switches the scripts set
+    pushedAttribs = true;
     zelGfxInstallGL();
     forgetPlantsAndTextures();
     buildStartupLandscape();
     if (HasFatalFailure()) return;
     tprec = 1;
     BzelRedrawLock = true;  // display() draws into the back buffer and keeps it there
+    // Every frame after the first lights the terrain with the material
+    // shininess the water left behind; start from that steady view.
+    display();
   }
   void TearDown() override {
     forgetPlantsAndTextures();
-    glDisable(GL_FOG);
-    glEnable(GL_LIGHTING);
+    if (pushedAttribs) glPopAttrib();  // later tests start from the state they would have met
     ZelTest::TearDown();
   }
+  bool pushedAttribs = false;
   // Puts the camera (and the glide's goal) at eye, looking at target, as the
   // next timer tick would: look-at, then the light positions in the world.
   static void lookFrom(zelv3 eye, zelv3 target, zelv3 up = {0, 0, 1}) {
