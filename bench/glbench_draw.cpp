@@ -1,6 +1,9 @@
 // Terrain drawing at full detail (step 1, 800 x 600 window, run under
-// xvfb-run): the program's client arrays pointing at the layers, against
-// immediate mode and a static vertex buffer, same strips and cull faces.
+// xvfb-run) on a plain synthetic grid, without textures or plants:
+// zelDrawTerrain against immediate mode, a gather of every vertex into strip
+// order each frame, a static vertex buffer and a buffer streamed each frame,
+// same strips and cull faces. The start-up landscape is timed in
+// glbench_frame.cpp.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/freeglut.h>
 #include <GL/gl.h>
@@ -191,7 +194,7 @@ void runFrames(benchmark::State& state, Draw draw) {
   }
 }
 
-void BM_TerrainClientArrays(benchmark::State& state) { runFrames(state, [] { zelDrawTerrain(); }); }
+void BM_TerrainAsDrawn(benchmark::State& state) { runFrames(state, [] { zelDrawTerrain(); }); }
 void BM_TerrainGathered(benchmark::State& state) { runFrames(state, drawGathered); }
 void BM_TerrainImmediate(benchmark::State& state) { runFrames(state, drawImmediate); }
 void BM_TerrainStaticBuffer(benchmark::State& state) {
@@ -227,7 +230,7 @@ void BM_TerrainStreamedBuffer(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TerrainStreamedBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_TerrainClientArrays)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_TerrainAsDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_TerrainGathered)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_TerrainImmediate)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_TerrainStaticBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
