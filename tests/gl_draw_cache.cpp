@@ -42,7 +42,14 @@ class GlDrawCacheTest : public ZelTest {
         terrainCol[u][v] = {0.5f, 0.5f, 0.5f, 1.0f};
         terrainTexCoord[u][v] = {u / 10.0f, v / 10.0f};
       }
-    // Lit, so that a normal edit changes the colour the renderer computes.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-MAXTERR / 2 - 1, MAXTERR / 2 + 1, -MAXTERR / 2 - 1, MAXTERR / 2 + 1, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Lit, so that a normal edit changes the colour the renderer computes. The
+    // light is placed after the view is reset: a view left by an earlier test
+    // would turn it away from the land.
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
     const float sun[4] = {0.3f, 0.2f, 1.0f, 0.0f};
@@ -50,11 +57,6 @@ class GlDrawCacheTest : public ZelTest {
     glEnable(GL_COLOR_MATERIAL);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-MAXTERR / 2 - 1, MAXTERR / 2 + 1, -MAXTERR / 2 - 1, MAXTERR / 2 + 1, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
   }
   void TearDown() override {
     glDisable(GL_LIGHTING);
