@@ -1,4 +1,5 @@
-// Placeholder bodies: replaced by the real implementation.
+// zelmenu_gl: the pop-up menu trees. Not built yet: start-up calls these at
+// their place in the sequence, and they attach no menu for now.
 #include "ui/zelmenu_gl.h"
 
 void zelAddMainMenu() {}

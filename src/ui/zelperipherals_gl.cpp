@@ -1,4 +1,5 @@
-// Placeholder bodies: replaced by the real implementation.
+// zelperipherals_gl: keyboard and mouse callbacks. Not built yet: they are
+// registered at start-up and ignore every event for now.
 #include "ui/zelperipherals_gl.h"
 
 void keyboard(unsigned char k, int x, int y) {}
