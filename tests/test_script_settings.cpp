@@ -92,6 +92,16 @@ TEST_F(ScriptSettingsTest, CameraConversions) {
   EXPECT_FLOAT_EQ(zelFOV, 90.0f);  // and the next keyword is still met
 }
 
+// A count that is no number keeps the path that an earlier keyword set.
+TEST_F(ScriptSettingsTest, MalformedControlPointCountKeepsThePath) {
+  section("Camera", "CameraControlPoints 2 -1 -1 0.5 0");
+  section("Camera", "CameraControlPoints many 1 1\nCameraFieldOfView 45");
+  EXPECT_EQ(zelCamCPs, 2);
+  EXPECT_EQ(zelCamPath[0].u, 0);
+  EXPECT_EQ(zelCamPath[1].u, MAXTERR * 3 / 4);
+  EXPECT_FLOAT_EQ(zelFOV, 45.0f);
+}
+
 TEST_F(ScriptSettingsTest, ControlPointsPastCapacityAreDropped) {
   std::string pts = "CameraControlPoints 45";
   for (int i = 0; i < 45; i++) pts += i == 44 ? " 1 1" : " 0 0";

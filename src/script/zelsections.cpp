@@ -134,10 +134,11 @@ static int zelGridFromUnit(float f) { return (int)((double)f * (MAXTERR / 2) + M
 
 // Pairs past the capacity of zelCamPath are read and dropped. Once a number
 // fails to read, every later read would fail on the same text: the points
-// left keep the last pair read, and a huge count ends there.
+// left keep the last pair read, and a huge count ends there. A count that is
+// no number leaves the path as it was.
 static void zelCameraControlPoints(FILE* fp) {
-  int n = 0;
-  zelScanInt(fp, &n);
+  int n;
+  if (!zelScanInt(fp, &n)) return;
   float uf = 0.0f, vf = 0.0f;
   bool reading = true;
   for (int i = 0; i < n; i++) {
