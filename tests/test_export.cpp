@@ -44,7 +44,7 @@ void expectKnots(const std::vector<std::string>& l, size_t at, const char* title
   for (int k = 0; k < degree; k++) EXPECT_EQ(l[at + 1 + k], "0.0f");
   for (int k = 0; k <= n; k++) {
     char want[32];
-    std::snprintf(want, sizeof want, "%f", (double)((float)k / n));
+    std::snprintf(want, sizeof want, "%f", (double)k / n);
     EXPECT_EQ(l[at + 1 + degree + k], want) << k;
   }
   for (int k = 0; k < degree; k++) EXPECT_EQ(l[at + 2 + degree + n + k], "1.0f");
@@ -98,6 +98,23 @@ TEST_F(ZelExport, ControlPointsAndWeights) {
   std::snprintf(want, sizeof want, "%.10f %.10f %.10f %.10f", -2.0 * h, 2.0 * (10 - h), -2.0, 0.25);
   EXPECT_EQ(l[8 + n], want);  // second v line
   EXPECT_EQ(zelHmin, -1.0f);    // the exporter measures the bounds itself
+}
+
+// Values printed unrounded: a float quotient or product prints other digits.
+TEST_F(ZelExport, KnotsAndScaledCoordinatesKeepFullPrecision) {
+  p.lod = 2;
+  p.u_deg = (MAXTERR + 1) / 2 - 29;  // n = 29: 27/29 prints 0.931034, as a float 0.931035
+  p.scale = 0.01f;
+  ASSERT_TRUE(exportNow());
+  auto l = lines();
+  const int n = (MAXTERR + 1) / 2;
+  const size_t knotsAt = 8 + (size_t)n * n;
+  ASSERT_GT(l.size(), knotsAt + 1 + p.u_deg + 27);
+  EXPECT_EQ(l[knotsAt + 1 + p.u_deg + 27], "0.931034");
+  char want[128];
+  const double x0 = -(double)(MAXTERR / 2) * 0.01f;  // exact product, about -1.9999999553 at 400
+  std::snprintf(want, sizeof want, "%.10f %.10f %.10f %.10f", x0, x0, 0.0, 0.5);
+  EXPECT_EQ(l[8], want);
 }
 
 TEST_F(ZelExport, WithoutImportanceEveryWeightIsMinLimitedToMax) {

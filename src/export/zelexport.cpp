@@ -43,7 +43,7 @@ static void zelWriteKnots(FILE* f, const char* title, int degree, int numCP) {
   std::fprintf(f, "%s\n", title);
   for (int k = 0; k < degree; k++) std::fprintf(f, "0.0f\n");
   int n = numCP - degree;
-  for (int k = 0; k <= n; k++) std::fprintf(f, "%f\n", (double)((float)k / (float)n));
+  for (int k = 0; k <= n; k++) std::fprintf(f, "%f\n", (double)k / n);
   for (int k = 0; k < degree; k++) std::fprintf(f, "1.0f\n");
 }
 
@@ -58,8 +58,9 @@ static void zelWriteSurface(FILE* f, const char* expfile, const zelXCMparams& p,
     for (int a = 0; a < us.count; a++) {
       int i = us.idx[a], j = vs.idx[b];
       const zelv3& t = terrain[i][j];
-      std::fprintf(f, "%.10f %.10f %.10f %.10f\n", (double)(t.x * p.scale), (double)(t.y * p.scale),
-                   (double)(t.z * p.scale), (double)zelCPWeight(i, j, p));
+      // The scaled coordinates are printed unrounded: a float product would lose digits.
+      std::fprintf(f, "%.10f %.10f %.10f %.10f\n", (double)t.x * p.scale, (double)t.y * p.scale,
+                   (double)t.z * p.scale, (double)zelCPWeight(i, j, p));
     }
   zelWriteKnots(f, "KNOTS_U", p.u_deg, p.num_cp_u);
   zelWriteKnots(f, "KNOTS_V", p.v_deg, p.num_cp_v);
