@@ -138,6 +138,27 @@ TEST_F(ShadowTest, PassMatchesAPlainRayWalkOnRoughTerrain) {
   }
 }
 
+// Many short steps far from the origin: each float step rounds x by up to
+// half an ulp, so the ray advances less than its nominal length per sample.
+// A wall just inside the reach must still be found, as the plain walk does.
+TEST_F(ShadowTest, ShortStepsFarOutStillReachAnOccluderNearTheMaxDistance) {
+  const int wall = MAXTERR - 3;
+  for (int u = wall; u < MAXTERR; u++)
+    for (int v = 0; v < MAXTERR; v++) terrain[u][v].z = 10.0f;
+  zelHmax = 10.0f;
+  SunLightPos = {1.0f, 0.0f, 0.001f, 0.0f};
+  const float dist = (float)(wall - 2);  // from vertex [1][C] to the wall's foot
+  zelShadowMaxDist = dist * 1.0005f;
+  // About 0.8 million samples of the reach: still usable settings.
+  for (float perUnit : {1900.0f, 2100.0f, 2300.0f}) {
+    zelShadowsPrec = perUnit * 400.0f / MAXTERR;
+    SCOPED_TRACE(testing::Message() << "precision " << zelShadowsPrec);
+    const float expected = referenceCover(1, C);
+    ASSERT_GT(expected, 0.0f);
+    EXPECT_EQ(zelIsVertexCov(1, C), expected);
+  }
+}
+
 TEST_F(ShadowTest, OneBlurLevelSpreadsAnIsolatedShadowAndKeepsBorders) {
   zelShadowBlur = 1;
   terrainShdw[C][C] = 0.9f;

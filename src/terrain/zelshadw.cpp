@@ -5,8 +5,8 @@
 // which a completed computation requests.
 #include "terrain/zelshadw.h"
 
-#include <algorithm>  // std::min
-#include <cmath>      // sqrt
+#include <algorithm>  // std::min, std::max
+#include <cmath>      // sqrt, fabs, ldexp
 
 #include "core/zelinterpol.h"
 #include "core/zellog.h"
@@ -92,6 +92,20 @@ static float zelTallestPlant() {
   return tallest;
 }
 
+// Samples a ray can take before it passes `reach`. Each float step P + step
+// may round every coordinate by half an ulp, so a step can advance the ray by
+// less than its length (far from the origin, with short steps, by several
+// percent); the cap allows for the shortest advance so that it never ends a
+// ray the plain walk would carry on. Steps that rounding may swallow whole
+// are capped at twice the nominal count.
+static long zelRaySampleCap(const zelBox& b, double reach, double len) {
+  double largest = std::max({std::fabs(b.xlo), std::fabs(b.xhi), std::fabs(b.ylo), std::fabs(b.yhi),
+                             std::fabs(b.zlo), std::fabs(b.zhi)});
+  double slip = std::sqrt(3.0) * (largest + len) * std::ldexp(1.0, -24);
+  double advance = std::max(len - slip, 0.5 * len);
+  return (long)(reach / advance * 1.001) + 4;
+}
+
 static zelShadowRay zelMakeShadowRay() {
   zelShadowRay r;
   r.box = zelTerrainBox();
@@ -104,9 +118,10 @@ static zelShadowRay zelMakeShadowRay() {
                           (double)(b.zhi - b.zlo) * (b.zhi - b.zlo));
   double len = std::sqrt((double)r.step.x * r.step.x + (double)r.step.y * r.step.y +
                          (double)r.step.z * r.step.z);
-  double steps = std::min(diag, (double)zelShadowMaxDist) / len;
+  double reach = std::min(diag, (double)zelShadowMaxDist);
+  double steps = reach / len;
   r.usable = zelShadowsPrec > 0.0f && zelShadowMaxDist > 0.0f && steps <= ZEL_MAX_RAY_STEPS;
-  r.maxSteps = r.usable ? (long)(steps * 1.001) + 4 : 0;
+  r.maxSteps = r.usable ? zelRaySampleCap(b, reach, len) : 0;
   return r;
 }
 
