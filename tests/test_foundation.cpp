@@ -142,6 +142,8 @@ TEST(ZelInterpol, EndsMiddlesAndExtrapolation) {
   EXPECT_EQ(zelCubicInterpolate(0, 1, 2, 3, 1.0f), 2.0f);
   EXPECT_FLOAT_EQ(zelCubicInterpolate(0, 1, 2, 3, 0.5f), 1.5f);
   EXPECT_FLOAT_EQ(zelCubicInterpolate(0, 1, 2, 3, 0.25f), 1.34375f);
+  // P = (1e8 - 1) - 1e8 = -1 only when the inner differences are not rounded to float.
+  EXPECT_EQ(zelCubicInterpolate(1e8f, 0, 1, 1e8f, 1.0f), -1.0f);
   zelv3 m = zelCosineInterpolateVect({0, 2, -4}, {2, 4, 4}, 0.5f);
   EXPECT_FLOAT_EQ(m.x, 1.0f); EXPECT_FLOAT_EQ(m.y, 3.0f); EXPECT_NEAR(m.z, 0.0f, 1e-6f);
 }

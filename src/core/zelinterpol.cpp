@@ -24,9 +24,11 @@ zelv3 zelCosineInterpolateVect(zelv3 A, zelv3 B, float x) {
 }
 
 float zelCubicInterpolate(float y0, float y1, float y2, float y3, float x) {
-  float p = (y3 - y2) - (y0 - y1);
-  float q = (y0 - y1) - p;
-  float r = y2 - y0;
+  // The differences are formed wide; only P, Q and R are rounded to float.
+  double d01 = (double)y0 - y1;
+  float p = (float)(((double)y3 - y2) - d01);
+  float q = (float)(d01 - p);
+  float r = (float)((double)y2 - y0);
   double xd = x;
   return (float)(p * xd * xd * xd + q * xd * xd + r * xd + y1);
 }
