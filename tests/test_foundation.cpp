@@ -75,6 +75,11 @@ TEST(ZelRng, RndfQuantisationMatchesExtendedQuotient) {
   uint32_t seed = 7;
   EXPECT_EQ(rndf(&seed, 0.0f), 0.0f);
   EXPECT_EQ(seed, 117649u);
+  // A range past the 32-bit modulus uses the widest one: k = 117649 from seed 7.
+  seed = 7;
+  EXPECT_EQ(rndf(&seed, 1e30f), (float)(117649 * (long double)0.01));
+  seed = 7;
+  EXPECT_EQ(rndf(&seed, std::nanf("")), 0.0f);
 }
 
 TEST(ZelRng, NonPositiveRangesDrawNothing) {

@@ -25,9 +25,9 @@ int xrnd(uint32_t* seed, int pivot, int range) {
 // rndf(1.0) draws 0.00..0.99.
 float rndf(uint32_t* seed, float x) {
   long double q = (long double)x / (long double)0.01;
-  long long m = (long long)q;
-  if (m < 0) m = 0;  // a negative range draws as a range of 0
-  if (m > 0xFFFFFFFELL) m = 0xFFFFFFFELL;
+  // A negative (or not-a-number) range draws as a range of 0; a huge one is
+  // capped at the widest modulus before the conversion, which would overflow.
+  long long m = !(q >= 1) ? 0 : q > 0xFFFFFFFEL ? 0xFFFFFFFELL : (long long)q;
   int k = rnd(seed, (unsigned)(m + 1));
   return (float)((long double)(unsigned)k * (long double)0.01);
 }
