@@ -1,4 +1,4 @@
-// Guards the overlay and height-map geometry against real Mesa: pointer lines to missing neighbours, a wrong area outline, a camera path not closed, box and plane extents, a map that coarsens along the wrong axis or shows weights without shadows, a backdrop that follows the grid size, text not cut or not white, and a 3D frame drawn out of order.
+// Guards the overlay and height-map geometry against real Mesa: pointer lines to missing neighbours, a wrong area outline, a camera path not closed or read off the grid, box and plane extents, a map that coarsens along the wrong axis or shows weights without shadows, a backdrop that follows the grid size, text not cut or not white, and a 3D frame drawn out of order.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -150,6 +150,20 @@ TEST_F(GlShowTest, CameraPathIsClosedWithBluePoints) {
     EXPECT_EQ(path.front(), path.back()) << "path not closed";
     EXPECT_EQ(path.front(), std::make_pair(c.cps[0].u, c.cps[0].v));
   }
+}
+
+TEST_F(GlShowTest, CameraPathPointsOffTheGridSitOnTheNearestVertex) {
+  TopView view{0, 0, MAXTERR / 2 + 1};
+  view.apply();
+  // script coordinates 1.0 and -3.0 give indices MAXTERR and -MAXTERR
+  const zelCCP cps[] = {{MAXTERR, MAXTERR}, {-MAXTERR, MAXTERR / 2}, {MAXTERR / 2, MAXTERR + 7}};
+  zelCamCPs = 3;
+  for (int k = 0; k < 3; k++) zelCamPath[k] = cps[k];
+  auto points = select(zelFeedback([] { zelShowCamPath(); }), GL_POINT_TOKEN, 0, 0, 1, 1);
+  std::set<std::pair<int, int>> at;
+  for (const zelFbPrim& p : points) at.insert({view.gridU(p.verts[0]), view.gridV(p.verts[0])});
+  EXPECT_EQ(at, (std::set<std::pair<int, int>>{
+                    {MAXTERR - 1, MAXTERR - 1}, {0, MAXTERR / 2}, {MAXTERR / 2, MAXTERR - 1}}));
 }
 
 TEST_F(GlShowTest, BoxAndZeroPlaneSpanTheTerrain) {

@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>  // std::clamp
+
 #include "camera/zelanim.h"
 #include "render/zelhmap.h"
 #include "terrain/zeldef.h"
@@ -41,9 +43,12 @@ void zelShowTerrainNormals(float r, float g, float b) {
   zelOverlayEnd();
 }
 
+// A control point read from a script may lie on or past the grid's edge
+// (coordinate 1.0 gives index MAXTERR): it is drawn at the nearest vertex,
+// where the camera flies it.
 static zelv3 zelCamPathPoint(int k) {
   const zelCCP& cp = zelCamPath[k];
-  zelv3 p = terrain[cp.u][cp.v];
+  zelv3 p = terrain[std::clamp(cp.u, 0, MAXTERR - 1)][std::clamp(cp.v, 0, MAXTERR - 1)];
   p.z = (float)((double)p.z + zelCameraHeight);
   return p;
 }
