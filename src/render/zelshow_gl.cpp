@@ -13,7 +13,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zelgrid.h"
 
-static constexpr float ZEL_POINTER_LIFT = 0.1f;  // the pointer floats this high over the ground
+static constexpr double ZEL_POINTER_LIFT = 0.1;  // the pointer floats this high over the ground
 
 // Overlays draw in plain colours: lighting off while they draw.
 static void zelOverlayBegin() {
