@@ -89,3 +89,14 @@ TEST_F(LodTest, StepBelowOneIsRaisedToOne) {
     EXPECT_EQ(tick(0.04f, 12).back(), 1) << "finaltprec " << bad;
   }
 }
+
+// A script period of 0 or less must never reach the timer as is.
+TEST_F(LodTest, TimerPeriodIsAtLeastOneMillisecond) {
+  const struct {
+    int configured, used;
+  } cases[] = {{40, 40}, {1, 1}, {0, 1}, {-5, 1}};
+  for (const auto& c : cases) {
+    zelRefreshTime = c.configured;
+    EXPECT_EQ(zelTimerPeriod(), c.used) << c.configured;
+  }
+}

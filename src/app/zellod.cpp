@@ -22,3 +22,5 @@ void zelRefineDrawingStep() {
   bool evenSecond = static_cast<long>(zelTime) % 2 == 0;
   if (evenSecond && tprec > zelActiveStep() && zelTime < 7.0f) tprec--;
 }
+
+int zelTimerPeriod() { return zelRefreshTime < 1 ? 1 : zelRefreshTime; }

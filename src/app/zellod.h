@@ -13,3 +13,6 @@ void zelUpdateActivity();
 void zelRefineDrawingStep();
 // finaltprec raised to 1: the step used while the user acts.
 int zelActiveStep();
+// zelRefreshTime raised to 1 ms: a script period of 0 or less would make the
+// timer fire in a busy loop, or (taken as unsigned) never again.
+int zelTimerPeriod();

@@ -58,7 +58,7 @@ void zelUpdate(int value) {
   std::snprintf(working, sizeof working, "Shadow:%.2f %% Color:%.2f %%", 100.0 * zelGetLayerProgress(L_SHADOW),
                 100.0 * zelGetLayerProgress(L_COLOR));
   zelRefineDrawingStep();
-  glutTimerFunc(zelRefreshTime, zelUpdate, 0);
+  glutTimerFunc(zelTimerPeriod(), zelUpdate, 0);
   glutPostWindowRedisplay(wMainID);
   CalculateFrameRate();
   zelUpdateTitle();
