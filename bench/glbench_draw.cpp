@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "glbench_window.h"
 #include "render/zeldraw_gl.h"
 #include "terrain/zeldef.h"
 
@@ -24,20 +25,9 @@ int drawWindow = 0;
 
 // One window, a hilly lit terrain and a camera that sees all of it.
 bool initScene() {
-  if (drawWindow) {
-    glutSetWindow(drawWindow);  // the frame benchmarks draw in a window of their own
-    return true;
-  }
-  if (!std::getenv("DISPLAY")) return false;
-  if (!glutGet(GLUT_INIT_STATE)) {
-    int argc = 1;
-    char name[] = "zelglbench";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-  }
-  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(800, 600);
-  drawWindow = glutCreateWindow("zelglbench");
+  const bool made = drawWindow != 0;
+  if (!zelBenchWindow(&drawWindow, 800, 600)) return false;
+  if (made) return true;  // the frame benchmarks draw in a window of their own
   glViewport(0, 0, 800, 600);
   for (int u = 0; u < MAXTERR; u++)
     for (int v = 0; v < MAXTERR; v++) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "glbench_window.h"
 #include "app/zelgfx_gl.h"
 #include "app/zelloop_gl.h"
 #include "app/zelpng.h"
@@ -75,21 +76,10 @@ void writeFramePng(const char* path) {
 // start-up puts in place (the first frame moves it onto pcampos).
 bool setUpScene() {
   static int window = 0;
-  if (window) {
-    glutSetWindow(window);  // another benchmark of this program may have made its own window current
-    return true;
-  }
-  if (!std::getenv("DISPLAY")) return false;
-  if (!glutGet(GLUT_INIT_STATE)) {
-    int argc = 1;
-    char name[] = "zelglbench";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-  }
-  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(W, H);
-  window = wMainID = glutCreateWindow("zelglbench");
-  glutDisplayFunc([] {});
+  const bool made = window != 0;
+  if (!zelBenchWindow(&window, W, H)) return false;
+  if (made) return true;  // another benchmark of this program may have made its own window current
+  wMainID = window;
   std::string discard;
   zelLogCapture(&discard, &discard);
   zelGfxInstallGL();
