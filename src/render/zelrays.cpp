@@ -15,16 +15,6 @@ int zelShadowRayCount = 0;
 static bool zelRaysTraced = false;   // zelShadowRays holds a traced set
 static uint64_t zelRaysTracedFrom;   // inputs hash of that set
 
-// The shadow computation lets a ray climb over zelHmax by the tallest plant,
-// so that plants above the highest ground still cast shadows.
-static float zelRayCeiling() {
-  float tallest = 0.0f;
-  for (const auto& column : terrainVeg)
-    for (float h : column)
-      if (h > tallest) tallest = h;
-  return zelHmax + tallest;
-}
-
 static bool zelRayLeftBox(zelv3 p, float ceiling) {
   return p.z > ceiling || zelIsOutOfBounds(p.x, p.y, std::min(p.z, zelHmax));
 }
@@ -57,7 +47,7 @@ static zelShadowRay zelTrace(int i, int j, float ceiling) {
   return ray;
 }
 
-zelShadowRay zelTraceShadowRay(int i, int j) { return zelTrace(i, j, zelRayCeiling()); }
+zelShadowRay zelTraceShadowRay(int i, int j) { return zelTrace(i, j, zelShadowCeiling()); }
 
 int zelRayLatticeIndex(int k) {
   constexpr int spacing = MAXTERR / ZEL_RAY_LATTICE;
@@ -66,7 +56,7 @@ int zelRayLatticeIndex(int k) {
 
 void zelComputeShadowRays() {
   zelShadowRayCount = 0;
-  float ceiling = zelRayCeiling();
+  float ceiling = zelShadowCeiling();
   for (int kj = 0; kj < ZEL_RAY_LATTICE; kj++)
     for (int ki = 0; ki < ZEL_RAY_LATTICE; ki++)
       zelShadowRays[zelShadowRayCount++] = zelTrace(zelRayLatticeIndex(ki), zelRayLatticeIndex(kj), ceiling);

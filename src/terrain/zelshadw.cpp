@@ -81,15 +81,12 @@ struct zelShadowRay {
 // (an enormous precision, a vanishing sun vector) count as unusable settings.
 constexpr double ZEL_MAX_RAY_STEPS = 1e6;
 
-// Plants add to the height the rays see, but zelHmax measures the ground only:
-// the rays' ceiling is raised by the tallest plant so that a plant standing
-// above the highest ground still casts its shadow.
-static float zelTallestPlant() {
+float zelShadowCeiling() {
   float tallest = 0.0f;
   for (const auto& column : terrainVeg)
     for (float h : column)
       if (h > tallest) tallest = h;
-  return tallest;
+  return zelHmax + tallest;
 }
 
 // Samples a ray can take before it passes `reach`. Each float step P + step
@@ -109,7 +106,7 @@ static long zelRaySampleCap(const zelBox& b, double reach, double len) {
 static zelShadowRay zelMakeShadowRay() {
   zelShadowRay r;
   r.box = zelTerrainBox();
-  r.box.zhi = zelHmax + zelTallestPlant();
+  r.box.zhi = zelShadowCeiling();
   r.step = {SunLightPos[0] / zelShadowsPrec, SunLightPos[1] / zelShadowsPrec,
             SunLightPos[2] / zelShadowsPrec};
   r.maxDist = zelShadowMaxDist;

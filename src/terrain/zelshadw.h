@@ -12,6 +12,9 @@
 float zelGetH(float x, float y);               // ground plus plants, bilinear in the cell (edge cells clamped)
 zelv3 zelGetNormal(float x, float y);          // normalised sum of the cell's four normals
 bool zelIsOutOfBounds(float x, float y, float z);  // outside grid extent or zelHmin..zelHmax; faces inside
+// zelHmax raised by the tallest plant: above it a shadow ray has escaped
+// (zelHmax measures the ground only, and plants above it still cast shadows).
+float zelShadowCeiling();
 float zelIsVertexCov(int i, int j);            // shadow amount of one vertex, 0 lit .. 1
 void zelShadowsAntialias();                    // zelShadowBlur levels of 3 x 3 box blur, borders kept
 void zelTerrainUpdShadows();                   // one pass of the shadow layer (starts it when idle)
