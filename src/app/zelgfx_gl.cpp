@@ -1,11 +1,16 @@
 // zelgfx_gl: the OpenGL forms of the graphics hooks that the core calls.
 #include "app/zelgfx_gl.h"
 
-#include <GL/freeglut.h>  // glutSolidSphere, glutSolidCone
+#include <cstdio>
+#include <cstdlib>
+
+#include <GL/freeglut.h>  // glutSolidSphere, glutSolidCone, window calls
 #include <GL/gl.h>
 #include <GL/glu.h>       // gluLookAt, gluCylinder
 
+#include "app/zelloop_gl.h"  // wMainID
 #include "core/zelgfx.h"
+#include "core/zellog.h"
 
 namespace {
 
@@ -14,6 +19,8 @@ GLenum capEnum(zelCap cap) {
     case ZEL_CAP_FOG: return GL_FOG;
     case ZEL_CAP_LIGHT0: return GL_LIGHT0;
     case ZEL_CAP_LIGHT1: return GL_LIGHT1;
+    case ZEL_CAP_LIGHTING: return GL_LIGHTING;
+    case ZEL_CAP_CULL_FACE: return GL_CULL_FACE;
   }
   return GL_FOG;
 }
@@ -113,6 +120,29 @@ void glConeHook(float base, float height, int slices, int stacks) {
   glutSolidCone(base, height, slices, stacks);
 }
 
+bool glIsEnabledHook(zelCap cap) { return glIsEnabled(capEnum(cap)) == GL_TRUE; }
+void glShadeModelHook(bool smooth) { glShadeModel(smooth ? GL_SMOOTH : GL_FLAT); }
+
+void glPolygonModeHook(zelPolyMode mode) {
+  static const GLenum modes[] = {GL_FILL, GL_LINE, GL_POINT};
+  glPolygonMode(GL_FRONT_AND_BACK, modes[mode]);
+}
+
+void glFogDensityHook(float density) { glFogf(GL_FOG_DENSITY, density); }
+void glDeleteListsHook(int first, int count) { glDeleteLists(first, count); }
+int glutElapsedHook() { return glutGet(GLUT_ELAPSED_TIME); }
+void glutFullScreenHook() { glutFullScreen(); }
+void glutReshapeHook(int w, int h) { glutReshapeWindow(w, h); }
+void glutRedisplayHook() { glutPostWindowRedisplay(wMainID); }
+
+// Ends the program at once with status 0, with nothing written before lost.
+void quitHook() {
+  zelLogFlush();
+  zelLogClose();
+  std::fflush(stdout);
+  std::exit(0);
+}
+
 }  // namespace
 
 void zelGfxInstallGL() {
@@ -137,4 +167,14 @@ void zelGfxInstallGL() {
   zelGfx.solidSphere = glSphereHook;
   zelGfx.cylinder = glCylinderHook;
   zelGfx.solidCone = glConeHook;
+  zelGfx.isEnabled = glIsEnabledHook;
+  zelGfx.shadeModel = glShadeModelHook;
+  zelGfx.polygonMode = glPolygonModeHook;
+  zelGfx.fogDensity = glFogDensityHook;
+  zelGfx.deleteLists = glDeleteListsHook;
+  zelGfx.elapsedMs = glutElapsedHook;
+  zelGfx.fullScreen = glutFullScreenHook;
+  zelGfx.reshapeWindow = glutReshapeHook;
+  zelGfx.postRedisplay = glutRedisplayHook;
+  zelGfx.quit = quitHook;
 }

@@ -19,11 +19,25 @@ void noLine(zelv3, zelv3) {}
 void noSphere(float, int, int) {}
 void noCylinder(float, float, float, int, int) {}
 void noCone(float, float, int, int) {}
+bool noIsEnabled(zelCap) { return false; }
+void noBool(bool) {}
+void noPolyMode(zelPolyMode) {}
+void noFloat(float) {}
+void noTwoInts(int, int) {}
+int noElapsed() { return 0; }
 
-const zelGfxHooks kNoGfx = {noCap,   noColor,  noFog,    noLight,    noLightPos, noTexture,
-                            noLookAt, noList,  noArgs,   noArgs,     noArgs,     noXYZ,
-                            noRotate, noXYZ,   noXYZ,    noMaterial, noWidth,    noLine,
-                            noSphere, noCylinder, noCone};
+const zelGfxHooks kNoGfx = {
+    .setCap = noCap,           .clearColor = noColor,    .fog = noFog,
+    .light = noLight,          .lightPosition = noLightPos, .uploadTexture = noTexture,
+    .lookAt = noLookAt,        .beginList = noList,      .endList = noArgs,
+    .pushMatrix = noArgs,      .popMatrix = noArgs,      .translate = noXYZ,
+    .rotate = noRotate,        .scale = noXYZ,           .color3f = noXYZ,
+    .material = noMaterial,    .lineWidth = noWidth,     .line = noLine,
+    .solidSphere = noSphere,   .cylinder = noCylinder,   .solidCone = noCone,
+    .isEnabled = noIsEnabled,  .shadeModel = noBool,     .polygonMode = noPolyMode,
+    .fogDensity = noFloat,     .deleteLists = noTwoInts, .elapsedMs = noElapsed,
+    .fullScreen = noArgs,      .reshapeWindow = noTwoInts, .postRedisplay = noArgs,
+    .quit = noArgs};
 }  // namespace
 
 zelGfxHooks zelGfx = kNoGfx;

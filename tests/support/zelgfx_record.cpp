@@ -1,14 +1,21 @@
 // Graphics-hook recorder for tests (see zelgfx_record.h).
 #include "support/zelgfx_record.h"
 
+#include <map>
+
 #include "core/zelgfx.h"
 
 static std::vector<zelGfxEvent> events;
+static std::map<int, bool> enabled;  // capability -> on, as setCap left it
+static int elapsedMs = 0;            // what elapsedMs() answers
 
 static void add(const char* op, std::vector<float> args) { events.push_back({op, std::move(args)}); }
 static std::vector<float> f4(const float* p) { return {p[0], p[1], p[2], p[3]}; }
 
-static void recCap(zelCap cap, bool on) { add("setCap", {(float)cap, on ? 1.0f : 0.0f}); }
+static void recCap(zelCap cap, bool on) {
+  enabled[cap] = on;
+  add("setCap", {(float)cap, on ? 1.0f : 0.0f});
+}
 static void recClear(const float* c) { add("clearColor", f4(c)); }
 static void recFog(float d, const float* c) {
   auto a = f4(c);
@@ -49,12 +56,39 @@ static void recLine(zelv3 a, zelv3 b) { add("line", {a.x, a.y, a.z, b.x, b.y, b.
 static void recSphere(float r, int s, int t) { add("solidSphere", {r, (float)s, (float)t}); }
 static void recCylinder(float b, float t, float h, int s, int k) { add("cylinder", {b, t, h, (float)s, (float)k}); }
 static void recCone(float b, float h, int s, int k) { add("solidCone", {b, h, (float)s, (float)k}); }
+static bool recIsEnabled(zelCap cap) {
+  add("isEnabled", {(float)cap});
+  return zelGfxRecordEnabled(cap);
+}
+static void recShade(bool smooth) { add("shadeModel", {smooth ? 1.0f : 0.0f}); }
+static void recPolyMode(zelPolyMode m) { add("polygonMode", {(float)m}); }
+static void recFogDensity(float d) { add("fogDensity", {d}); }
+static void recDeleteLists(int first, int n) { add("deleteLists", {(float)first, (float)n}); }
+static int recElapsed() { return elapsedMs; }
+static void recFullScreen() { add("fullScreen", {}); }
+static void recReshape(int w, int h) { add("reshapeWindow", {(float)w, (float)h}); }
+static void recRedisplay() { add("postRedisplay", {}); }
+static void recQuit() { add("quit", {}); }
+
+// The recorder keeps the enabled state of every capability that setCap switched.
+bool zelGfxRecordEnabled(zelCap cap) { return enabled[cap]; }
+void zelGfxRecordSetElapsed(int ms) { elapsedMs = ms; }
 
 void zelGfxRecordStart() {
   events.clear();
-  zelGfx = {recCap,    recClear,  recFog,   recLight, recLightPos, recTexture, recLookAt,
-            recBegin,  recEnd,    recPush,  recPop,   recTranslate, recRotate, recScale,
-            recColor,  recMaterial, recWidth, recLine, recSphere,  recCylinder, recCone};
+  enabled.clear();
+  elapsedMs = 0;
+  zelGfx = {.setCap = recCap,           .clearColor = recClear,      .fog = recFog,
+            .light = recLight,          .lightPosition = recLightPos, .uploadTexture = recTexture,
+            .lookAt = recLookAt,        .beginList = recBegin,       .endList = recEnd,
+            .pushMatrix = recPush,      .popMatrix = recPop,         .translate = recTranslate,
+            .rotate = recRotate,        .scale = recScale,           .color3f = recColor,
+            .material = recMaterial,    .lineWidth = recWidth,       .line = recLine,
+            .solidSphere = recSphere,   .cylinder = recCylinder,     .solidCone = recCone,
+            .isEnabled = recIsEnabled,  .shadeModel = recShade,      .polygonMode = recPolyMode,
+            .fogDensity = recFogDensity, .deleteLists = recDeleteLists, .elapsedMs = recElapsed,
+            .fullScreen = recFullScreen, .reshapeWindow = recReshape, .postRedisplay = recRedisplay,
+            .quit = recQuit};
 }
 
 void zelGfxRecordStop() { zelGfxReset(); }

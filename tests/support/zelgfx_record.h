@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/zelgfx.h"
+
 struct zelGfxEvent {
   std::string op;           // hook name, e.g. "setCap", "solidSphere"
   std::vector<float> args;  // numeric arguments in call order
@@ -16,3 +18,7 @@ void zelGfxRecordStop();
 const std::vector<zelGfxEvent>& zelGfxEvents();
 // Number of recorded events with this op.
 int zelGfxCount(const std::string& op);
+// Enabled state of a capability as the recorded setCap calls left it (all off at start).
+bool zelGfxRecordEnabled(zelCap cap);
+// What the recorded elapsedMs() hook answers from now on (0 at start).
+void zelGfxRecordSetElapsed(int ms);
