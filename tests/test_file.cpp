@@ -1,0 +1,102 @@
+// Guards the safe file access: readers refuse what is not a regular file
+// without blocking, and a failed write never damages the file at the target.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "core/zelfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("zelfile-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    good = (dir / "good.bin").string();
+    std::ofstream(good, std::ios::binary) << "good content";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string read(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  int filesInDir() { return (int)std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
+  fs::path dir;
+  std::string good;
+};
+
+TEST_F(FileTest, CommitReplacesTheTargetAbortKeepsIt) {
+  zelSafeFile sf;
+  ASSERT_TRUE(zelSafeBegin(&sf, good.c_str()));
+  std::fputs("partial", sf.fp);
+  EXPECT_EQ(read(good), "good content");  // nothing visible before the commit
+  zelSafeAbort(&sf);
+  EXPECT_EQ(read(good), "good content");
+  EXPECT_EQ(filesInDir(), 1);
+
+  ASSERT_TRUE(zelSafeBegin(&sf, good.c_str()));
+  std::fputs("new content", sf.fp);
+  ASSERT_TRUE(zelSafeCommit(&sf));
+  EXPECT_EQ(read(good), "new content");
+  EXPECT_EQ(filesInDir(), 1);
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(fs::status(good).permissions(), fs::perms(0666 & ~mask));
+}
+
+TEST_F(FileTest, WritePastTheFileSizeLimitFailsAndKeepsTheTarget) {
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = {4096, old.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &small);
+  zelSafeFile sf;
+  bool begun = zelSafeBegin(&sf, good.c_str());
+  std::string big(100000, 'x');
+  if (begun) std::fwrite(big.data(), 1, big.size(), sf.fp);
+  bool committed = begun && zelSafeCommit(&sf);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_TRUE(begun);
+  EXPECT_FALSE(committed);
+  EXPECT_STRNE(zelFileError(), "");
+  EXPECT_EQ(read(good), "good content");
+  EXPECT_EQ(filesInDir(), 1);
+}
+
+TEST_F(FileTest, TargetsThatCannotBeWrittenAreRefusedUntouched) {
+  fs::create_directory(dir / "sub");
+  std::string fifo = (dir / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string targets[] = {(dir / "missing" / "x.png").string(), (dir / "sub").string(), fifo, ""};
+  for (const auto& t : targets) {
+    zelSafeFile sf;
+    EXPECT_FALSE(zelSafeBegin(&sf, t.c_str())) << t;
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "sub"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(filesInDir(), 3);
+}
+
+TEST_F(FileTest, ReaderOpensOnlyRegularFiles) {
+  std::string fifo = (dir / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  FILE* fp = zelOpenRead(good.c_str(), "rb");
+  ASSERT_NE(fp, nullptr);
+  char buf[5] = {};
+  EXPECT_EQ(std::fread(buf, 1, 4, fp), 4u);
+  EXPECT_STREQ(buf, "good");
+  std::fclose(fp);
+  for (const auto& p : {fifo, dir.string(), (dir / "missing").string()})
+    EXPECT_EQ(zelOpenRead(p.c_str(), "r"), nullptr) << p;  // a FIFO would block here
+}
+
+}  // namespace
