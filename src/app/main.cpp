@@ -18,7 +18,7 @@
 #include "terrain/zeldistrib.h"
 #include "terrain/zelgrid.h"
 #include "ui/zelmenu_gl.h"
-#include "ui/zelperipherals_gl.h"
+#include "ui/zelperipherals.h"
 
 static const char* const zelBaseTitle = "Zelmora v2.0 - By K.Drummel (Click for Menu)";
 

@@ -1,7 +1,0 @@
-// zelperipherals_gl: keyboard and mouse callbacks.
-#pragma once
-
-void keyboard(unsigned char k, int x, int y);
-void specialKey(int k, int x, int y);
-void mouse(int button, int state, int x, int y);
-void zelMotion(int x, int y);
