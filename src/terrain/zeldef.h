@@ -139,8 +139,8 @@ extern float terrainSediment[MAXTERR][MAXTERR];  // net height the droplets left
   X(std::array<deposition_map ZEL_COMMA ZEL_MAX_DEP_MAPS>, zelDepMaps, {})                   \
   X(int, currdepmaps, {0})                                                               \
   /* erosion colour rules (flow: droplets per released droplet and vertex) */            \
-  X(zelErosionColor, zelFlowCol, {false, 0.12f, 0.2f, 0.15f, 30.0f, 3000.0f})            \
-  X(zelErosionColor, zelSedimentCol, {false, 0.78f, 0.68f, 0.45f, 0.01f, 0.15f})         \
+  X(zelErosionColor, zelFlowCol, {false, 0.12f, 0.2f, 0.15f, 60.0f, 400.0f})               \
+  X(zelErosionColor, zelSedimentCol, {false, 0.78f, 0.68f, 0.45f, 0.1f, 1.5f})            \
   /* droplet and thermal erosion (Erosion section) */                                    \
   X(float, zelDropInertia, {0.1f})      /* share of the old direction kept, 0..1 */      \
   X(float, zelDropCapacity, {6.0f})     /* sediment per unit of slope, speed, water */   \
@@ -152,7 +152,7 @@ extern float terrainSediment[MAXTERR][MAXTERR];  // net height the droplets left
   X(float, zelDropStartSpeed, {1.0f})                                                    \
   X(float, zelDropStartWater, {1.0f})                                                    \
   X(int, zelDropLifetime, {40})         /* steps of one cell each */                     \
-  X(int, zelDropRadius, {3})            /* erosion brush radius, vertices */             \
+  X(int, zelDropRadius, {2})            /* erosion brush radius, vertices */             \
   X(float, zelTalusAngle, {38.0f})      /* degrees; steeper material slides */           \
   X(float, zelThermalRate, {0.5f})      /* share of the excess moved per iteration */    \
   X(float, zelDropDensity, {0.0f})      /* droplets released per vertex since cleared */ \

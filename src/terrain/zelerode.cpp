@@ -73,25 +73,51 @@ static void zelBuildBrush(int r) {
 static bool zelIsInGrid(int u, int v) { return u >= 0 && v >= 0 && u < M && v < M; }
 static bool zelInsideCells(double x, double y) { return x >= 0 && y >= 0 && x < M - 1 && y < M - 1; }
 
-// Adds to one height; returns the change the float height really took, which
-// is also what the sediment layer records.
+// The droplets work on a dense copy of the heights (a quarter of the memory
+// of the vertex positions, so it stays in the cache); zelLoadHeights and
+// zelStoreHeights bracket every run, and the store adds the net change of
+// each vertex to the sediment layer.
+static float zelH[M][M];
+
+static void zelLoadHeights() {
+  for (int u = 0; u < M; u++)
+    for (int v = 0; v < M; v++) zelH[u][v] = terrain[u][v].z;
+}
+
+static void zelStoreHeights() {
+  for (int u = 0; u < M; u++)
+    for (int v = 0; v < M; v++) {
+      float& z = terrain[u][v].z;
+      terrainSediment[u][v] = (float)(terrainSediment[u][v] + ((double)zelH[u][v] - z));
+      z = zelH[u][v];
+    }
+}
+
+// Adds to one height; returns the change the float height really took.
 static double zelAddHeight(int u, int v, double amount) {
-  float& z = terrain[u][v].z;
+  float& z = zelH[u][v];
   float old = z;
   z = (float)(old + amount);
-  double actual = (double)z - old;
-  terrainSediment[u][v] = (float)(terrainSediment[u][v] + actual);
-  return actual;
+  return (double)z - old;
 }
 
 // Bilinear height at (x, y) inside the cells, and its gradient.
 static double zelSample(double x, double y, double* gx, double* gy) {
   int i = (int)x, j = (int)y;
   double fx = x - i, fy = y - j;
-  double h00 = terrain[i][j].z, h10 = terrain[i + 1][j].z;
-  double h01 = terrain[i][j + 1].z, h11 = terrain[i + 1][j + 1].z;
+  double h00 = zelH[i][j], h10 = zelH[i + 1][j];
+  double h01 = zelH[i][j + 1], h11 = zelH[i + 1][j + 1];
   *gx = (h10 - h00) * (1 - fy) + (h11 - h01) * fy;
   *gy = (h01 - h00) * (1 - fx) + (h11 - h10) * fx;
+  return (h00 * (1 - fx) + h10 * fx) * (1 - fy) + (h01 * (1 - fx) + h11 * fx) * fy;
+}
+
+// Bilinear height alone.
+static double zelHeightAt(double x, double y) {
+  int i = (int)x, j = (int)y;
+  double fx = x - i, fy = y - j;
+  double h00 = zelH[i][j], h10 = zelH[i + 1][j];
+  double h01 = zelH[i][j + 1], h11 = zelH[i + 1][j + 1];
   return (h00 * (1 - fx) + h10 * fx) * (1 - fy) + (h01 * (1 - fx) + h11 * fx) * fy;
 }
 
@@ -123,7 +149,7 @@ static double zelBrushAt(double x, double y, double amount, bool erode, double f
     if (edge && !zelIsInGrid(u, v)) continue;
     double share = amount * zelBrush[k].w * scale;
     if (erode) {
-      double room = (double)terrain[u][v].z - floor;
+      double room = (double)zelH[u][v] - floor;
       if (room <= 0) continue;
       total += zelAddHeight(u, v, -(share < room ? share : room));
     } else {
@@ -159,7 +185,7 @@ static bool zelDropStep(zelDrop& d, const zelDropParams& p) {
     d.sediment = 0;
     return false;
   }
-  double nh = zelSample(d.x, d.y, &gx, &gy);
+  double nh = zelHeightAt(d.x, d.y);
   double dh = nh - h;
   double capacity = (-dh > p.minSlope ? -dh : p.minSlope) * d.speed * d.water * p.capacity;
   if (dh > 0 || d.sediment > capacity) {
@@ -197,7 +223,9 @@ static void zelRunDroplet(double x, double y, const zelDropParams& p) {
 void zelErosionDroplet(double x, double y) {
   zelDropParams p = zelDropSettings();
   zelBuildBrush(p.radius);
+  zelLoadHeights();
   zelRunDroplet(x, y, p);
+  zelStoreHeights();
   zelDropDensity = (float)(zelDropDensity + 1.0 / ((double)M * M));
 }
 
@@ -206,11 +234,13 @@ void zelHydraulicErosion(long long droplets) {
   zelBuildBrush(p.radius);
   zelLastDropRun = {};
   const unsigned span = (M - 1) * ZEL_START_STEPS;
+  zelLoadHeights();
   for (long long n = 0; n < droplets; n++) {
     double x = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
     double y = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
     zelRunDroplet(x, y, p);
   }
+  zelStoreHeights();
   if (droplets > 0) zelDropDensity = (float)(zelDropDensity + (double)droplets / ((double)M * M));
 }
 
@@ -312,12 +342,12 @@ void zelErosionTint(grgba& c, int u, int v) {
 grgba zelErosionMapColor(int u, int v, float grey) {
   double g = 0.15 + 0.6 * zelClampD(grey, 0, 1);
   grgba c = {(float)g, (float)g, (float)g, 1.0f};
-  zelBlend(c, 0.15, 0.45, 1.0, zelFlowRamp(u, v, zelFlowCol.lo, zelFlowCol.hi));
   double s = terrainSediment[u][v], top = zelSedimentCol.hi > 0 ? zelSedimentCol.hi : 1.0;
   if (s > 0)
-    zelBlend(c, 1.0, 0.85, 0.2, zelRamp(s, 0, top));
+    zelBlend(c, 0.95, 0.8, 0.2, 0.6 * zelRamp(s, 0, top));
   else
-    zelBlend(c, 0.8, 0.1, 0.1, zelRamp(-s, 0, top));
+    zelBlend(c, 0.75, 0.15, 0.1, 0.6 * zelRamp(-s, 0, top));
+  zelBlend(c, 0.1, 0.4, 1.0, zelFlowRamp(u, v, zelFlowCol.lo, zelFlowCol.hi));
   return c;
 }
 
