@@ -140,10 +140,10 @@ extern float terrainSediment[MAXTERR][MAXTERR];  // net height the droplets left
   X(int, currdepmaps, {0})                                                               \
   /* erosion colour rules (flow: droplets per released droplet and vertex) */            \
   X(zelErosionColor, zelFlowCol, {false, 0.12f, 0.2f, 0.15f, 60.0f, 400.0f})               \
-  X(zelErosionColor, zelSedimentCol, {false, 0.78f, 0.68f, 0.45f, 0.1f, 1.5f})            \
+  X(zelErosionColor, zelSedimentCol, {false, 0.78f, 0.68f, 0.45f, 0.3f, 2.0f})            \
   /* droplet and thermal erosion (Erosion section) */                                    \
   X(float, zelDropInertia, {0.1f})      /* share of the old direction kept, 0..1 */      \
-  X(float, zelDropCapacity, {6.0f})     /* sediment per unit of slope, speed, water */   \
+  X(float, zelDropCapacity, {1.0f})     /* sediment per unit of slope, speed, water */   \
   X(float, zelDropMinSlope, {0.01f})    /* capacity floor on flat ground */              \
   X(float, zelDropErosion, {0.3f})      /* share of the free capacity taken, 0..1 */     \
   X(float, zelDropDeposition, {0.3f})   /* share of the excess dropped, 0..1 */          \
