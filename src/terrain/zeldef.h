@@ -142,16 +142,16 @@ extern float terrainSediment[MAXTERR][MAXTERR];  // net height the droplets left
   X(zelErosionColor, zelFlowCol, {false, 0.12f, 0.2f, 0.15f, 60.0f, 400.0f})               \
   X(zelErosionColor, zelSedimentCol, {false, 0.78f, 0.68f, 0.45f, 0.3f, 2.0f})            \
   /* droplet and thermal erosion (Erosion section) */                                    \
-  X(float, zelDropInertia, {0.1f})      /* share of the old direction kept, 0..1 */      \
+  X(float, zelDropInertia, {0.3f})      /* share of the old direction kept, 0..1 */      \
   X(float, zelDropCapacity, {1.0f})     /* sediment per unit of slope, speed, water */   \
   X(float, zelDropMinSlope, {0.01f})    /* capacity floor on flat ground */              \
   X(float, zelDropErosion, {0.3f})      /* share of the free capacity taken, 0..1 */     \
-  X(float, zelDropDeposition, {0.3f})   /* share of the excess dropped, 0..1 */          \
+  X(float, zelDropDeposition, {0.5f})   /* share of the excess dropped, 0..1 */          \
   X(float, zelDropEvaporation, {0.02f}) /* share of the water lost per step, 0..1 */     \
   X(float, zelDropGravity, {4.0f})                                                       \
   X(float, zelDropStartSpeed, {1.0f})                                                    \
   X(float, zelDropStartWater, {1.0f})                                                    \
-  X(int, zelDropLifetime, {40})         /* steps of one cell each */                     \
+  X(int, zelDropLifetime, {50})         /* steps of one cell each */                     \
   X(int, zelDropRadius, {2})            /* erosion brush radius, vertices */             \
   X(float, zelTalusAngle, {38.0f})      /* degrees; steeper material slides */           \
   X(float, zelThermalRate, {0.5f})      /* share of the excess moved per iteration */    \
