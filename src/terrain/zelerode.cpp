@@ -20,6 +20,8 @@ static double zelClampD(double x, double lo, double hi) {
   return x > hi ? hi : x;
 }
 
+static int zelClampI(int x, int lo, int hi) { return x < lo ? lo : x > hi ? hi : x; }
+
 // The droplet settings of one run, in their valid ranges.
 struct zelDropParams {
   double inertia, capacity, minSlope, erosion, deposition, evaporation, gravity, speed0, water0;
@@ -37,8 +39,8 @@ static zelDropParams zelDropSettings() {
   p.gravity = zelClampD(zelDropGravity, 0, 1e6);
   p.speed0 = zelClampD(zelDropStartSpeed, 0, 1e6);
   p.water0 = zelClampD(zelDropStartWater, 0, 1e6);
-  p.lifetime = zelDropLifetime < 0 ? 0 : zelDropLifetime > ZEL_MAX_DROP_LIFETIME ? ZEL_MAX_DROP_LIFETIME : zelDropLifetime;
-  p.radius = zelDropRadius < 0 ? 0 : zelDropRadius > ZEL_MAX_DROP_RADIUS ? ZEL_MAX_DROP_RADIUS : zelDropRadius;
+  p.lifetime = zelClampI(zelDropLifetime, 0, ZEL_MAX_DROP_LIFETIME);
+  p.radius = zelClampI(zelDropRadius, 0, ZEL_MAX_DROP_RADIUS);
   return p;
 }
 
@@ -73,8 +75,8 @@ static void zelBuildBrush(int r) {
 static bool zelIsInGrid(int u, int v) { return u >= 0 && v >= 0 && u < M && v < M; }
 static bool zelInsideCells(double x, double y) { return x >= 0 && y >= 0 && x < M - 1 && y < M - 1; }
 
-// The droplets work on a dense copy of the heights (a quarter of the memory
-// of the vertex positions, so it stays in the cache); zelLoadHeights and
+// The droplets work on a dense copy of the heights (a third of the memory of
+// the vertex positions, so more of it stays in the cache); zelLoadHeights and
 // zelStoreHeights bracket every run, and the store adds the net change of
 // each vertex to the sediment layer.
 static float zelH[M][M];
@@ -205,8 +207,9 @@ static bool zelDropStep(zelDrop& d, const zelDropParams& p) {
   return true;
 }
 
-static void zelRunDroplet(double x, double y, const zelDropParams& p) {
-  if (!zelInsideCells(x, y)) return;
+// False when (x, y) lies outside the grid's cells: no droplet then.
+static bool zelRunDroplet(double x, double y, const zelDropParams& p) {
+  if (!zelInsideCells(x, y)) return false;
   zelDrop d = {x, y, 0, 0, p.speed0, p.water0, 0};
   zelLastDropRun.droplets++;
   zelLastDropRun.waterReleased += d.water;
@@ -218,15 +221,16 @@ static void zelRunDroplet(double x, double y, const zelDropParams& p) {
     zelLastDropRun.deposited += done;
   }
   zelLastDropRun.residue += d.sediment;
+  return true;
 }
 
 void zelErosionDroplet(double x, double y) {
   zelDropParams p = zelDropSettings();
   zelBuildBrush(p.radius);
   zelLoadHeights();
-  zelRunDroplet(x, y, p);
+  bool ran = zelRunDroplet(x, y, p);
   zelStoreHeights();
-  zelDropDensity = (float)(zelDropDensity + 1.0 / ((double)M * M));
+  if (ran) zelDropDensity = (float)(zelDropDensity + 1.0 / ((double)M * M));
 }
 
 void zelHydraulicErosion(long long droplets) {
