@@ -52,7 +52,9 @@ void zelInitErosionLayers();                   // both layers and zelDropDensity
 // no random draws.
 void zelErosionTint(grgba& c, int u, int v);
 // Height-map colour of a vertex: grey by height (0..1), blue where water
-// flowed, yellow where sediment lies, red where the land was worn away.
+// flowed, yellow where sediment lies, red where the land was worn away; the
+// scales are those of the two colour rules (lo..hi of the flow, 0..hi of the
+// sediment), whether the rules are on or not.
 grgba zelErosionMapColor(int u, int v, float grey);
 // Relative flow: droplets that passed per droplet released per vertex.
 double zelRelativeFlow(int u, int v);
