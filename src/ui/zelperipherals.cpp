@@ -24,8 +24,7 @@
 #include "terrain/zelshadw.h"
 #include "terrain/zeltexcoord.h"
 #include "terrain/zeltfil.h"
-#include "ui/zelmenu.h"
-#include "vegetation/zelveg.h"
+#include "ui/zelmenu.h"  // zelMenu, zelRebuildVegetation
 
 namespace {
 
@@ -301,7 +300,7 @@ bool functionKey(int k) {
       redisplay();
       break;
     case ZEL_KEY_F2:
-      zelRebuildVisibleVegetation();
+      zelRebuildVegetation();
       redisplay();
       break;
     case ZEL_KEY_F3: newRandomTerrain(); break;
@@ -387,15 +386,6 @@ void zelToggleHeightMap() {
     BzelShowHM = false;
     zelOut("View Terrain.\n");
   }
-}
-
-void zelRebuildVisibleVegetation() {
-  zelInitTerrainVeg();
-  if (vegeLayers[ZELLIST_PINES]) zelGenPines(vegMaxPines, vegPineR, vegPineH);
-  if (vegeLayers[ZELLIST_TREES]) zelGenTrees(vegMaxTrees, vegTreeH, vegTreeR, vegTreeRec);
-  if (vegeLayers[ZELLIST_WLILIES]) zelGenWLilies(vegMaxLilies, vegLilyH, vegLilyH / 5, vegLilyR, vegLilyR / 2);
-  if (vegeLayers[ZELLIST_CONIFERS]) zelGenConifers(vegMaxConifers, vegConifH, vegConifHvar);
-  zelOut("Vegetation : Rebuilt all visible.\n");
 }
 
 void keyboard(unsigned char k, int x, int y) {

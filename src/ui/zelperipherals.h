@@ -39,6 +39,3 @@ void zelMotion(int x, int y);
 // map it saves the camera and turns fog, lighting, flight and gravity off;
 // back to the terrain it turns fog and lighting on.
 void zelToggleHeightMap();
-// Regenerates every plant kind whose layer is shown, after clearing all
-// plants (F2 and the vegetation rebuild entries).
-void zelRebuildVisibleVegetation();

@@ -95,8 +95,11 @@ bool zelDriver::waitReady(double sec) {
   const std::string pid = std::to_string(run_.pid);
   while (Clock::now() < end && !ended(run_.pid)) {
     if (window_.empty()) {
-      std::istringstream ids(zelShell("xdotool search --pid " + pid));
-      ids >> window_;
+      // freeglut does not always name its process on the window: fall back
+      // on the title (the tests run one program at a time).
+      std::string ids = zelShell("xdotool search --pid " + pid);
+      if (ids.empty()) ids = zelShell("xdotool search --name '^Zelmora v2[.]0'");
+      std::istringstream(ids) >> window_;
     }
     if (!window_.empty() && zelFind(zelShell("xdotool getwindowname " + window_), "Cam: (") != std::string::npos) {
       const std::string geo = zelShell("xdotool getwindowgeometry --shell " + window_);
@@ -139,7 +142,7 @@ bool zelDriver::keys(const std::string& names) {
 
 bool zelDriver::moveTo(int x, int y) {
   int status = -1;
-  zelShell("xdotool mousemove --sync " + std::to_string(winX_ + x) + " " + std::to_string(winY_ + y), &status);
+  zelShell("xdotool mousemove " + std::to_string(winX_ + x) + " " + std::to_string(winY_ + y), &status);
   return status == 0;
 }
 
@@ -172,16 +175,22 @@ std::vector<zelMenuWindow> zelDriver::menuWindows() const {
   return found;
 }
 
+// GLUT maps a menu window and then places it: a new menu counts once it is
+// off its creation corner (-1, -1) and stays put between two looks.
 bool zelDriver::waitNewMenu(const std::vector<zelMenuWindow>& before, zelMenuWindow* menu, double sec) {
   const auto end = deadline(sec);
+  zelMenuWindow seen;
   while (Clock::now() < end) {
     for (const zelMenuWindow& m : menuWindows()) {
-      bool known = false;
+      bool known = m.x < 0 || m.y < 0;
       for (const zelMenuWindow& b : before) known = known || b.id == m.id;
-      if (!known) {
+      if (known) continue;
+      if (m.id == seen.id && m.x == seen.x && m.y == seen.y && m.w == seen.w && m.h == seen.h) {
         *menu = m;
         return true;
       }
+      seen = m;
+      break;
     }
     pause(50);
   }
@@ -201,7 +210,7 @@ bool zelDriver::openSubMenu(const zelMenuWindow& menu, int index, int count, zel
   const auto end = deadline(sec);
   // GLUT opens a sub-menu while the pointer moves over its entry: nudge it.
   for (int nudge = 0; Clock::now() < end; nudge = 1 - nudge) {
-    zelShell("xdotool mousemove --sync " + std::to_string(x + nudge) + " " + std::to_string(y));
+    zelShell("xdotool mousemove " + std::to_string(x + nudge) + " " + std::to_string(y));
     if (waitNewMenu(before, sub, 0.3)) return true;
   }
   return false;
@@ -211,10 +220,10 @@ bool zelDriver::pickEntry(const zelMenuWindow& menu, int index, int count) {
   const int x = menu.x + menu.w / 2;
   const int y = menu.y + (2 * index + 1) * menu.h / (2 * count);
   // Two moves let GLUT see the pointer over the entry before the click.
-  zelShell("xdotool mousemove --sync " + std::to_string(x - 1) + " " + std::to_string(y));
+  zelShell("xdotool mousemove " + std::to_string(x - 1) + " " + std::to_string(y));
   pause(100);
   int status = -1;
-  zelShell("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y), &status);
+  zelShell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y), &status);
   pause(100);
   zelShell("xdotool click 1", &status);
   return status == 0;
