@@ -325,3 +325,23 @@ TEST_F(KeysTest, EscapeLeavesThroughTheQuitHookAndOtherKeysDoNothing) {
   EXPECT_EQ(outText, "");
   EXPECT_EQ(seedTerr, 7u);
 }
+
+// 'C' centres the target like the menu command: on the origin with the up
+// vector upright in the 3D view; on the map the camera goes back over it.
+TEST_F(KeysTest, CentreKeyCentresTheTarget) {
+  for (bool map : {false, true}) {
+    SCOPED_TRACE(map ? "on the map" : "3D view");
+    BzelShowHM = map;
+    camx = 1, camy = 2, camz = 3, targx = 4, targy = 5, targz = 6;
+    upx = 1, upy = 0, upz = 0;
+    hmx = 7, hmy = 8, hmz = 150;
+    keyboard('C', 0, 0);
+    EXPECT_EQ(targx, 0.0f);
+    EXPECT_EQ(targy, 0.0f);
+    EXPECT_EQ(targz, 0.0f);
+    EXPECT_EQ(upx, map ? 1.0f : 0.0f);
+    EXPECT_EQ(upz, map ? 0.0f : 1.0f);
+    EXPECT_EQ(camx, map ? 7.0f : 1.0f);
+    EXPECT_EQ(camz, map ? 150.0f : 3.0f);
+  }
+}
