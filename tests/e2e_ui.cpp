@@ -128,6 +128,33 @@ TEST(E2eUi, PlantsRiseIntoTheSkyAfterF2) {
   expectCleanExit(drive);
 }
 
+// '+' narrows the view and the pointer left of the centre turns it: both
+// change what the window shows (the plants give the flat land features).
+TEST(E2eUi, ZoomKeyAndMouseTurnChangeTheView) {
+  zelDriver drive(flatRun());
+  ASSERT_TRUE(drive.waitReady()) << drive.out();
+  ASSERT_TRUE(drive.keys("F2"));
+  ASSERT_TRUE(drive.waitOut("Vegetation : Rebuilt all visible.\n"));
+  zelPicture before, pic;
+  ASSERT_TRUE(drive.waitPicture([](const zelPicture& p) { return p.countBrighter(0, 0, p.w, p.h / 2, 30) > 200; },
+                                &before));
+  drive.mark();
+  ASSERT_TRUE(drive.keys("plus plus plus plus plus plus plus plus plus plus"));
+  std::string tenZooms;
+  for (int i = 0; i < 10; i++) tenZooms += "Zoom IN\n";
+  ASSERT_TRUE(drive.waitOut(tenZooms)) << drive.out();
+  EXPECT_TRUE(drive.waitPicture([&](const zelPicture& p) { return p.countDifferent(before, 30) > 2000; }, &pic))
+      << "pixels changed by the zoom: " << pic.countDifferent(before, 30);
+
+  before = pic;
+  ASSERT_TRUE(drive.moveTo(100, 300));  // 300 pixels left of the centre: 3 degrees
+  ASSERT_TRUE(drive.moveTo(400, 300));  // back at the centre: no further turn
+  EXPECT_TRUE(drive.waitPicture([&](const zelPicture& p) { return p.countDifferent(before, 30) > 2000; }, &pic))
+      << "pixels changed by the turn: " << pic.countDifferent(before, 30);
+  ASSERT_TRUE(drive.keys("Escape"));
+  expectCleanExit(drive);
+}
+
 // F11 glides to the height map (black backdrop at the sides, the map in the
 // middle) and F11 again back to the landscape under its sky.
 TEST(E2eUi, HeightMapAfterF11AndBack) {

@@ -74,6 +74,17 @@ double zelPicture::meanBrightness(int x0, int y0, int x1, int y1) const {
   return n ? sum / n : 0.0;
 }
 
+int zelPicture::countDifferent(const zelPicture& other, int threshold) const {
+  if (w != other.w || h != other.h) return w * h;
+  int n = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const unsigned char *p = at(x, y), *q = other.at(x, y);
+      n += std::abs((p[0] + p[1] + p[2]) - (q[0] + q[1] + q[2])) > threshold;
+    }
+  return n;
+}
+
 zelDriver::zelDriver(const zelRunRequest& req) { run_ = zelRunStart(req); }
 
 zelDriver::~zelDriver() {

@@ -19,6 +19,9 @@ struct zelPicture {
   int countBrighter(int x0, int y0, int x1, int y1, int threshold) const;
   // Mean r + g + b over [x0, x1) x [y0, y1).
   double meanBrightness(int x0, int y0, int x1, int y1) const;
+  // Pixels whose r + g + b differ from `other`'s by more than `threshold`
+  // (every pixel when the sizes differ).
+  int countDifferent(const zelPicture& other, int threshold) const;
 };
 
 // A pop-up menu window on the screen: its top-left corner and size.
