@@ -85,7 +85,22 @@ int zelPicture::countDifferent(const zelPicture& other, int threshold) const {
   return n;
 }
 
-zelDriver::zelDriver(const zelRunRequest& req) { run_ = zelRunStart(req); }
+std::string zelDriver::findWindow() const {
+  // freeglut does not always name its process on the window: fall back on
+  // the title, skipping windows of earlier runs that may not be gone yet.
+  std::string ids = zelShell("xdotool search --pid " + std::to_string(run_.pid));
+  if (ids.empty()) ids = zelShell("xdotool search --name '^Zelmora v2[.]0'");
+  std::istringstream list(ids);
+  for (std::string id; list >> id;)
+    if (zelFind(earlier_, " " + id + " ") == std::string::npos) return id;
+  return "";
+}
+
+zelDriver::zelDriver(const zelRunRequest& req) {
+  std::istringstream list(zelShell("xdotool search --name '^Zelmora v2[.]0'"));
+  for (std::string id; list >> id;) earlier_ += " " + id + " ";
+  run_ = zelRunStart(req);
+}
 
 zelDriver::~zelDriver() {
   if (run_.pid > 0) {
@@ -103,15 +118,8 @@ zelDriver::~zelDriver() {
 bool zelDriver::waitReady(double sec) {
   if (!started()) return false;
   const auto end = deadline(sec);
-  const std::string pid = std::to_string(run_.pid);
   while (Clock::now() < end && !ended(run_.pid)) {
-    if (window_.empty()) {
-      // freeglut does not always name its process on the window: fall back
-      // on the title (the tests run one program at a time).
-      std::string ids = zelShell("xdotool search --pid " + pid);
-      if (ids.empty()) ids = zelShell("xdotool search --name '^Zelmora v2[.]0'");
-      std::istringstream(ids) >> window_;
-    }
+    if (window_.empty()) window_ = findWindow();
     if (!window_.empty() && zelFind(zelShell("xdotool getwindowname " + window_), "Cam: (") != std::string::npos) {
       const std::string geo = zelShell("xdotool getwindowgeometry --shell " + window_);
       winX_ = field(geo, "X");

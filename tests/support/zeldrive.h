@@ -78,12 +78,14 @@ class zelDriver {
   const std::string& window() const { return window_; }
 
  private:
+  std::string findWindow() const;
   bool waitFile(const std::string& name, const std::string& text, size_t from, double sec);
   std::vector<zelMenuWindow> menuWindows() const;
   bool waitNewMenu(const std::vector<zelMenuWindow>& before, zelMenuWindow* menu, double sec);
 
   zelRunHandle run_;
-  std::string window_;  // X window id of the main window
+  std::string earlier_;  // " id " of every program window there before the start
+  std::string window_;   // X window id of the main window
   int winX_ = 0, winY_ = 0;  // its position on the screen
   size_t outMark_ = 0, logMark_ = 0;
 };
