@@ -345,3 +345,35 @@ TEST_F(KeysTest, CentreKeyCentresTheTarget) {
     EXPECT_EQ(camz, map ? 150.0f : 3.0f);
   }
 }
+
+// The layer keys recompute what they name: normals, bounds (printed),
+// shadows with colours, the shadow switch.
+TEST_F(KeysTest, LayerKeysRecomputeWhatTheyName) {
+  terrain[MAXTERR / 2][MAXTERR / 2].z = 2.0f;
+  terrain[3][3].z = -1.0f;
+  keyboard('n', 0, 0);
+  EXPECT_LT(terrainNorm[MAXTERR / 2 + 1][MAXTERR / 2].z, 0.99f) << "no normals recomputed beside the peak";
+
+  keyboard('^', 0, 0);
+  EXPECT_EQ(zelHmax, 2.0f);
+  EXPECT_EQ(zelHmin, -1.0f);
+  EXPECT_TRUE(zelHas(outText, "Height Bounds updated (MAX = 2.00, MIN = -1.00).\n")) << outText;
+
+  zelHmax = zelHmin = 0;
+  SunLightPos = {10, -10, 20, 0};
+  zelShadowsPrec = 60, zelShadowMaxDist = 100;
+  outText.clear();
+  keyboard('R', 0, 0);
+  EXPECT_EQ(zelHmax, 2.0f);
+  // Bounds, then shadows, then colours.
+  const size_t bounds = outText.find("Terrain Min/Max Heights Updated.\n");
+  const size_t shadowPass = outText.find("Computing Shadows: pass");
+  const size_t colours = outText.find("Computing Vertex-Colors...\n");
+  EXPECT_LT(bounds, shadowPass) << outText;
+  EXPECT_LT(shadowPass, colours) << outText;
+  EXPECT_NE(colours, std::string::npos) << outText;
+
+  const bool shadows = BzelShdw;
+  keyboard('r', 0, 0);
+  EXPECT_EQ(BzelShdw, !shadows);
+}
