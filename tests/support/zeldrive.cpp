@@ -108,11 +108,9 @@ zelDriver::~zelDriver() {
     int status;
     waitpid(run_.pid, &status, 0);
   }
-  if (!std::getenv("ZEL_KEEP_RUNS")) {
-    zelRunResult gone;
-    gone.dir = run_.dir;
-    zelRunRemove(gone);
-  }
+  zelRunResult gone;
+  gone.dir = run_.dir;
+  zelRunRemove(gone);
 }
 
 bool zelDriver::waitReady(double sec) {

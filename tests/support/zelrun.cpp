@@ -126,6 +126,7 @@ zelRunResult zelRun(const zelRunRequest& req) {
 }
 
 void zelRunRemove(const zelRunResult& result) {
+  if (std::getenv("ZEL_KEEP_RUNS")) return;  // kept for a look after a failure
   std::error_code ec;
   if (!result.dir.empty()) fs::remove_all(result.dir, ec);
 }

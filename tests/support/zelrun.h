@@ -45,5 +45,5 @@ std::string zelReadFile(const std::string& path);
 // Position of `needle` in `text` at or after `from`; npos when absent.
 size_t zelFind(const std::string& text, const std::string& needle, size_t from = 0);
 
-// Deletes the run folder of a finished run.
+// Deletes the run folder of a finished run (kept when ZEL_KEEP_RUNS is set).
 void zelRunRemove(const zelRunResult& result);
