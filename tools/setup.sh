@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
           xvfb xauth libgtest-dev libbenchmark-dev xdotool imagemagick x11-utils
-          libpng-dev libx11-dev)
+          libpng-dev libx11-dev
+          libtinygltf-dev libopenexr-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
