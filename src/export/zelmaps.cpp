@@ -11,6 +11,7 @@
 #include <OpenEXR/ImfOutputFile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -28,9 +29,11 @@ bool zelWriteFileSafely(const char* path, const std::function<bool(FILE*, std::s
     return false;
   }
   std::string reason;
+  errno = 0;
   if (!write(sf.fp, &reason)) {
+    if (reason.empty()) reason = errno ? std::strerror(errno) : "write error";
     zelSafeAbort(&sf);
-    *why = reason.empty() ? "write error" : reason;
+    *why = reason;
     return false;
   }
   if (!zelSafeCommit(&sf)) {

@@ -181,7 +181,7 @@ bool zelFlushChunk(FILE* fp, std::string* chunk, bool force) {
   return ok;
 }
 
-bool zelWriteOBJ(FILE* fp, const zelMeshData& m, int step, std::string* why) {
+bool zelWriteOBJ(FILE* fp, const zelMeshData& m, int step) {
   size_t n = m.pos.size() / 3;
   std::string t;
   t += "# Zelmora terrain, " + std::to_string(M) + " x " + std::to_string(M) + " vertices, step " +
@@ -207,9 +207,7 @@ bool zelWriteOBJ(FILE* fp, const zelMeshData& m, int step, std::string* why) {
     }
     t += "\n";
   }
-  if (ok) ok = zelFlushChunk(fp, &t, true);
-  if (!ok) *why = "write error";
-  return ok;
+  return ok && zelFlushChunk(fp, &t, true);
 }
 
 }  // namespace
@@ -230,5 +228,5 @@ bool zelExportGLB(const char* path, int step, bool shadows, std::string* why) {
 
 bool zelExportOBJ(const char* path, int step, bool shadows, std::string* why) {
   zelMeshData m = zelBuildMesh(step, shadows);
-  return zelWriteFileSafely(path, [&](FILE* fp, std::string* w) { return zelWriteOBJ(fp, m, step, w); }, why);
+  return zelWriteFileSafely(path, [&](FILE* fp, std::string*) { return zelWriteOBJ(fp, m, step); }, why);
 }
