@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "core/zelfile.h"  // zelOpenRead
+#include "core/zelfile.h"  // zelOpenRead: a FIFO or device must not block the load
 
 zelTexFormat texFormat = ZEL_TEX_RGBA;
 

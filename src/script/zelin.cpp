@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/zelfile.h"
+#include "core/zelfile.h"  // zelOpenRead: only regular files, never blocking
 #include "core/zellog.h"
 
 char zelLastFile[ZEL_TOKEN_LEN];
