@@ -161,6 +161,13 @@ TEST_F(ExportTest, SixteenBitHeightsWithinOneStepNorthUp) {
   EXPECT_EQ(png.px[(size_t)(M - 1) * M + (M - 1)], 65535);
 }
 
+// The side file stays valid JSON whatever the file is called.
+TEST_F(ExportTest, SideFileEscapesTheFileName) {
+  ASSERT_TRUE(exportAs("heightraw", path("we\"ird\\na\tme.r16")));
+  std::string json = readAll(path("we\"ird\\na\tme.r16.json"));
+  EXPECT_NE(json.find("\"file\": \"we\\\"ird\\\\na\\u0009me.r16\",\n"), std::string::npos) << json;
+}
+
 TEST_F(ExportTest, FloatHeightsAreExactNorthUp) {
   ASSERT_TRUE(exportAs("heightexr", path("h.exr")));
   Imf::InputFile in(path("h.exr").c_str());
@@ -267,7 +274,28 @@ struct Mesh {
   bool texFromTop = true;  // glTF: v = 0 at the top of the map; OBJ: at the bottom
 };
 
+// The GLB container itself: magic, version 2, total length, a JSON chunk
+// first and a binary chunk after it, both 4-byte aligned.
+void expectGLBContainer(const std::string& bytes) {
+  auto word = [&](size_t at) {
+    uint32_t w = 0;
+    for (int k = 3; k >= 0; k--) w = w << 8 | (unsigned char)bytes[at + k];
+    return w;
+  };
+  ASSERT_GE(bytes.size(), 28u);
+  EXPECT_EQ(bytes.substr(0, 4), "glTF");
+  EXPECT_EQ(word(4), 2u);
+  EXPECT_EQ(word(8), bytes.size());
+  const uint32_t jsonLength = word(12);
+  EXPECT_EQ(word(16), 0x4E4F534Au);  // "JSON"
+  EXPECT_EQ(jsonLength % 4, 0u);
+  ASSERT_LT(20 + jsonLength + 8, bytes.size());
+  EXPECT_EQ(word(20 + jsonLength + 4), 0x004E4942u);  // "BIN"
+  EXPECT_EQ(20 + jsonLength + 8 + word(20 + jsonLength), bytes.size());
+}
+
 Mesh readGLB(const std::string& file) {
+  expectGLBContainer(readAll(file));
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
   std::string err, warn;

@@ -89,11 +89,30 @@ zelv3 zelUnitNormal(int u, int v) {
 
 // ---- side file of the 16-bit maps ----
 
+// The text as a JSON string body: quotes, backslashes and control characters escaped.
+static std::string zelJsonEscape(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; p++) {
+    unsigned char c = (unsigned char)*p;
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += (char)c;
+    } else if (c < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
+    } else {
+      out += (char)c;
+    }
+  }
+  return out;
+}
+
 static bool zelWriteHeightSideFile(const char* mapPath, const char* format, const zelHeightRange& r,
                                    std::string* why) {
   std::string side = std::string(mapPath) + ".json";
-  const char* base = std::strrchr(mapPath, '/');
-  base = base ? base + 1 : mapPath;
+  const char* slash = std::strrchr(mapPath, '/');
+  const std::string base = zelJsonEscape(slash ? slash + 1 : mapPath);
   return zelWriteFileSafely(
       side.c_str(),
       [&](FILE* fp, std::string*) {
@@ -104,7 +123,7 @@ static bool zelWriteHeightSideFile(const char* mapPath, const char* format, cons
                      "  \"first_row\": \"north edge, v = %d (largest y)\",\n"
                      "  \"vertex_0_0\": \"bottom-left pixel, at x = %.9g, y = %.9g\",\n"
                      "  \"up_axis\": \"z\"\n}\n",
-                     base, format, M, M, (double)r.min, (double)r.max, ((double)r.max - r.min) / 65535.0,
+                     base.c_str(), format, M, M, (double)r.min, (double)r.max, ((double)r.max - r.min) / 65535.0,
                      (double)Ustretch, (double)Vstretch, M - 1, -(M / 2) * (double)Ustretch,
                      -(M / 2) * (double)Vstretch);
         return true;
