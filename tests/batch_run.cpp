@@ -41,7 +41,8 @@ zelRunRequest batchRun(const char* binary, std::vector<std::string> args) {
 // Files of the run folder whose names contain ".tmp-": left-over temporaries.
 int temporaries(const std::string& dir) {
   int n = 0;
-  for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().find(".tmp-") != std::string::npos;
+  for (const auto& e : fs::directory_iterator(dir))
+    n += e.path().filename().string().find(".tmp-") != std::string::npos;
   return n;
 }
 
@@ -78,9 +79,12 @@ TEST(Batch, FailuresEndWithTheirStatusAndOneLine) {
     const char* absent;        // a file that must not be written, or null
     long fileSizeLimit;
   } cases[] = {
-      {"missing start-up file", {"nothere.txt", "--export", "heightmap", "h.png"}, 1, "'nothere.txt' not found", "h.png", 0},
-      {"missing --run file", {"--run", "gone.txt", "ISLAND", "--export", "heightexr", "h.exr"}, 1, "'gone.txt'", "h.exr", 0},
-      {"script name not found", {"--run", "zm_edit.txt", "NO_SUCH", "--export", "obj", "t.obj"}, 1, "NO_SUCH", "t.obj", 0},
+      {"missing start-up file", {"nothere.txt", "--export", "heightmap", "h.png"}, 1, "'nothere.txt' not found",
+       "h.png", 0},
+      {"missing --run file", {"--run", "gone.txt", "ISLAND", "--export", "heightexr", "h.exr"}, 1, "'gone.txt'",
+       "h.exr", 0},
+      {"script name not found", {"--run", "zm_edit.txt", "NO_SUCH", "--export", "obj", "t.obj"}, 1, "NO_SUCH",
+       "t.obj", 0},
       {"unwritable path", {"--export", "colormap", "no/such/dir/c.png"}, 1, "no/such/dir/c.png", nullptr, 0},
       {"full disk", {"--export", "obj", "big.obj"}, 1, "File too large", nullptr, 100000},
       {"unknown format", {"--export", "tiff", "t.tif"}, 2, "unknown export format 'tiff'", "t.tif", 0},

@@ -320,7 +320,8 @@ Mesh readGLB(const std::string& file) {
   const tinygltf::Accessor& ia = model.accessors[prim.indices];
   EXPECT_EQ(ia.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
   const tinygltf::BufferView& iv = model.bufferViews[ia.bufferView];
-  const uint32_t* ip = reinterpret_cast<const uint32_t*>(model.buffers[iv.buffer].data.data() + iv.byteOffset + ia.byteOffset);
+  const unsigned char* bytes = model.buffers[iv.buffer].data.data() + iv.byteOffset + ia.byteOffset;
+  const uint32_t* ip = reinterpret_cast<const uint32_t*>(bytes);
   mesh.index.assign(ip, ip + ia.count);
   return mesh;
 }

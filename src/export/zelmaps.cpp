@@ -154,14 +154,22 @@ static bool zelWritePNGImage(FILE* fp, png_uint_32 format, const void* pixels, s
   return ok;
 }
 
+static bool zelWritePNGFile(const char* path, png_uint_32 format, const void* pixels, std::string* why) {
+  return zelWriteFileSafely(
+      path, [&](FILE* fp, std::string* w) { return zelWritePNGImage(fp, format, pixels, w); }, why);
+}
+
+bool zelWriteBytesFile(const char* path, const void* bytes, size_t size, std::string* why) {
+  return zelWriteFileSafely(
+      path, [&](FILE* fp, std::string*) { return std::fwrite(bytes, 1, size, fp) == size; }, why);
+}
+
 bool zelExportHeightPNG16(const char* path, std::string* why) {
   zelHeightRange r = zelMeasureHeights();
   std::vector<uint16_t> q = zelHeights16(r);
   // Linear 16-bit grey: libpng writes the samples unchanged (gamma 1.0).
-  if (!zelWriteFileSafely(path, [&](FILE* fp, std::string* w) { return zelWritePNGImage(fp, PNG_FORMAT_LINEAR_Y, q.data(), w); },
-                          why))
-    return false;
-  return zelWriteHeightSideFile(path, "png-gray16", r, why);
+  return zelWritePNGFile(path, PNG_FORMAT_LINEAR_Y, q.data(), why) &&
+         zelWriteHeightSideFile(path, "png-gray16", r, why);
 }
 
 bool zelExportHeightRaw16(const char* path, std::string* why) {
@@ -172,10 +180,8 @@ bool zelExportHeightRaw16(const char* path, std::string* why) {
     bytes[2 * i] = (unsigned char)(q[i] & 0xFF);
     bytes[2 * i + 1] = (unsigned char)(q[i] >> 8);
   }
-  if (!zelWriteFileSafely(path, [&](FILE* fp, std::string*) { return std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size(); },
-                          why))
-    return false;
-  return zelWriteHeightSideFile(path, "raw-uint16-le", r, why);
+  return zelWriteBytesFile(path, bytes.data(), bytes.size(), why) &&
+         zelWriteHeightSideFile(path, "raw-uint16-le", r, why);
 }
 
 static unsigned char zelByte(float x) { return (unsigned char)std::lround(zelClamp01(x) * 255.0f); }
@@ -188,8 +194,7 @@ bool zelExportColorPNG(const char* path, bool shadows, std::string* why) {
       unsigned char* p = &rgb[((size_t)row * M + u) * 3];
       p[0] = zelByte(c.r), p[1] = zelByte(c.g), p[2] = zelByte(c.b);
     }
-  return zelWriteFileSafely(path, [&](FILE* fp, std::string* w) { return zelWritePNGImage(fp, PNG_FORMAT_RGB, rgb.data(), w); },
-                            why);
+  return zelWritePNGFile(path, PNG_FORMAT_RGB, rgb.data(), why);
 }
 
 // Each component from -1 .. 1 to 0 .. 255: red east (+x), green north (+y), blue up.
@@ -201,8 +206,7 @@ bool zelExportNormalPNG(const char* path, std::string* why) {
       unsigned char* p = &rgb[((size_t)row * M + u) * 3];
       p[0] = zelByte(n.x * 0.5f + 0.5f), p[1] = zelByte(n.y * 0.5f + 0.5f), p[2] = zelByte(n.z * 0.5f + 0.5f);
     }
-  return zelWriteFileSafely(path, [&](FILE* fp, std::string* w) { return zelWritePNGImage(fp, PNG_FORMAT_RGB, rgb.data(), w); },
-                            why);
+  return zelWritePNGFile(path, PNG_FORMAT_RGB, rgb.data(), why);
 }
 
 // ---- EXR ----

@@ -48,3 +48,5 @@ bool zelExportNormalPNG(const char* path, std::string* why);
 // write and the final flush succeed; otherwise removes it and gives the reason.
 bool zelWriteFileSafely(const char* path, const std::function<bool(FILE*, std::string*)>& write,
                         std::string* why);
+// The same for a block of bytes written as it is.
+bool zelWriteBytesFile(const char* path, const void* bytes, size_t size, std::string* why);

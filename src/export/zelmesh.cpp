@@ -221,9 +221,7 @@ bool zelExportGLB(const char* path, int step, bool shadows, std::string* why) {
     return false;
   }
   const std::string bytes = glb.str();
-  return zelWriteFileSafely(
-      path, [&](FILE* fp, std::string*) { return std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size(); },
-      why);
+  return zelWriteBytesFile(path, bytes.data(), bytes.size(), why);
 }
 
 bool zelExportOBJ(const char* path, int step, bool shadows, std::string* why) {
