@@ -43,6 +43,10 @@ grgba fixtureBase(int u, int v) {
   return {(float)(1.2 * u / (M - 1)), (float)v / (M - 1), 0.5f, 1.0f};  // red passes 1 near the east edge
 }
 float fixtureShadow(int u, int v) { return (u + 2 * v) % 3 == 0 ? 0.4f : 0.0f; }
+// The shadow colour of the fixture: a different amount per channel.
+constexpr grgba kSub = {0.3f, 0.5f, 0.7f, 0.0f};
+// The colour a pass leaves: base less kSub x shadow.
+grgba darkened(const grgba& b, float s) { return {b.r - kSub.r * s, b.g - kSub.g * s, b.b - kSub.b * s, 1.0f}; }
 
 float clamp01(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 
@@ -58,9 +62,10 @@ class ExportTest : public ZelTest {
         grgba c = fixtureBase(u, v);
         float s = fixtureShadow(u, v);
         terrainShdw[u][v] = s;  // stored colours carry the darkening, as a colour pass with BzelShdw leaves them
-        terrainCol[u][v] = {c.r - 0.5f * s, c.g - 0.5f * s, c.b - 0.5f * s, 1.0f};
+        terrainCol[u][v] = darkened(c, s);
       }
     terrain[3][5].x += 0.25f;  // jitter: meshes keep each vertex's own position
+    ShadowsSubCol = kSub;
     dir = fs::temp_directory_path() / ("zelexp-" + std::to_string(getpid()) + "-" + std::to_string(M));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -200,7 +205,7 @@ TEST_F(ExportTest, ColourMapWithAndWithoutShadowsAndNormalMap) {
       for (int v = 0; v < M; v++) {
         grgba b = fixtureBase(u, v);
         float s = c.layerShaded ? fixtureShadow(u, v) : 0.0f;
-        terrainCol[u][v] = {b.r - 0.5f * s, b.g - 0.5f * s, b.b - 0.5f * s, 1.0f};
+        terrainCol[u][v] = darkened(b, s);
       }
     ASSERT_TRUE(exportAs("colormap", path("c.png")));
     int w = 0, h = 0;
@@ -212,7 +217,8 @@ TEST_F(ExportTest, ColourMapWithAndWithoutShadowsAndNormalMap) {
       for (int col = 0; col < M; col++) {
         grgba b = fixtureBase(col, M - 1 - row);
         float s = c.shadows ? fixtureShadow(col, M - 1 - row) : 0.0f;
-        const float want[3] = {b.r - 0.5f * s, b.g - 0.5f * s, b.b - 0.5f * s};
+        const grgba d = darkened(b, s);
+        const float want[3] = {d.r, d.g, d.b};
         for (int k = 0; k < 3; k++)
           ASSERT_NEAR(rgb[((size_t)row * M + col) * 3 + k], clamp01(want[k]) * 255.0f, 0.51f)
               << "shadows " << c.shadows << " row " << row << " column " << col << " channel " << k;
@@ -399,8 +405,10 @@ TEST_F(ExportTest, MeshesGiveTheExactVerticesYUpAtEveryStep) {
         ASSERT_NEAR(m.norm[3 * k + 2], -nr.y, 1e-6) << c.file;
         const grgba base = fixtureBase(u, v);
         const float s = c.shadows ? fixtureShadow(u, v) : 0.0f;
-        ASSERT_NEAR(m.col[m.colStride * k], clamp01(base.r - 0.5f * s), 1e-6) << c.file;
-        ASSERT_NEAR(m.col[m.colStride * k + 1], clamp01(base.g - 0.5f * s), 1e-6) << c.file;
+        const grgba d = darkened(base, s);
+        ASSERT_NEAR(m.col[m.colStride * k], clamp01(d.r), 1e-6) << c.file;
+        ASSERT_NEAR(m.col[m.colStride * k + 1], clamp01(d.g), 1e-6) << c.file;
+        ASSERT_NEAR(m.col[m.colStride * k + 2], clamp01(d.b), 1e-6) << c.file;
         // The texture coordinate falls inside the map pixel of this vertex.
         const float tu = m.tex[2 * k], tv = m.tex[2 * k + 1];
         ASSERT_EQ((int)std::floor(tu * M), u) << c.file;
