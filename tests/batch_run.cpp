@@ -70,6 +70,25 @@ TEST(Batch, ShippedIslandFromAnotherFolderWithoutDisplay) {
   zelRunRemove(run);
 }
 
+// Textures named by a script are found through --data too (a missing one is an error line).
+TEST(Batch, TexturesComeFromTheDataFolder) {
+  zelRunRequest req = batchRun(ZEL_BIN_100, {"--data", ZEL_TEST_DATA, "--run", "zm_env.txt", "SNOW_ENVIRONMENT"});
+  req.copyData = false;
+  zelRunResult run = zelRun(req);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+  zelRunResult without = zelRun([] {
+    zelRunRequest r = batchRun(ZEL_BIN_100, {"--run", "tex.txt", "NEEDS_TEXTURE"});
+    r.files["tex.txt"] = "NEEDS_TEXTURE\nTerrain\nTerrainTextureTGA absent.tga\nEND\nENDSCRIPT\n";
+    return r;
+  }());
+  EXPECT_EQ(without.status, 1);
+  EXPECT_NE(without.err.find("Texture file 'absent.tga' not loaded"), std::string::npos) << without.err;
+  zelRunRemove(run);
+  zelRunRemove(without);
+}
+
 TEST(Batch, FailuresEndWithTheirStatusAndOneLine) {
   struct Case {
     const char* name;
