@@ -91,6 +91,16 @@ TEST_F(ExportCmdTest, BadValuesAreErrorsAndChangeNothing) {
   EXPECT_FALSE(exists("x.obj"));
 }
 
+TEST_F(ExportCmdTest, SwitchedOffExportsWriteNothing) {
+  zelExportsEnabled = false;
+  gen("EXPORT_HEIGHTRAW @/off.r16\nEXPORT obj @/off.obj");
+  zelExportsEnabled = true;
+  EXPECT_EQ(zelLogErrorCount(), 2);
+  EXPECT_EQ(zelLogFirstError(), "ERROR : Exports are switched off in this run: '" + (dir / "off.r16").string() +
+                                    "' not written.");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // gen.txt alone
+}
+
 TEST_F(ExportCmdTest, FileNameCutByTheEndOfTheFileIsRefused) {
   std::string path = (dir / "eof.txt").string();
   std::ofstream(path, std::ios::binary) << "GEN\nGeneration\nEXPORT_HEIGHTEXR " << (dir / "end.exr").string();

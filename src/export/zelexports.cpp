@@ -11,6 +11,8 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 
+bool zelExportsEnabled = true;
+
 static bool zelWriteColor(const char* path, std::string* why) {
   return zelExportColorPNG(path, BzelExportShadows, why);
 }
@@ -51,6 +53,10 @@ std::string zelExportFormatNames() {
 }
 
 bool zelExportTerrain(const zelExportFormat& format, const char* path) {
+  if (!zelExportsEnabled) {
+    zelLogOut("ERROR : Exports are switched off in this run: '%s' not written.\n", path);
+    return false;
+  }
   if (!zelCompletePendingLayers())
     zelLogOut("ERROR : The colour and shadow layers did not complete; the %s shows them unfinished.\n",
               format.what);

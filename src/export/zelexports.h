@@ -14,6 +14,10 @@ struct zelExportFormat {
   bool (*write)(const char* path, std::string* why);
 };
 
+// False: every export is refused with an error line. For harnesses that run
+// arbitrary scripts (fuzzing), which must not write files named by their input.
+extern bool zelExportsEnabled;
+
 extern const zelExportFormat zelExportFormats[];
 extern const int zelExportFormatCount;
 
