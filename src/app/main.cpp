@@ -19,6 +19,8 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelgrid.h"
+#include "ui/zelimport.h"
+#include "ui/zelmenu.h"
 #include "ui/zelmenu_gl.h"
 #include "ui/zelperipherals.h"
 
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
   std::snprintf(wTitle, sizeof wTitle, "%s", zelBaseTitle);
   XCloseDisplay(probe);
   zelGfxInstallGL();
+  zelMenuInstallGL();
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
   zelStartUpScripts(opts);
