@@ -208,6 +208,8 @@ extern float terrainSediment[MAXTERR][MAXTERR];  // net height the droplets left
   X(std::array<bool ZEL_COMMA ZEL_VEG_KINDS>, vegeLayers, {})                                \
   /* export */                                                                           \
   X(zelXCMparams, XCpar, {})                                                             \
+  X(int, zelExportLod, {1})        /* mesh export step, vertices */                      \
+  X(bool, BzelExportShadows, {true}) /* colour exports darkened by the shadows */        \
   /* perturbation area of menus and keys; the edit pointer */                            \
   X(int, pUrange, {10})                                                                  \
   X(int, pVrange, {10})                                                                  \
