@@ -13,6 +13,7 @@
 #include "app/zelloop_gl.h"
 #include "core/zellog.h"
 #include "render/zelenv.h"
+#include "render/zeltga.h"
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
@@ -33,6 +34,8 @@ static Display* zelOpenDisplay() {
                name ? name : "");
   return nullptr;
 }
+
+static_assert(TGA_OK == ZEL_TEXTURE_LOADED, "the script reports TGA codes other than TGA_OK as failures");
 
 static void zelRegisterCallbacks() {
   glutDisplayFunc(display);
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
   zelLogOpen("zolv.log");  // without a log the messages still reach standard output
+  zelLoadTexture = loadTGA;
   zelInitDistribModule();
   zelReadInFile(opts.startupScript.c_str(), "INIT");
   zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");

@@ -72,7 +72,7 @@ void display() {
   if (BzelShowHM)
     zelDisplayHM();
   else
-    zelDisplay3D();
+    zelDisplay3D(strFrameRate, working);
   zelBatchCapture();
   if (!BzelRedrawLock) glutSwapBuffers();
 }

@@ -1,8 +1,9 @@
 // zelshadw: terrain queries at world positions, sun shadows by ray marching,
 // their box blur (see zelshadw.h).
 // Depends on the grid layers and settings (zeldef), vectors and interpolation,
-// the control record of the shadow layer (zeldistrib) and the colour pass,
-// which a completed computation requests.
+// the worker pool, the control record of the shadow layer (zeldistrib), with
+// which it registers its pass, and the colour pass, which a completed
+// computation requests.
 #include "terrain/zelshadw.h"
 
 #include <algorithm>  // std::min, std::max
@@ -10,9 +11,12 @@
 
 #include "core/zelinterpol.h"
 #include "core/zellog.h"
+#include "core/zelpool.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+
+[[maybe_unused]] static const bool zelShadowRegistered = zelRegisterLayer(L_SHADOW, zelTerrainUpdShadows);
 
 // Cell index of a world coordinate: trunc(MAXTERR/2 + c / stretch), clamped to
 // the last full cell at the far edges and to 0 below (NaN goes to 0 as well).
@@ -155,15 +159,21 @@ float zelIsVertexCov(int i, int j) {
 
 static float zelBlurScratch[MAXTERR][MAXTERR];  // working storage of the blur only
 
+// One blur level over the interior rows 1 + i0 .. i1 (i counted from the first
+// interior row): the 3 x 3 means into the scratch grid, reading the layer only.
+static void zelBlurRows(int i0, int i1) {
+  for (int i = 1 + i0; i < 1 + i1; i++)
+    for (int j = 1; j < MAXTERR - 1; j++) {
+      double sum = 0.0;
+      for (int di = -1; di <= 1; di++)
+        for (int dj = -1; dj <= 1; dj++) sum += terrainShdw[i + di][j + dj];
+      zelBlurScratch[i][j] = (float)(sum / 9.0);
+    }
+}
+
 void zelShadowsAntialias() {
   for (int s = 0; s < zelShadowBlur; s++) {
-    for (int i = 1; i < MAXTERR - 1; i++)
-      for (int j = 1; j < MAXTERR - 1; j++) {
-        double sum = 0.0;
-        for (int di = -1; di <= 1; di++)
-          for (int dj = -1; dj <= 1; dj++) sum += terrainShdw[i + di][j + dj];
-        zelBlurScratch[i][j] = (float)(sum / 9.0);
-      }
+    zelParallelFor(MAXTERR - 2, 8, zelBlurRows);
     for (int i = 1; i < MAXTERR - 1; i++)
       for (int j = 1; j < MAXTERR - 1; j++) terrainShdw[i][j] = zelBlurScratch[i][j];
     zelOut("Shadows Antialiasing Level %d computed.\n", s);
@@ -171,6 +181,13 @@ void zelShadowsAntialias() {
 }
 
 static bool zelShadowErrorLogged;  // one error line per computation
+
+// The shadow amounts of rows j0..j1-1 for the pass of counter `first`: the
+// vertices [first][j], [first + stride][j], ... of each row.
+static void zelShadowRows(const zelShadowRay& r, int first, int stride, int j0, int j1) {
+  for (int j = j0; j < j1; j++)
+    for (int i = first; i < MAXTERR; i += stride) terrainShdw[i][j] = r.usable ? zelMarch(r, i, j) : 0.0f;
+}
 
 void zelTerrainUpdShadows() {
   zelLayerControl& c = DL_control[L_SHADOW];
@@ -185,10 +202,13 @@ void zelTerrainUpdShadows() {
               "that give positive steps of useful length; every vertex is left lit.\n");
     zelShadowErrorLogged = true;
   }
-  int stride = zelLayerStride(L_SHADOW);
-  for (int j = 0; j < MAXTERR; j++)
-    for (int i = c.currPass; i < MAXTERR; i += stride)
-      terrainShdw[i][j] = r.usable ? zelMarch(r, i, j) : 0.0f;
+  int stride = zelLayerStride(L_SHADOW), first = c.currPass;
+  if (first >= 0 && first < MAXTERR) {
+    int perRow = (MAXTERR - 1 - first) / stride + 1;
+    int grain = std::max(1, 64 / perRow);  // a few dozen rays at least per range
+    zelParallelFor(MAXTERR, grain,
+                   [&](int j0, int j1) { zelShadowRows(r, first, stride, j0, j1); });
+  }
   if (zelIsCompleted(L_SHADOW)) {
     zelShadowsAntialias();
     zelLogOut("Shadows Computed.\n");
