@@ -25,15 +25,17 @@ void zelComputeLocalNormal(int u, int v) {
   terrainNorm[u][v] = vNormalize(vAdd4(c1, c2, c3, c4));
 }
 
-// Interior rows 1 + v0 .. v1 (v counted from the first interior row).
-static void zelNormalRows(int v0, int v1) {
-  for (int v = 1 + v0; v < 1 + v1; v++)
-    for (int u = 1; u < MAXTERR - 1; u++) zelComputeLocalNormal(u, v);
+// Interior columns 1 + u0 .. u1 (u counted from the first interior column).
+// Normals do not depend on each other, so the sweep runs along the memory
+// order [u][v] and the columns are split among the threads.
+static void zelNormalColumns(int u0, int u1) {
+  for (int u = 1 + u0; u < 1 + u1; u++)
+    for (int v = 1; v < MAXTERR - 1; v++) zelComputeLocalNormal(u, v);
 }
 
 void zelComputeTerrainNormals() {
   zelOut("Computing Normals...\n");
-  zelParallelFor(MAXTERR - 2, 8, zelNormalRows);
+  zelParallelFor(MAXTERR - 2, 8, zelNormalColumns);
   zelLogOut("Terrain Normals Computed.\n");
 }
 
@@ -44,13 +46,14 @@ void zelComputeTerrainNormals() {
 // cosine twice. Working storage of the weight update only.
 static float zelEdgeAlongU[MAXTERR][MAXTERR], zelEdgeAlongV[MAXTERR][MAXTERR];
 
-// Edge angles of rows v0..v1-1 that the interior weights read: along u for
-// rows 1..MAXTERR-2, along v for rows 0..MAXTERR-2.
-static void zelEdgeAngleRows(int v0, int v1) {
-  for (int v = v0; v < v1; v++)
-    for (int u = 0; u < MAXTERR - 1; u++) {
-      if (v >= 1 && v <= MAXTERR - 2) zelEdgeAlongU[u][v] = vAngle(terrainNorm[u][v], terrainNorm[u + 1][v]);
-      if (u >= 1 && v <= MAXTERR - 2) zelEdgeAlongV[u][v] = vAngle(terrainNorm[u][v], terrainNorm[u][v + 1]);
+// Edge angles of columns u0..u1-1 that the interior weights read: along u
+// for columns 0..MAXTERR-2 and v 1..MAXTERR-2, along v for columns
+// 1..MAXTERR-2 and v 0..MAXTERR-2.
+static void zelEdgeAngleColumns(int u0, int u1) {
+  for (int u = u0; u < u1; u++)
+    for (int v = 0; v < MAXTERR - 1; v++) {
+      if (v >= 1) zelEdgeAlongU[u][v] = vAngle(terrainNorm[u][v], terrainNorm[u + 1][v]);
+      if (u >= 1) zelEdgeAlongV[u][v] = vAngle(terrainNorm[u][v], terrainNorm[u][v + 1]);
     }
 }
 
@@ -64,11 +67,11 @@ static uint8_t zelVertexWeight(int u, int v) {
   return (uint8_t)((int16_t)imp & 0xFF);
 }
 
-// Weights of interior rows 1 + v0 .. v1; returns the largest.
-static uint8_t zelWeightRows(int v0, int v1) {
+// Weights of interior columns 1 + u0 .. u1; returns the largest.
+static uint8_t zelWeightColumns(int u0, int u1) {
   uint8_t maxImp = 0;
-  for (int v = 1 + v0; v < 1 + v1; v++)
-    for (int u = 1; u < MAXTERR - 1; u++) {
+  for (int u = 1 + u0; u < 1 + u1; u++)
+    for (int v = 1; v < MAXTERR - 1; v++) {
       uint8_t w = zelVertexWeight(u, v);
       terrainWeight[u][v] = w;
       if (w > maxImp) maxImp = w;
@@ -77,10 +80,10 @@ static uint8_t zelWeightRows(int v0, int v1) {
 }
 
 void zelTerrainUpdateWeights() {
-  zelParallelFor(MAXTERR - 1, 8, zelEdgeAngleRows);
+  zelParallelFor(MAXTERR - 1, 8, zelEdgeAngleColumns);
   std::atomic<int> maxImp{0};
-  zelParallelFor(MAXTERR - 2, 8, [&maxImp](int v0, int v1) {
-    int w = zelWeightRows(v0, v1);
+  zelParallelFor(MAXTERR - 2, 8, [&maxImp](int u0, int u1) {
+    int w = zelWeightColumns(u0, u1);
     for (int seen = maxImp.load(); w > seen && !maxImp.compare_exchange_weak(seen, w);) {
     }
   });
