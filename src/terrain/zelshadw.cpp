@@ -182,11 +182,15 @@ void zelShadowsAntialias() {
 
 static bool zelShadowErrorLogged;  // one error line per computation
 
-// The shadow amounts of rows j0..j1-1 for the pass of counter `first`: the
-// vertices [first][j], [first + stride][j], ... of each row.
-static void zelShadowRows(const zelShadowRay& r, int first, int stride, int j0, int j1) {
-  for (int j = j0; j < j1; j++)
-    for (int i = first; i < MAXTERR; i += stride) terrainShdw[i][j] = r.usable ? zelMarch(r, i, j) : 0.0f;
+// Shadow amounts of the pass of counter `first`, for the vertices k0..k1-1
+// of the pass taken in memory order: vertex k is [first + (k / MAXTERR) *
+// stride][k % MAXTERR]. Rays do not depend on each other, so the order is free;
+// this one keeps each thread's writes together.
+static void zelShadowRange(const zelShadowRay& r, int first, int stride, int k0, int k1) {
+  for (int k = k0; k < k1; k++) {
+    int i = first + k / MAXTERR * stride, j = k % MAXTERR;
+    terrainShdw[i][j] = r.usable ? zelMarch(r, i, j) : 0.0f;
+  }
 }
 
 void zelTerrainUpdShadows() {
@@ -204,10 +208,8 @@ void zelTerrainUpdShadows() {
   }
   int stride = zelLayerStride(L_SHADOW), first = c.currPass;
   if (first >= 0 && first < MAXTERR) {
-    int perRow = (MAXTERR - 1 - first) / stride + 1;
-    int grain = std::max(1, 64 / perRow);  // a few dozen rays at least per range
-    zelParallelFor(MAXTERR, grain,
-                   [&](int j0, int j1) { zelShadowRows(r, first, stride, j0, j1); });
+    int rows = (MAXTERR - 1 - first) / stride + 1;
+    zelParallelFor(rows * MAXTERR, 64, [&](int k0, int k1) { zelShadowRange(r, first, stride, k0, k1); });
   }
   if (zelIsCompleted(L_SHADOW)) {
     zelShadowsAntialias();
