@@ -1,6 +1,9 @@
 // Guards the worker pool: every index of a loop is visited exactly once in
 // ranges no shorter than the grain, the work really spreads over threads, and
 // the thread count follows the forced value, ZEL_THREADS and the keyword.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -81,6 +84,30 @@ TEST_F(PoolTest, WorkSpreadsOverSeveralThreadsAndOneThreadStaysOnTheCaller) {
   // Changing the count replaces the workers; loops go on working.
   EXPECT_GE(threadsUsed(3).size(), 2u);
   EXPECT_EQ(threadsUsed(1).size(), 1u);
+}
+
+// A child made by fork() has none of the parent's workers: its loops must
+// still finish (tests and tools run the core in forked children).
+TEST_F(PoolTest, LoopsRunInAForkedChild) {
+  zelPoolSetThreads(4);
+  std::atomic<int> sum{0};
+  zelParallelFor(100, 1, [&](int b, int e) { sum += e - b; });  // the parent's workers exist now
+  ASSERT_EQ(sum.load(), 100);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(20);
+    std::atomic<int> childSum{0};
+    for (int round = 0; round < 3; round++)
+      zelParallelFor(1000, 1, [&](int b, int e) { childSum += e - b; });
+    _exit(childSum.load() == 3000 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's loops hung or lost ranges";
+  sum = 0;
+  zelParallelFor(100, 1, [&](int b, int e) { sum += e - b; });  // the parent's pool still works
+  EXPECT_EQ(sum.load(), 100);
 }
 
 TEST_F(PoolTest, ThreadCountFromForcedValueEnvironmentAndMachine) {

@@ -5,13 +5,15 @@
 // rows (long shadow rays) spread over the threads by themselves.
 #include "core/zelpool.h"
 
-#include <sched.h>  // sched_getaffinity: the processors this process may use
+#include <pthread.h>  // pthread_atfork
+#include <sched.h>    // sched_getaffinity: the processors this process may use
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <new>  // placement new after fork
 #include <thread>
 #include <vector>
 
@@ -42,6 +44,20 @@ class zelPool {
     // A new worker counts loops from the present one, so the next loop, which
     // may be published before the thread first runs, is not missed.
     for (int i = 0; i < workers; i++) threads_.emplace_back([this, seen = generation_] { work(seen); });
+  }
+
+  // In the child of a fork() only the forking thread runs: the workers, and
+  // any lock one of them held, stay behind in the parent. Their handles are
+  // dropped without joining (kept on the heap so that no destructor sees them)
+  // and the synchronisation starts afresh; the next loop makes new workers.
+  void forgetAfterFork() {
+    new std::vector<std::thread>(std::move(threads_));
+    threads_.clear();
+    new (&mutex_) std::mutex;
+    new (&wake_) std::condition_variable;
+    new (&done_) std::condition_variable;
+    busy_ = 0;
+    stop_ = false;
   }
 
   void run(int n, int chunk, const std::function<void(int, int)>& body) {
@@ -95,6 +111,8 @@ class zelPool {
 
 zelPool pool;
 int forcedThreads = 0;  // 0: not forced
+
+[[maybe_unused]] const int zelForkHandler = pthread_atfork(nullptr, nullptr, [] { pool.forgetAfterFork(); });
 
 int zelMachineThreads() {
   cpu_set_t set;
