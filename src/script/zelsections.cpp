@@ -77,10 +77,10 @@ static void zelScanColor(FILE* fp, grgba* c, int n) {
   for (int i = 0; i < n; i++) zelScanFloat(fp, parts[i]);
 }
 
+zelTextureLoader zelLoadTexture = nullptr;  // installed by the application
+
 // The name of a texture file follows the keyword; a failed load leaves the
 // texture as it was and says why.
-zelTextureLoader zelLoadTexture = nullptr;
-
 static void zelScanTexture(FILE* fp, int id) {
   char name[ZEL_TOKEN_LEN];
   zelScanString(fp, name);
