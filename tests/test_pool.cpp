@@ -65,6 +65,17 @@ TEST_F(PoolTest, EveryIndexOnceInRangesOfAtLeastTheGrain) {
   zelParallelFor(0, 1, [](int, int) { ADD_FAILURE() << "an empty loop ran its body"; });
 }
 
+// A loop started inside a range must not wait on workers busy with the outer
+// loop (that would hang); it runs on the thread that started it.
+TEST_F(PoolTest, LoopInsideARangeRunsThere) {
+  zelPoolSetThreads(4);
+  std::atomic<int> inner{0};
+  zelParallelFor(16, 1, [&](int b, int e) {
+    for (int i = b; i < e; i++) zelParallelFor(10, 1, [&](int ib, int ie) { inner += ie - ib; });
+  });
+  EXPECT_EQ(inner.load(), 160);
+}
+
 TEST_F(PoolTest, WorkSpreadsOverSeveralThreadsAndOneThreadStaysOnTheCaller) {
   auto threadsUsed = [](int threads) {
     zelPoolSetThreads(threads);

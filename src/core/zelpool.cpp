@@ -19,6 +19,8 @@
 
 namespace {
 
+thread_local bool insideLoop = false;  // this thread is running a range of a loop
+
 // One loop in flight: its body and the ranges still to claim.
 struct zelLoop {
   const std::function<void(int, int)>* body = nullptr;
@@ -80,10 +82,12 @@ class zelPool {
  private:
   // Runs ranges of the current loop until none is left.
   void claim() {
+    insideLoop = true;
     for (int k; (k = loop_.next.fetch_add(1)) < loop_.chunks;) {
       int begin = k * loop_.chunk;
       (*loop_.body)(begin, std::min(loop_.n, begin + loop_.chunk));
     }
+    insideLoop = false;
   }
 
   void work(unsigned seen) {
@@ -141,7 +145,9 @@ void zelParallelFor(int n, int grain, const std::function<void(int, int)>& body)
   if (n <= 0) return;
   int threads = zelPoolThreads();
   grain = std::max(grain, 1);
-  if (threads == 1 || n <= grain) {
+  // A loop started from inside a range (which the callers never do) runs on
+  // its thread alone rather than waiting for workers that are busy with it.
+  if (threads == 1 || n <= grain || insideLoop) {
     body(0, n);
     return;
   }

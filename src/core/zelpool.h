@@ -10,7 +10,8 @@
 // "WorkerThreads"), else the environment variable ZEL_THREADS, else the
 // processors this process may run on; always at least 1. With 1 thread every
 // loop runs on the calling thread alone. Loops must be started from one thread
-// at a time (the GLUT thread); a range function never starts another loop.
+// at a time (the GLUT thread); a loop started inside a range runs serially on
+// the thread that started it.
 #pragma once
 #include <functional>
 
