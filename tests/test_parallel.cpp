@@ -14,6 +14,7 @@
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zelgrid.h"
 #include "terrain/zelnormals.h"
 #include "terrain/zelshadw.h"
 
@@ -58,15 +59,10 @@ class ParallelTest : public ZelTest {
         zelv3& p = terrain[u][v];
         p = {(float)(u - MAXTERR / 2) * us, (float)(v - MAXTERR / 2) * vs, h + rndf(&s, 0.5f)};
         if (kind == JITTERED) p.x += xrndf(&s, 0, 0.4f), p.y += xrndf(&s, 0, 0.4f);
-        if (kind == PLANTED && percent(&s, 30)) terrainVeg[u][v] = rndf(&s, 3.0f);
+        terrainVeg[u][v] = kind == PLANTED && percent(&s, 30) ? rndf(&s, 3.0f) : 0.0f;
         terrainCol[u][v] = {0, 0, 0, 1};
       }
-    zelTerrainUpdateMinMaxHFor();
-  }
-  static void zelTerrainUpdateMinMaxHFor() {
-    zelHmax = 0, zelHmin = 0;
-    for (auto& col : terrain)
-      for (const zelv3& p : col) zelHmax = std::max(zelHmax, p.z), zelHmin = std::min(zelHmin, p.z);
+    zelTerrainUpdateMinMaxH();
   }
   // Colour tables that draw on every stage: three varied base components that
   // survive between the shallows (below -3) and the first band (above 1), and
