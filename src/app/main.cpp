@@ -18,6 +18,8 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelgrid.h"
+#include "ui/zelimport.h"
+#include "ui/zelmenu.h"
 #include "ui/zelmenu_gl.h"
 #include "ui/zelperipherals.h"
 
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
   std::snprintf(wTitle, sizeof wTitle, "%s", zelBaseTitle);
   XCloseDisplay(probe);
   zelGfxInstallGL();
+  zelMenuInstallGL();
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
   zelLogOpen("zolv.log");  // without a log the messages still reach standard output

@@ -22,5 +22,33 @@ enum {
 };
 static_assert(GQUIT == 120, "command identifiers are numbered 1 to 120");
 
-// The command dispatcher of most menus.
-void zelMenu(int entry);
+// Values of the perturbation-area menu.
+enum { PMINIMAL, PVERYSMALL, PSMALL, PMEDIUM, PLARGE, PVERYLARGE, PMAXIMUM };
+
+// Threshold of the logarithmic height filter chosen from the menu: hills keep
+// their slopes up to half height, then drop into a ring trench around a spire.
+constexpr float ZEL_MENU_LOG_THRESHOLD = 0.5f;
+
+// Builds the 24 menus of the right-button tree through the menu layer
+// (ui/zelmenuapi.h), attaches the root to the right button and reports it.
+void zelAddMainMenu();
+
+// Value-menu callbacks: the entry is the number the entry carries.
+void zelFogMenu(int entry);        // 1..10: fog density entry / 1024
+void zelPertAreaMenu(int entry);   // PMINIMAL..PMAXIMUM: perturbation area; others ignored
+void zelPertMagMenu(int entry);    // -16..16: zelPertMag
+void zelInterpolMenu(int entry);   // 0..6: reworks the terrain at wave length 2^entry
+void zelMeshMenu(int entry);       // 1..8: finaltprec
+
+// Command callbacks: the entry is a command identifier; others are ignored.
+void zelMenu(int entry);           // the dispatcher of most menus
+void zelTexMenu(int entry);
+void zelHFMenu(int entry);
+void zelTFilterMenu(int entry);
+void zelVegMenu(int entry);
+void zelXport(int entry);
+void zelPhysicsMenu(int entry);
+void zelPolOptMenu(int entry);
+
+// Clears the plant layer and regenerates every kind whose vegeLayers entry is on.
+void zelRebuildVegetation();

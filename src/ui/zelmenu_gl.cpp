@@ -1,6 +1,24 @@
-// zelmenu_gl: the pop-up menu trees. Not built yet: start-up calls these at
-// their place in the sequence, and they attach no menu for now.
+// zelmenu_gl: fills the menu layer with GLUT's pop-up menus.
 #include "ui/zelmenu_gl.h"
 
-void zelAddMainMenu() {}
-void zelAddImportMenu() {}
+#include <GL/freeglut.h>
+
+#include "ui/zelmenuapi.h"
+#include "ui/zelperipherals.h"  // ZEL_*_BUTTON, numbered as GLUT's
+
+static_assert(ZEL_LEFT_BUTTON == GLUT_LEFT_BUTTON && ZEL_MIDDLE_BUTTON == GLUT_MIDDLE_BUTTON &&
+              ZEL_RIGHT_BUTTON == GLUT_RIGHT_BUTTON);
+
+namespace {
+int glutCreate(zelMenuCallback callback) { return glutCreateMenu(callback); }
+void glutEntry(const char* text, int value) { glutAddMenuEntry(text, value); }
+void glutSubMenu(const char* text, int menu) { glutAddSubMenu(text, menu); }
+void glutAttach(int button) { glutAttachMenu(button); }
+}  // namespace
+
+void zelMenuInstallGL() {
+  zelMenuApi.createMenu = glutCreate;
+  zelMenuApi.addEntry = glutEntry;
+  zelMenuApi.addSubMenu = glutSubMenu;
+  zelMenuApi.attach = glutAttach;
+}

@@ -1,5 +1,5 @@
-// zelmenu_gl: the pop-up menu trees.
+// zelmenu_gl: the GLUT form of the menu layer (ui/zelmenuapi.h).
 #pragma once
 
-void zelAddMainMenu();
-void zelAddImportMenu();
+// Fills zelMenuApi with GLUT calls; the menus are then built in the current window.
+void zelMenuInstallGL();

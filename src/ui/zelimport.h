@@ -1,0 +1,37 @@
+// zelimport: the left-button menu tree read from "importree.txt". Each leaf
+// names a script file and a script in it; choosing the leaf runs the script
+// and applies the environment again. The file is a sequence of tokens (the
+// script token rule): "CREATE_MENU n" makes menu n (0..19) current,
+// "SUBMENU TEXT n" links menu n into the current menu, "ENTRY TEXT FILE SCRIPT"
+// adds a leaf to it; every other token is skipped. Children come first; the
+// menu created last is the root, attached to the left button.
+#pragma once
+#include "script/zelin.h"  // ZEL_TOKEN_LEN
+
+constexpr int ZEL_IMPORT_ENTRIES = 60;  // leaves of the whole tree
+constexpr int ZEL_IMPORT_MENUS = 20;    // menu numbers 0..19
+constexpr int ZEL_IMPORT_FIRST_ID = 100;
+
+// One leaf: the script it runs and the value of its menu entry.
+struct zelfile {
+  char name[ZEL_TOKEN_LEN];    // script file
+  char script[ZEL_TOKEN_LEN];  // script name
+  int id;                      // entry value, ZEL_IMPORT_FIRST_ID upward; 0 while unused
+};
+
+// State of the tree, written at start-up by the reader and read by the callback.
+extern zelfile importFiles[ZEL_IMPORT_ENTRIES];
+extern int importID[ZEL_IMPORT_MENUS];  // menu handles by menu number; 0 not created
+extern int currentryindex;              // slot of the next leaf = leaves read so far
+extern int currentryid;                 // value of the next leaf
+
+// zelInitImportMenu, then the tree of "importree.txt"; attaches its root to the
+// left button when the file created a menu, else leaves the button to the mouse.
+void zelAddImportMenu();
+// Empties the slots and the menu handles and restarts the values at 100.
+void zelInitImportMenu();
+// Reads the tree file S and builds its menus; true when it created at least
+// one menu (the current menu is then the last one created).
+bool zelScanImportMenu(const char* S);
+// Callback of every import menu: runs the script of the leaf with this value.
+void zelImportMenu(int entry);
