@@ -353,10 +353,12 @@ TEST_F(MenuCommandTest, NewRandomSeedComesFromTheClockAndIsLogged) {
   EXPECT_EQ(logText, "Generated New random Seed : 1234.\n");
 }
 
-TEST_F(MenuCommandTest, QuitWritesExitToTheLog) {
+// Quit logs "Exit." and leaves through the key ESC, whose hook flushes and ends the program.
+TEST_F(MenuCommandTest, QuitWritesExitToTheLogAndLeaves) {
   pick({"Quit Zelmora 2.0  'ESC'"});
   EXPECT_EQ(logText, "Exit.\n");
   EXPECT_EQ(outText.substr(0, 8), "Exit...\n");
+  EXPECT_EQ(zelGfxCount("quit"), 1);
 }
 
 TEST_F(MenuCommandTest, VegetationVisibilityAndDelete) {
@@ -534,5 +536,47 @@ TEST_F(MenuCommandTest, NewRandomTerrainStoresResetsAndRecomputes) {
   EXPECT_EQ(chdir(oldDir), 0);
   rmdir(dir.c_str());
 }
+
+// Entries that hand over to the key handlers act as their keys, messages included.
+TEST_F(MenuCommandTest, KeyEntriesActAsTheirKeys) {
+  zelTestFlatGrid();
+  struct Case {
+    Path path;
+    const char* message;
+  } cases[] = {
+      {{"Textures", "\xB0 Textures ON/OFF  'T'"}, "Textures OFF.\n"},
+      {{"Textures", "Adapt Terrain Texture  'F6'"}, "Terrain-Texture (U,V) Adapted.\n"},
+      {{"Textures", "Reset Terrain Texture  'F7'"}, "Terrain-Texture Restored.\n"},
+      {{"Physics", "\xB0 Gravity ON/OFF  'g'"}, "Gravity ON/OFF.\n"},
+      {{"Poly Optimization (BETA TEST)", "Apply Magnetic Poly-Adaption Algorithm  'F8'"},
+       "Terrain Vertex Adapted.\n"},
+      {{"Height Map", "\xB0 View HeightMap / 3D Terrain  'F11'"}, "View HeightMap.\n"},
+  };
+  for (const Case& c : cases) {
+    outText.clear();
+    pick(c.path);
+    EXPECT_NE(outText.find(c.message), std::string::npos) << c.path.back() << ":\n" << outText;
+  }
+  EXPECT_FALSE(BzelTexture);
+  EXPECT_FALSE(BzelGravity);  // switched on, then off again by the height-map view
+  EXPECT_TRUE(BzelShowHM);
+}
+
+// The two texture switches reach different callbacks with the same value:
+// the Environment one is silent, the Textures one speaks as the key 'T'.
+TEST_F(MenuCommandTest, TwoTextureSwitchesDifferOnlyInTheirMessage) {
+  struct Case {
+    Path path;
+    const char* message;
+  } cases[] = {{{"Environment", "\xB0 Textures"}, ""}, {{"Textures", "\xB0 Textures ON/OFF  'T'"}, "Textures OFF.\n"}};
+  for (const Case& c : cases) {
+    BzelTexture = true;
+    outText.clear();
+    pick(c.path);
+    EXPECT_FALSE(BzelTexture) << c.path.back();
+    EXPECT_EQ(outText, c.message) << c.path.back();
+  }
+}
+
 
 }  // namespace
