@@ -19,6 +19,7 @@
 #include "terrain/zelnormals.h"
 #include "terrain/zelpert.h"
 #include "terrain/zeltfil.h"
+#include "zelbench_threads.h"
 
 static zelv3 benchTerrain[MAXTERR][MAXTERR];
 static zelv3 benchNormals[MAXTERR][MAXTERR];
@@ -69,14 +70,16 @@ static void BM_NormalsAndWeights(benchmark::State& state) {
   zelBenchRestore();
   std::string logText, outText;
   zelLogCapture(&logText, &outText);
-  for (auto _ : state) {
-    zelComputeTerrainNormals();
-    zelTerrainUpdateWeights();
-    benchmark::DoNotOptimize(zelMaxImportance);
-  }
+  zelBenchSerialVsThreads(
+      state, [&] { logText.clear(), outText.clear(); },
+      [] {
+        zelComputeTerrainNormals();
+        zelTerrainUpdateWeights();
+        benchmark::DoNotOptimize(zelMaxImportance);
+      });
   zelLogCapture(nullptr, nullptr);
 }
-BENCHMARK(BM_NormalsAndWeights)->Unit(benchmark::kMillisecond);
+ZEL_BENCH_THREAD_ROWS(BM_NormalsAndWeights);
 
 // Points standard output (fd 1) at another file while alive.
 class ZelStdoutTo {

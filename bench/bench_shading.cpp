@@ -1,5 +1,6 @@
 // Cost of one full shadow computation and one full colour update on a typical
-// 400 x 400 terrain (random heights, smooth noise and hills, heights ~0..5).
+// 400 x 400 terrain (random heights, smooth noise and hills, heights ~0..5),
+// on one thread against 1, 2, 4, 8 threads and all cores.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelshadw.h"
+#include "zelbench_threads.h"
 
 // Builds the terrain without the generation module so the figures do not move
 // with it: white noise 0..1, cosine-blended lattice noise of spacing 40 and
@@ -61,20 +63,17 @@ static void BM_ShadowsFull(benchmark::State& state) {
   zelShadowsPrec = 60.0f;
   zelShadowMaxDist = 50.0f;
   zelLogCapture(&logText, &outText);
-  for (auto _ : state) {
-    // The pass of counter 1 with stride 1 covers rows 1..MAXTERR-1 and does not
-    // complete, so no colour request is timed with it.
-    DL_control[L_SHADOW] = {1, 1, true};
-    zelTerrainUpdShadows();
-    benchmark::DoNotOptimize(terrainShdw);
-    logText.clear(), outText.clear();
-  }
+  // The pass of counter 1 with stride 1 covers rows 1..MAXTERR-1 and does not
+  // complete, so no colour request is timed with it.
+  zelBenchSerialVsThreads(
+      state, [&] { DL_control[L_SHADOW] = {1, 1, true}, logText.clear(), outText.clear(); },
+      [] {
+        zelTerrainUpdShadows();
+        benchmark::DoNotOptimize(terrainShdw);
+      });
   zelLogCapture(nullptr, nullptr);
-  state.counters["ns_per_vertex"] = benchmark::Counter(
-      (double)state.iterations() * (MAXTERR - 1) * MAXTERR,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ShadowsFull)->Unit(benchmark::kMillisecond);
+ZEL_BENCH_THREAD_ROWS(BM_ShadowsFull);
 
 // Four height bands and six deposition maps; shadows on.
 static void zelBenchColourTables() {
@@ -95,16 +94,13 @@ static void BM_ColoursFull(benchmark::State& state) {
   for (auto& col : terrainShdw)
     for (float& s : col) s = 0.3f;
   zelLogCapture(&logText, &outText);
-  for (auto _ : state) {
-    // Counter 0 with stride 1 recomputes every vertex and completes.
-    DL_control[L_COLOR] = {0, 1, false};
-    zelTerrainUpdateCol();
-    benchmark::DoNotOptimize(terrainCol);
-    logText.clear(), outText.clear();
-  }
+  // Counter 0 with stride 1 recomputes every vertex and completes.
+  zelBenchSerialVsThreads(
+      state, [&] { DL_control[L_COLOR] = {0, 1, false}, logText.clear(), outText.clear(); },
+      [] {
+        zelTerrainUpdateCol();
+        benchmark::DoNotOptimize(terrainCol);
+      });
   zelLogCapture(nullptr, nullptr);
-  state.counters["ns_per_vertex"] = benchmark::Counter(
-      (double)state.iterations() * MAXTERR * MAXTERR,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ColoursFull)->Unit(benchmark::kMillisecond);
+ZEL_BENCH_THREAD_ROWS(BM_ColoursFull);

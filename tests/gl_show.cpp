@@ -292,7 +292,7 @@ TEST_F(GlShowTest, FrameDrawsItsPartsInOrder) {
   BzelWatBlend = false;
   BzelTexture = false;
   BzelTN = BzelCamP = BzelBox = BzelZeroPlane = BzelWater = BzelSky = BzelRays = BzelInfo = true;
-  auto prims = zelFeedback([] { zelDisplay3D(); });
+  auto prims = zelFeedback([] { zelDisplay3D("FPS: 25.0", "Shadow:0.00 % Color:0.00 %"); });
   struct Part {
     const char* name;
     int kind;

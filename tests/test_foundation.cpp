@@ -121,6 +121,32 @@ TEST(ZelRng, PercentExtremes) {
 
 // ---- vectors and interpolation ----
 
+// A jump ahead must land exactly where the same number of single steps does,
+// from any state rnd32x accepts: valid ones, the fixed points, and seeds above
+// the signed range, which rnd32x sees as negative.
+TEST(ZelRng, SkipEqualsSingleSteps) {
+  const uint32_t seeds[] = {1u, 7u, 16807u, 127773u, 2147483646u, 0u, 2147483647u, 2147483648u,
+                            2147483649u, 4294967295u, 3000000000u};
+  const uint64_t counts[] = {0, 1, 2, 3, 17, 1000, 100003};
+  for (uint32_t seed : seeds)
+    for (uint64_t n : counts) {
+      uint32_t stepped = seed;
+      for (uint64_t k = 0; k < n; k++) stepped = (uint32_t)rnd32x((int32_t)stepped);
+      EXPECT_EQ(zelRngSkip(seed, n), stepped) << "seed " << seed << ", " << n << " steps";
+    }
+}
+
+// Long jumps: they compose, and the generator's period 2^31-2 brings every
+// valid state back to itself.
+TEST(ZelRng, LongSkipsComposeAndWrapAtThePeriod) {
+  const uint64_t a = (1ull << 40) + 12345, b = (1ull << 33) + 7;
+  for (uint32_t seed : {1u, 7u, 987654321u, 2147483646u}) {
+    EXPECT_EQ(zelRngSkip(zelRngSkip(seed, a), b), zelRngSkip(seed, a + b)) << seed;
+    EXPECT_EQ(zelRngSkip(seed, 2147483646ull), seed) << seed;
+    EXPECT_NE(zelRngSkip(seed, 2147483646ull / 2), seed) << seed;
+  }
+}
+
 TEST(ZelVect, CrossAngleNormalize) {
   zelv3 c = vCross({1, 0, 0}, {0, 1, 0});
   EXPECT_EQ(c.x, 0.0f); EXPECT_EQ(c.y, 0.0f); EXPECT_EQ(c.z, 1.0f);

@@ -242,4 +242,17 @@ TEST_F(ScriptSettingsTest, TextureFailureIsReportedAndUploadsNothing) {
   EXPECT_FLOAT_EQ(zwater, 0.7f);
 }
 
+// The section readers reach images only through the loader the application
+// installs; without one a texture keyword reports the file and reads on.
+TEST_F(ScriptSettingsTest, TextureKeywordWithoutALoaderSaysSoAndReadsOn) {
+  zelLoadTexture = nullptr;
+  zelGfxRecordStart();
+  section("WorldEnvironment", "SkyTextureTGA sky.tga\nWaterHeight 0.6");
+  zelGfxRecordStop();
+  EXPECT_EQ(zelGfxCount("uploadTexture"), 0);
+  EXPECT_NE(logText.find("ERROR : Texture file 'sky.tga' not loaded (no image reader installed).\n"),
+            std::string::npos);
+  EXPECT_FLOAT_EQ(zwater, 0.6f);
+}
+
 }  // namespace

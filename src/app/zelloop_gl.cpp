@@ -71,7 +71,7 @@ void display() {
   if (BzelShowHM)
     zelDisplayHM();
   else
-    zelDisplay3D();
+    zelDisplay3D(strFrameRate, working);
   zelBatchCapture();
   if (!BzelRedrawLock) glutSwapBuffers();
 }

@@ -7,16 +7,20 @@
 #include "core/zellog.h"
 #include "export/zelexports.h"
 #include "render/zelenv.h"
+#include "render/zeltga.h"
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelgrid.h"
 #include "terrain/zelnormals.h"
 
+static_assert(TGA_OK == ZEL_TEXTURE_LOADED, "the script reports TGA codes other than TGA_OK as failures");
+
 void zelStartUpScripts(const zelCliOptions& opts) {
   zelLogOpen("zolv.log");  // without a log the messages still reach standard output
   zelLogResetErrors();
   zelSetDataDir(opts.dataDir.c_str());
+  zelLoadTexture = loadTGA;  // the settings reader loads textures through this
   zelInitDistribModule();
   zelReadInFile(opts.startupScript.c_str(), "INIT");
   zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");

@@ -3,10 +3,6 @@
 
 #include <cmath>  // cos
 
-float zelLinearInterpolate(float a, float b, float x) {
-  return (float)((1.0 - x) * a + (double)x * b);
-}
-
 zelv3 zelLinearInterpolateVect(zelv3 A, zelv3 B, float x) {
   return {zelLinearInterpolate(A.x, B.x, x), zelLinearInterpolate(A.y, B.y, x),
           zelLinearInterpolate(A.z, B.z, x)};

@@ -3,7 +3,8 @@
 #pragma once
 #include "core/zelvect.h"
 
-float zelLinearInterpolate(float a, float b, float x);          // (1-x)a + xb, extrapolates
+// (1-x)a + xb, extrapolates. Inline: the shadow rays take three per sample.
+inline float zelLinearInterpolate(float a, float b, float x) { return (float)((1.0 - x) * a + (double)x * b); }
 zelv3 zelLinearInterpolateVect(zelv3 A, zelv3 B, float x);
 float zelCosineInterpolate(float a, float b, float x);          // zero slope at both ends
 zelv3 zelCosineInterpolateVect(zelv3 A, zelv3 B, float x);

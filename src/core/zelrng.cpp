@@ -9,6 +9,21 @@ int32_t rnd32x(int32_t seed) {
   return next;
 }
 
+// Every step of rnd32x multiplies by 16807 modulo 2^31-1 (Schrage's form only
+// keeps the product inside 32 bits), so n steps multiply by 16807^n.
+uint32_t zelRngSkip(uint32_t seed, uint64_t steps) {
+  if (steps == 0) return seed;
+  const int64_t m = 2147483647;
+  int64_t state = (int32_t)seed % m;
+  if (state < 0) state += m;
+  uint64_t factor = 1, power = 16807;
+  for (; steps; steps >>= 1) {
+    if (steps & 1) factor = factor * power % m;
+    power = power * power % m;
+  }
+  return (uint32_t)((uint64_t)state * factor % m);
+}
+
 int rnd(uint32_t* seed, unsigned n) {
   *seed = (uint32_t)rnd32x((int32_t)*seed);
   if (n == 0) n = 1;  // a modulus of 0 has no result; behave like n = 1

@@ -7,6 +7,10 @@
 #include <cstdint>
 
 int32_t rnd32x(int32_t seed);                            // next state
+// The state after `steps` draws from `seed`, without drawing them: the state
+// times 16807^steps modulo 2^31-1 (a seed above 2^31-1 counts as the negative
+// 32-bit value rnd32x sees). Equal to `steps` calls of rnd32x; 0 steps keep seed.
+uint32_t zelRngSkip(uint32_t seed, uint64_t steps);
 int rnd(uint32_t* seed, unsigned n);                     // 0..n-1; n 0 is taken as 1
 int xrnd(uint32_t* seed, int pivot, int range);          // pivot-range..pivot+range-1; no draw if range<=0
 float rndf(uint32_t* seed, float x);                     // whole hundredths in 0..about x

@@ -8,7 +8,6 @@
 #include <GL/gl.h>
 #include <GL/glut.h>  // bitmap font
 
-#include "app/zelloop_gl.h"  // strFrameRate, working
 #include "camera/zelanim.h"
 #include "render/zeldraw_gl.h"
 #include "render/zelinfo.h"
@@ -98,9 +97,9 @@ void zelPuts(int x, int y, int z, const char* format, ...) {
   zelPutLine(x, y, z, text);
 }
 
-void zelShowInfo(float x, float y, float z) {
+void zelShowInfo(float x, float y, float z, const char* frameRate, const char* working) {
   zelTextLine lines[ZEL_INFO_LINES];
-  zelInfoLines(x, y, z, strFrameRate, working, lines);
+  zelInfoLines(x, y, z, frameRate, working, lines);
   for (const zelTextLine& l : lines) zelPutLine(l.x, l.y, l.z, l.text);
 }
 
@@ -146,7 +145,7 @@ static void zelShowPointerLabel() {
   zelPutLine(label.x, label.y, label.z, label.text);
 }
 
-void zelDisplay3D() {
+void zelDisplay3D(const char* frameRate, const char* working) {
   zelUpdateAnimation(ANIM_3D);
   zelDrawTerrain();
   zelShowHorizonPlane(uHor, vHor);
@@ -160,6 +159,6 @@ void zelDisplay3D() {
   if (BzelWater) zelDrawWater(uHor, vHor, waterPlanes);
   if (BzelSky) zelShowSky(uHor, vHor);
   if (BzelRays) zelShowShadowRays();
-  if (BzelInfo) zelShowInfo(targx, targy, targz);
+  if (BzelInfo) zelShowInfo(targx, targy, targz, frameRate, working);
   if (BeditMode) zelShowPointerLabel();
 }

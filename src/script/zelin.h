@@ -34,6 +34,14 @@ FILE* zelReadErosion(FILE* fp);
 
 void zelResetScriptState();  // empties zelLastFile and zelLastScript
 
+// Loads the image file `name` as texture `id`; returns ZEL_TEXTURE_LOADED or
+// the loader's error code. The texture keywords call it; the application
+// installs the image reader (the TGA loader) at start-up, tests likewise.
+// While none is installed the keywords report the file as not loaded.
+using zelTextureLoader = int (*)(const char* name, int id);
+extern zelTextureLoader zelLoadTexture;
+constexpr int ZEL_TEXTURE_LOADED = 1;
+
 // True at the end of the file or after a read error (a directory opened as a
 // script file reads nothing but never reaches its end).
 bool zelStreamEnded(FILE* fp);

@@ -6,7 +6,7 @@
 
 #include "core/zelgfx.h"
 #include "core/zellog.h"
-#include "render/zeltga.h"
+#include "core/zelpool.h"
 #include "script/zelin.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
@@ -78,13 +78,19 @@ static void zelScanColor(FILE* fp, grgba* c, int n) {
   for (int i = 0; i < n; i++) zelScanFloat(fp, parts[i]);
 }
 
+zelTextureLoader zelLoadTexture = nullptr;  // installed by the application
+
 // The name of a texture file follows the keyword; a failed load leaves the
 // texture as it was and says why.
 static void zelScanTexture(FILE* fp, int id) {
   char name[ZEL_TOKEN_LEN];
   zelScanString(fp, name);
-  int code = loadTGA(name, id);
-  if (code != TGA_OK) zelLog("ERROR : Texture file '%s' not loaded (TGA code %d).\n", name, code);
+  if (!zelLoadTexture) {
+    zelLog("ERROR : Texture file '%s' not loaded (no image reader installed).\n", name);
+    return;
+  }
+  int code = zelLoadTexture(name, id);
+  if (code != ZEL_TEXTURE_LOADED) zelLog("ERROR : Texture file '%s' not loaded (TGA code %d).\n", name, code);
 }
 
 // ---- General ----
@@ -123,6 +129,9 @@ static void zelGeneralKey(FILE* fp, const char* kw) {
     BzelScanImportMenu = false;
   } else if (zelIs(kw, "DistributedComputation")) {
     zelDistributedComputation(fp);
+  } else if (zelIs(kw, "WorkerThreads")) {
+    int n;
+    if (zelScanInt(fp, &n)) zelPoolSetThreads(n);  // 0 or less: ZEL_THREADS or the machine's count
   }
 }
 

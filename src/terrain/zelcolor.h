@@ -2,6 +2,9 @@
 // layers, deposition maps and shadow darkening, computed pass by pass.
 // Random draws, in this order per pass: one per base component with a positive
 // variation for every vertex of the pass, then one per vertex for each map.
+// The rows of constant v of a pass are shared among the worker threads; each
+// starts its draws where the serial loop would be, so colours and the final
+// seed are those of one thread.
 // Colours are not clamped. A maxWaterDepth of 0 makes the shallows tint a step
 // at zwater; counters beyond the tables (20 layers, 6 maps) are read as full.
 #pragma once

@@ -1,17 +1,24 @@
 // zeldistrib: control records of the incremental layers (see zeldistrib.h).
-// Depends on the pass operations of the colour and shadow layers, and on the
-// log for the start-up line.
+// Depends only on the log, for the start-up line; the pass operations are
+// registered by the layer modules.
 #include "terrain/zeldistrib.h"
 
 #include "core/zellog.h"
-#include "terrain/zelcolor.h"
-#include "terrain/zelshadw.h"
 
 #ifndef MAXTERR
 #error "MAXTERR (vertices per grid side) must be defined by the build"
 #endif
 
 zelLayerControl DL_control[ZEL_LAYERS];
+
+// Constant-initialised to null, so registrations from other modules' static
+// initialisers are safe whatever order they run in.
+static zelLayerPass zelLayerPasses[ZEL_LAYERS];
+
+bool zelRegisterLayer(int L, zelLayerPass pass) {
+  if (L >= 0 && L < ZEL_LAYERS) zelLayerPasses[L] = pass;
+  return true;
+}
 
 void zelInitDistribModule() {
   for (int L = 0; L < ZEL_LAYERS; L++) zelInitLayer(L);
@@ -40,10 +47,7 @@ bool zelIsCompleted(int L) {
 
 void zelProcessLayer(int L) {
   if (DL_control[L].completed) return;
-  if (L == L_COLOR)
-    zelTerrainUpdateCol();
-  else if (L == L_SHADOW)
-    zelTerrainUpdShadows();
+  if (zelLayerPasses[L]) zelLayerPasses[L]();
   DL_control[L].currPass--;
 }
 

@@ -1,9 +1,13 @@
 // zelnormals: vertex normals, importance weights and the adaptive mesh (see
-// zelnormals.h). Depends on zelvect for the cross products and angles.
+// zelnormals.h). Depends on zelvect for the cross products and angles and on
+// the worker pool for the whole-grid sweeps.
 #include "terrain/zelnormals.h"
 
+#include <atomic>
 #include <climits>  // INT_MAX, INT_MIN
 #include <cmath>    // isnan
+
+#include "core/zelpool.h"    // zelParallelFor
 
 #include "core/zellog.h"     // status lines
 #include "core/zelvect.h"    // vSub, vCross, vAdd4, vNormalize, vAngle
@@ -21,33 +25,69 @@ void zelComputeLocalNormal(int u, int v) {
   terrainNorm[u][v] = vNormalize(vAdd4(c1, c2, c3, c4));
 }
 
+// Interior columns 1 + u0 .. u1 (u counted from the first interior column).
+// Normals do not depend on each other, so the sweep runs along the memory
+// order [u][v] and the columns are split among the threads.
+static void zelNormalColumns(int u0, int u1) {
+  for (int u = 1 + u0; u < 1 + u1; u++)
+    for (int v = 1; v < MAXTERR - 1; v++) zelComputeLocalNormal(u, v);
+}
+
 void zelComputeTerrainNormals() {
   zelOut("Computing Normals...\n");
-  for (int v = 1; v < MAXTERR - 1; v++)
-    for (int u = 1; u < MAXTERR - 1; u++) zelComputeLocalNormal(u, v);
+  zelParallelFor(MAXTERR - 2, 8, zelNormalColumns);
   zelLogOut("Terrain Normals Computed.\n");
+}
+
+// Angle between the normals at the two ends of each grid edge, the edge
+// [u][v]-[u+1][v] in alongU[u][v] and [u][v]-[u][v+1] in alongV[u][v]. vAngle
+// is symmetric bit for bit (its products and sums commute), so every vertex
+// reads the angles it shares with its neighbours instead of taking each arc
+// cosine twice. Working storage of the weight update only.
+static float zelEdgeAlongU[MAXTERR][MAXTERR], zelEdgeAlongV[MAXTERR][MAXTERR];
+
+// Edge angles of columns u0..u1-1 that the interior weights read: along u
+// for columns 0..MAXTERR-2 and v 1..MAXTERR-2, along v for columns
+// 1..MAXTERR-2 and v 0..MAXTERR-2.
+static void zelEdgeAngleColumns(int u0, int u1) {
+  for (int u = u0; u < u1; u++)
+    for (int v = 0; v < MAXTERR - 1; v++) {
+      if (v >= 1) zelEdgeAlongU[u][v] = vAngle(terrainNorm[u][v], terrainNorm[u + 1][v]);
+      if (u >= 1) zelEdgeAlongV[u][v] = vAngle(terrainNorm[u][v], terrainNorm[u][v + 1]);
+    }
 }
 
 // Half the sum of the angles to the four neighbour normals, in degrees, kept
 // in 8 bits (a larger value wraps); a not-a-number angle gives 0.
 static uint8_t zelVertexWeight(int u, int v) {
-  zelv3 n = terrainNorm[u][v];
-  float angu = (float)((double)vAngle(n, terrainNorm[u - 1][v]) + vAngle(n, terrainNorm[u + 1][v]));
-  float angv = (float)((double)vAngle(n, terrainNorm[u][v - 1]) + vAngle(n, terrainNorm[u][v + 1]));
+  float angu = (float)((double)zelEdgeAlongU[u - 1][v] + zelEdgeAlongU[u][v]);
+  float angv = (float)((double)zelEdgeAlongV[u][v - 1] + zelEdgeAlongV[u][v]);
   float imp = (float)(((double)angu + angv) * 0.5);
   if (std::isnan(imp)) return 0;
   return (uint8_t)((int16_t)imp & 0xFF);
 }
 
-void zelTerrainUpdateWeights() {
+// Weights of interior columns 1 + u0 .. u1; returns the largest.
+static uint8_t zelWeightColumns(int u0, int u1) {
   uint8_t maxImp = 0;
-  for (int v = 1; v < MAXTERR - 1; v++)
-    for (int u = 1; u < MAXTERR - 1; u++) {
+  for (int u = 1 + u0; u < 1 + u1; u++)
+    for (int v = 1; v < MAXTERR - 1; v++) {
       uint8_t w = zelVertexWeight(u, v);
       terrainWeight[u][v] = w;
       if (w > maxImp) maxImp = w;
     }
-  zelMaxImportance = maxImp;
+  return maxImp;
+}
+
+void zelTerrainUpdateWeights() {
+  zelParallelFor(MAXTERR - 1, 8, zelEdgeAngleColumns);
+  std::atomic<int> maxImp{0};
+  zelParallelFor(MAXTERR - 2, 8, [&maxImp](int u0, int u1) {
+    int w = zelWeightColumns(u0, u1);
+    for (int seen = maxImp.load(); w > seen && !maxImp.compare_exchange_weak(seen, w);) {
+    }
+  });
+  zelMaxImportance = (uint8_t)maxImp.load();
   zelLogOut("Terrain Weights Updated.\n");
 }
 

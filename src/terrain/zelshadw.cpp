@@ -1,8 +1,9 @@
 // zelshadw: terrain queries at world positions, sun shadows by ray marching,
 // their box blur (see zelshadw.h).
 // Depends on the grid layers and settings (zeldef), vectors and interpolation,
-// the control record of the shadow layer (zeldistrib) and the colour pass,
-// which a completed computation requests.
+// the worker pool, the control record of the shadow layer (zeldistrib), with
+// which it registers its pass, and the colour pass, which a completed
+// computation requests.
 #include "terrain/zelshadw.h"
 
 #include <algorithm>  // std::min, std::max
@@ -10,9 +11,12 @@
 
 #include "core/zelinterpol.h"
 #include "core/zellog.h"
+#include "core/zelpool.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+
+[[maybe_unused]] static const bool zelShadowRegistered = zelRegisterLayer(L_SHADOW, zelTerrainUpdShadows);
 
 // Cell index of a world coordinate: trunc(MAXTERR/2 + c / stretch), clamped to
 // the last full cell at the far edges and to 0 below (NaN goes to 0 as well).
@@ -155,15 +159,21 @@ float zelIsVertexCov(int i, int j) {
 
 static float zelBlurScratch[MAXTERR][MAXTERR];  // working storage of the blur only
 
+// One blur level over the interior rows 1 + i0 .. i1 (i counted from the first
+// interior row): the 3 x 3 means into the scratch grid, reading the layer only.
+static void zelBlurRows(int i0, int i1) {
+  for (int i = 1 + i0; i < 1 + i1; i++)
+    for (int j = 1; j < MAXTERR - 1; j++) {
+      double sum = 0.0;
+      for (int di = -1; di <= 1; di++)
+        for (int dj = -1; dj <= 1; dj++) sum += terrainShdw[i + di][j + dj];
+      zelBlurScratch[i][j] = (float)(sum / 9.0);
+    }
+}
+
 void zelShadowsAntialias() {
   for (int s = 0; s < zelShadowBlur; s++) {
-    for (int i = 1; i < MAXTERR - 1; i++)
-      for (int j = 1; j < MAXTERR - 1; j++) {
-        double sum = 0.0;
-        for (int di = -1; di <= 1; di++)
-          for (int dj = -1; dj <= 1; dj++) sum += terrainShdw[i + di][j + dj];
-        zelBlurScratch[i][j] = (float)(sum / 9.0);
-      }
+    zelParallelFor(MAXTERR - 2, 8, zelBlurRows);
     for (int i = 1; i < MAXTERR - 1; i++)
       for (int j = 1; j < MAXTERR - 1; j++) terrainShdw[i][j] = zelBlurScratch[i][j];
     zelOut("Shadows Antialiasing Level %d computed.\n", s);
@@ -171,6 +181,17 @@ void zelShadowsAntialias() {
 }
 
 static bool zelShadowErrorLogged;  // one error line per computation
+
+// Shadow amounts of the pass of counter `first`, for the vertices k0..k1-1
+// of the pass taken in memory order: vertex k is [first + (k / MAXTERR) *
+// stride][k % MAXTERR]. Rays do not depend on each other, so the order is free;
+// this one keeps each thread's writes together.
+static void zelShadowRange(const zelShadowRay& r, int first, int stride, int k0, int k1) {
+  for (int k = k0; k < k1; k++) {
+    int i = first + k / MAXTERR * stride, j = k % MAXTERR;
+    terrainShdw[i][j] = r.usable ? zelMarch(r, i, j) : 0.0f;
+  }
+}
 
 void zelTerrainUpdShadows() {
   zelLayerControl& c = DL_control[L_SHADOW];
@@ -185,10 +206,11 @@ void zelTerrainUpdShadows() {
               "that give positive steps of useful length; every vertex is left lit.\n");
     zelShadowErrorLogged = true;
   }
-  int stride = zelLayerStride(L_SHADOW);
-  for (int j = 0; j < MAXTERR; j++)
-    for (int i = c.currPass; i < MAXTERR; i += stride)
-      terrainShdw[i][j] = r.usable ? zelMarch(r, i, j) : 0.0f;
+  int stride = zelLayerStride(L_SHADOW), first = c.currPass;
+  if (first >= 0 && first < MAXTERR) {
+    int rows = (MAXTERR - 1 - first) / stride + 1;
+    zelParallelFor(rows * MAXTERR, 64, [&](int k0, int k1) { zelShadowRange(r, first, stride, k0, k1); });
+  }
   if (zelIsCompleted(L_SHADOW)) {
     zelShadowsAntialias();
     zelLogOut("Shadows Computed.\n");

@@ -5,7 +5,8 @@
 // box (raised by the tallest plant) or pass zelShadowMaxDist (lit). Settings
 // that give no usable step (a zero sun, zelShadowsPrec <= 0, a step too short
 // to cover the reach in 10^6 samples, zelShadowMaxDist <= 0) leave every vertex
-// lit and log one "ERROR : ..." line per computation.
+// lit and log one "ERROR : ..." line per computation. The rays of a pass and
+// the blur rows run on the worker threads; each value is the one thread's.
 #pragma once
 #include "core/zelvect.h"
 

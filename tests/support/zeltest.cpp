@@ -3,6 +3,8 @@
 
 #include "core/zelgfx.h"
 #include "core/zellog.h"
+#include "core/zelpool.h"
+#include "render/zeltga.h"
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
@@ -12,6 +14,8 @@ void ZelTest::SetUp() {
   zelClearLayers();
   zelGfxReset();
   zelResetScriptState();
+  zelLoadTexture = loadTGA;
+  zelPoolSetThreads(0);
   for (auto& c : DL_control) c = {0, 0, true};
   zelLogCapture(&logText, &outText);
   zelLogResetErrors();
