@@ -57,11 +57,13 @@ class zelDriver {
   bool click(int button, int x, int y);
 
   // Opens a pop-up menu with `button` at window position (x, y) and finds its window.
-  bool openMenu(int button, int x, int y, zelMenuWindow* menu, double sec = 10);
-  // Hovers entry `index` of a menu of `count` entries until a sub-menu opens beside it.
-  bool openSubMenu(const zelMenuWindow& menu, int index, int count, zelMenuWindow* sub, double sec = 10);
-  // Clicks entry `index` of a menu of `count` entries; the menus close.
-  bool pickEntry(const zelMenuWindow& menu, int index, int count);
+  bool openMenu(int button, int x, int y, zelMenuWindow* menu, double sec = 30);
+  // Hovers entry `index` of an open menu of `count` entries until a sub-menu
+  // opens beside it.
+  bool openSubMenu(const zelMenuWindow& menu, int index, int count, zelMenuWindow* sub, double sec = 30);
+  // Clicks entry `index` of an open menu of `count` entries and waits until
+  // the menu has closed (false when it stays open).
+  bool pickEntry(const zelMenuWindow& menu, int index, int count, double sec = 30);
 
   // Reads the window as it is shown now.
   bool capture(zelPicture* pic);
@@ -81,6 +83,7 @@ class zelDriver {
   std::string findWindow() const;
   bool waitFile(const std::string& name, const std::string& text, size_t from, double sec);
   std::vector<zelMenuWindow> menuWindows() const;
+  bool settledNewMenu(const std::vector<zelMenuWindow>& before, zelMenuWindow* seen, zelMenuWindow* menu) const;
   bool waitNewMenu(const std::vector<zelMenuWindow>& before, zelMenuWindow* menu, double sec);
 
   zelRunHandle run_;
