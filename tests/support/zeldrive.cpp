@@ -296,7 +296,8 @@ bool zelDriver::openSubMenu(const zelMenuWindow& menu, int index, int count, zel
 }
 
 bool zelDriver::pickEntry(const zelMenuWindow& menu, int index, int count, double sec) {
-  if (!listed(menuWindows(), menu.id)) return false;  // closed already: a click would land elsewhere
+  const std::vector<zelMenuWindow> open = menuWindows();
+  if (!listed(open, menu.id)) return false;  // closed already: a click would land elsewhere
   const int x = menu.x + menu.w / 2, y = entryY(menu, index, count);
   // Two moves let GLUT see the pointer over the entry before the click;
   // X delivers them in order, so a slow program still handles them first.
@@ -307,13 +308,16 @@ bool zelDriver::pickEntry(const zelMenuWindow& menu, int index, int count, doubl
   pause(100);
   zelShell("xdotool click 1", &status);
   if (status != 0) return false;
-  // A chosen entry closes every menu. The click is not repeated: a second
-  // one would reach whatever lies under the pointer once the menus are gone.
+  // A chosen entry closes the menu and the ones it hangs from; until then a
+  // new menu could not be told from them. The click is not repeated: a
+  // second one would reach whatever lies under the pointer once they close.
   const auto end = deadline(sec);
   while (Clock::now() < end && !ended(run_.pid)) {
     const std::vector<zelMenuWindow> now = menuWindows();
-    if (!listed(now, menu.id)) return true;
-    trace("menu still open:" + describe(now));
+    bool closed = true;
+    for (const zelMenuWindow& m : open) closed = closed && !listed(now, m.id);
+    if (closed) return true;
+    trace("menus still open:" + describe(now));
     pause(100);
   }
   return ended(run_.pid);

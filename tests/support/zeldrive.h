@@ -62,7 +62,7 @@ class zelDriver {
   // opens beside it.
   bool openSubMenu(const zelMenuWindow& menu, int index, int count, zelMenuWindow* sub, double sec = 30);
   // Clicks entry `index` of an open menu of `count` entries and waits until
-  // the menu has closed (false when it stays open).
+  // every menu open then has closed (false when one stays open).
   bool pickEntry(const zelMenuWindow& menu, int index, int count, double sec = 30);
 
   // Reads the window as it is shown now.
