@@ -162,16 +162,26 @@ zelDriver::~zelDriver() {
 bool zelDriver::waitReady(double sec) {
   if (!started()) return false;
   const auto end = deadline(sec);
+  bool ticked = false;
+  zelPicture pic;
   while (Clock::now() < end && !ended(run_.pid)) {
     if (window_.empty()) window_ = findWindow();
-    if (!window_.empty() && zelFind(zelShell("xdotool getwindowname " + window_), "Cam: (") != std::string::npos) {
-      const std::string geo = zelShell("xdotool getwindowgeometry --shell " + window_);
-      winX_ = field(geo, "X");
-      winY_ = field(geo, "Y");
-      return moveTo(field(geo, "WIDTH") / 2, field(geo, "HEIGHT") / 2);
+    // The tick names the camera in the title before the first frame is
+    // drawn: a loaded machine can show the window black a while longer.
+    if (!ticked && !window_.empty())
+      ticked = zelFind(zelShell("xdotool getwindowname " + window_), "Cam: (") != std::string::npos;
+    if (ticked && capture(&pic)) {
+      if (pic.countBrighter(0, 0, pic.w, pic.h, 30) > 0) {
+        const std::string geo = zelShell("xdotool getwindowgeometry --shell " + window_);
+        winX_ = field(geo, "X");
+        winY_ = field(geo, "Y");
+        return moveTo(field(geo, "WIDTH") / 2, field(geo, "HEIGHT") / 2);
+      }
+      trace("ticked, the window still black");
     }
     pause(50);
   }
+  trace(ticked ? "the window stays black" : "no tick in the title");
   return false;
 }
 

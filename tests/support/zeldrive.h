@@ -39,9 +39,10 @@ class zelDriver {
   zelDriver(const zelDriver&) = delete;
   zelDriver& operator=(const zelDriver&) = delete;
 
-  // Waits until the window is mapped and the frame loop has run a tick (the
-  // title shows the camera), then parks the pointer at the window centre,
-  // where it does not turn the camera.
+  // Waits until the window is mapped, the frame loop has run a tick (the
+  // title shows the camera) and a frame is on the screen (the window is not
+  // all black), then parks the pointer at the window centre, where it does
+  // not turn the camera.
   bool waitReady(double sec = 30);
   // Waits until standard output (or the log) holds `text` after the mark.
   bool waitOut(const std::string& text, double sec = 20);
