@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/zelfile.h"  // zelOpenRead: only regular files, never blocking
 #include "core/zellog.h"
 
 char zelLastFile[ZEL_TOKEN_LEN];
@@ -124,6 +125,7 @@ static const zelSection zelSections[] = {
     {"Camera", zelReadCam},            {"Terrain", zelReadTerrain},
     {"WorldEnvironment", zelReadEnv},  {"Physics", zelReadPhysics},
     {"Vegetation", zelReadVeget},      {"Generation", zelReadGen},
+    {"Erosion", zelReadErosion},
 };
 
 // Reads words up to "ENDSCRIPT", running every section met; other words are skipped.
@@ -148,7 +150,7 @@ static void zelCopyName(char* dst, const char* src) {
 }
 
 void zelReadInFile(const char* filename, const char* scriptname) {
-  finp = std::fopen(filename, "r");
+  finp = zelOpenRead(filename, "r");
   if (!finp) {
     zelLogOut("ERROR : Input File '%s' not found.\n", filename);
     return;
