@@ -1,13 +1,13 @@
 // End-to-end driver (see zeldrive.h).
 #include "support/zeldrive.h"
 
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -23,12 +23,58 @@ Clock::time_point deadline(double sec) {
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// With ZEL_DRIVE_TRACE set, the driver says on standard error what it sees.
+void trace(const std::string& what) {
+  static const bool on = std::getenv("ZEL_DRIVE_TRACE") != nullptr;
+  static const Clock::time_point start = Clock::now();
+  if (!on) return;
+  const double t = std::chrono::duration<double>(Clock::now() - start).count();
+  std::fprintf(stderr, "[drive %8.3f] %s\n", t, what.c_str());
+}
+
+std::string describe(const std::vector<zelMenuWindow>& menus) {
+  std::string text;
+  for (const zelMenuWindow& m : menus)
+    text += " " + m.id + " " + std::to_string(m.w) + "x" + std::to_string(m.h) + "+" + std::to_string(m.x) + "+" +
+            std::to_string(m.y);
+  return text;
+}
+
 // Whether process `pid` has ended (a zombie not yet waited for counts as ended).
 bool ended(int pid) {
   std::string stat = zelReadFile("/proc/" + std::to_string(pid) + "/stat");
   if (stat.empty()) return true;
   size_t close = stat.rfind(')');
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+// The test's own connection to the X server, for looking at windows: one
+// round trip per look, where a forked xwininfo per window takes half a
+// second on a loaded machine. A window that vanishes between two requests
+// is no error.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+Display* screen() {
+  static Display* display = [] {
+    XSetErrorHandler(ignoreXError);
+    return XOpenDisplay(nullptr);
+  }();
+  return display;
+}
+
+bool sameGeometry(const zelMenuWindow& a, const zelMenuWindow& b) {
+  return a.id == b.id && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool listed(const std::vector<zelMenuWindow>& menus, const std::string& id) {
+  for (const zelMenuWindow& m : menus)
+    if (m.id == id) return true;
+  return false;
+}
+
+// Window position of the middle of entry `index` of a menu of `count` entries.
+int entryY(const zelMenuWindow& menu, int index, int count) {
+  return menu.y + (2 * index + 1) * menu.h / (2 * count);
 }
 
 int field(const std::string& text, const std::string& key) {
@@ -116,16 +162,26 @@ zelDriver::~zelDriver() {
 bool zelDriver::waitReady(double sec) {
   if (!started()) return false;
   const auto end = deadline(sec);
+  bool ticked = false;
+  zelPicture pic;
   while (Clock::now() < end && !ended(run_.pid)) {
     if (window_.empty()) window_ = findWindow();
-    if (!window_.empty() && zelFind(zelShell("xdotool getwindowname " + window_), "Cam: (") != std::string::npos) {
-      const std::string geo = zelShell("xdotool getwindowgeometry --shell " + window_);
-      winX_ = field(geo, "X");
-      winY_ = field(geo, "Y");
-      return moveTo(field(geo, "WIDTH") / 2, field(geo, "HEIGHT") / 2);
+    // The tick names the camera in the title before the first frame is
+    // drawn: a loaded machine can show the window black a while longer.
+    if (!ticked && !window_.empty())
+      ticked = zelFind(zelShell("xdotool getwindowname " + window_), "Cam: (") != std::string::npos;
+    if (ticked && capture(&pic)) {
+      if (pic.countBrighter(0, 0, pic.w, pic.h, 30) > 0) {
+        const std::string geo = zelShell("xdotool getwindowgeometry --shell " + window_);
+        winX_ = field(geo, "X");
+        winY_ = field(geo, "Y");
+        return moveTo(field(geo, "WIDTH") / 2, field(geo, "HEIGHT") / 2);
+      }
+      trace("ticked, the window still black");
     }
     pause(50);
   }
+  trace(ticked ? "the window stays black" : "no tick in the title");
   return false;
 }
 
@@ -173,43 +229,49 @@ bool zelDriver::click(int button, int x, int y) {
 // Viewable top-level windows other than the main one: the open menus.
 std::vector<zelMenuWindow> zelDriver::menuWindows() const {
   std::vector<zelMenuWindow> found;
-  std::istringstream lines(zelShell("xwininfo -root -children"));
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string id;
-    words >> id;
-    if (id.rfind("0x", 0) != 0) continue;
-    if (std::strtoul(id.c_str(), nullptr, 16) == std::strtoul(window_.c_str(), nullptr, 10)) continue;
-    zelMenuWindow m;
-    m.id = id;
-    static const std::regex geometry(R"(\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s)");
-    std::smatch g;
-    if (!std::regex_search(line, g, geometry)) continue;
-    m.w = std::stoi(g[1]), m.h = std::stoi(g[2]), m.x = std::stoi(g[3]), m.y = std::stoi(g[4]);
-    if (zelFind(zelShell("xwininfo -id " + id), "IsViewable") == std::string::npos) continue;
-    found.push_back(m);
+  Display* display = screen();
+  if (!display) return found;
+  const unsigned long mainId = std::strtoul(window_.c_str(), nullptr, 10);
+  Window root, parent, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n)) return found;
+  for (unsigned int i = 0; i < n; i++) {
+    XWindowAttributes a;
+    if (children[i] == mainId || !XGetWindowAttributes(display, children[i], &a)) continue;
+    if (a.map_state != IsViewable) continue;
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", children[i]);
+    found.push_back({id, a.x, a.y, a.width, a.height});
   }
+  if (children) XFree(children);
   return found;
 }
 
 // GLUT maps a menu window and then places it: a new menu counts once it is
-// off its creation corner (-1, -1) and stays put between two looks.
+// off its creation corner (-1, -1) and has kept its place since the last
+// look. `seen` carries the candidate from one look to the next.
+bool zelDriver::settledNewMenu(const std::vector<zelMenuWindow>& before, zelMenuWindow* seen, zelMenuWindow* menu) const {
+  const std::vector<zelMenuWindow> now = menuWindows();
+  trace("look:" + describe(now));
+  for (const zelMenuWindow& m : now) {
+    if (m.x < 0 || m.y < 0 || listed(before, m.id)) continue;
+    if (sameGeometry(m, *seen)) {
+      *menu = m;
+      return true;
+    }
+    *seen = m;
+    return false;
+  }
+  *seen = zelMenuWindow();
+  return false;
+}
+
 bool zelDriver::waitNewMenu(const std::vector<zelMenuWindow>& before, zelMenuWindow* menu, double sec) {
   const auto end = deadline(sec);
   zelMenuWindow seen;
-  while (Clock::now() < end) {
-    for (const zelMenuWindow& m : menuWindows()) {
-      bool known = m.x < 0 || m.y < 0;
-      for (const zelMenuWindow& b : before) known = known || b.id == m.id;
-      if (known) continue;
-      if (m.id == seen.id && m.x == seen.x && m.y == seen.y && m.w == seen.w && m.h == seen.h) {
-        *menu = m;
-        return true;
-      }
-      seen = m;
-      break;
-    }
-    pause(50);
+  while (Clock::now() < end && !ended(run_.pid)) {
+    if (settledNewMenu(before, &seen, menu)) return true;
+    pause(100);
   }
   return false;
 }
@@ -222,28 +284,53 @@ bool zelDriver::openMenu(int button, int x, int y, zelMenuWindow* menu, double s
 
 bool zelDriver::openSubMenu(const zelMenuWindow& menu, int index, int count, zelMenuWindow* sub, double sec) {
   const std::vector<zelMenuWindow> before = menuWindows();
-  const int x = menu.x + menu.w / 2;
-  const int y = menu.y + (2 * index + 1) * menu.h / (2 * count);
+  if (!listed(before, menu.id)) return false;  // the menu has closed: nothing to hover
+  const int x = menu.x + menu.w / 2, y = entryY(menu, index, count);
   const auto end = deadline(sec);
-  // GLUT opens a sub-menu while the pointer moves over its entry: nudge it.
-  for (int nudge = 0; Clock::now() < end; nudge = 1 - nudge) {
-    zelShell("xdotool mousemove " + std::to_string(x + nudge) + " " + std::to_string(y));
-    if (waitNewMenu(before, sub, 0.3)) return true;
+  // GLUT opens a sub-menu when it handles a pointer motion over its entry.
+  // While no new window shows, move again (1 pixel aside, same entry) every
+  // second, in case a motion was handled before the menu was ready for it.
+  auto nextMove = Clock::now();
+  zelMenuWindow seen;
+  for (int nudge = 0; Clock::now() < end && !ended(run_.pid);) {
+    if (seen.id.empty() && Clock::now() >= nextMove) {
+      zelShell("xdotool mousemove " + std::to_string(x + nudge) + " " + std::to_string(y));
+      trace("sub-menu hover at " + std::to_string(x + nudge) + "," + std::to_string(y));
+      nudge = 1 - nudge;
+      nextMove = Clock::now() + std::chrono::seconds(1);
+    }
+    if (settledNewMenu(before, &seen, sub)) return true;
+    pause(100);
   }
   return false;
 }
 
-bool zelDriver::pickEntry(const zelMenuWindow& menu, int index, int count) {
-  const int x = menu.x + menu.w / 2;
-  const int y = menu.y + (2 * index + 1) * menu.h / (2 * count);
-  // Two moves let GLUT see the pointer over the entry before the click.
+bool zelDriver::pickEntry(const zelMenuWindow& menu, int index, int count, double sec) {
+  const std::vector<zelMenuWindow> open = menuWindows();
+  if (!listed(open, menu.id)) return false;  // closed already: a click would land elsewhere
+  const int x = menu.x + menu.w / 2, y = entryY(menu, index, count);
+  // Two moves let GLUT see the pointer over the entry before the click;
+  // X delivers them in order, so a slow program still handles them first.
   zelShell("xdotool mousemove " + std::to_string(x - 1) + " " + std::to_string(y));
   pause(100);
   int status = -1;
   zelShell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y), &status);
   pause(100);
   zelShell("xdotool click 1", &status);
-  return status == 0;
+  if (status != 0) return false;
+  // A chosen entry closes the menu and the ones it hangs from; until then a
+  // new menu could not be told from them. The click is not repeated: a
+  // second one would reach whatever lies under the pointer once they close.
+  const auto end = deadline(sec);
+  while (Clock::now() < end && !ended(run_.pid)) {
+    const std::vector<zelMenuWindow> now = menuWindows();
+    bool closed = true;
+    for (const zelMenuWindow& m : open) closed = closed && !listed(now, m.id);
+    if (closed) return true;
+    trace("menus still open:" + describe(now));
+    pause(100);
+  }
+  return ended(run_.pid);
 }
 
 bool zelDriver::capture(zelPicture* pic) {

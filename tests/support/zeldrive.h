@@ -39,9 +39,10 @@ class zelDriver {
   zelDriver(const zelDriver&) = delete;
   zelDriver& operator=(const zelDriver&) = delete;
 
-  // Waits until the window is mapped and the frame loop has run a tick (the
-  // title shows the camera), then parks the pointer at the window centre,
-  // where it does not turn the camera.
+  // Waits until the window is mapped, the frame loop has run a tick (the
+  // title shows the camera) and a frame is on the screen (the window is not
+  // all black), then parks the pointer at the window centre, where it does
+  // not turn the camera.
   bool waitReady(double sec = 30);
   // Waits until standard output (or the log) holds `text` after the mark.
   bool waitOut(const std::string& text, double sec = 20);
@@ -57,11 +58,13 @@ class zelDriver {
   bool click(int button, int x, int y);
 
   // Opens a pop-up menu with `button` at window position (x, y) and finds its window.
-  bool openMenu(int button, int x, int y, zelMenuWindow* menu, double sec = 10);
-  // Hovers entry `index` of a menu of `count` entries until a sub-menu opens beside it.
-  bool openSubMenu(const zelMenuWindow& menu, int index, int count, zelMenuWindow* sub, double sec = 10);
-  // Clicks entry `index` of a menu of `count` entries; the menus close.
-  bool pickEntry(const zelMenuWindow& menu, int index, int count);
+  bool openMenu(int button, int x, int y, zelMenuWindow* menu, double sec = 30);
+  // Hovers entry `index` of an open menu of `count` entries until a sub-menu
+  // opens beside it.
+  bool openSubMenu(const zelMenuWindow& menu, int index, int count, zelMenuWindow* sub, double sec = 30);
+  // Clicks entry `index` of an open menu of `count` entries and waits until
+  // every menu open then has closed (false when one stays open).
+  bool pickEntry(const zelMenuWindow& menu, int index, int count, double sec = 30);
 
   // Reads the window as it is shown now.
   bool capture(zelPicture* pic);
@@ -81,6 +84,7 @@ class zelDriver {
   std::string findWindow() const;
   bool waitFile(const std::string& name, const std::string& text, size_t from, double sec);
   std::vector<zelMenuWindow> menuWindows() const;
+  bool settledNewMenu(const std::vector<zelMenuWindow>& before, zelMenuWindow* seen, zelMenuWindow* menu) const;
   bool waitNewMenu(const std::vector<zelMenuWindow>& before, zelMenuWindow* menu, double sec);
 
   zelRunHandle run_;
