@@ -52,3 +52,6 @@ void zelPolOptMenu(int entry);
 
 // Clears the plant layer and regenerates every kind whose vegeLayers entry is on.
 void zelRebuildVegetation();
+// Stores the land for undo, then makes a new one from "STANDARD_PERLIN" and
+// recomputes normals, colours, bounds and shadows (menu entry and F3).
+void zelNewRandomTerrain();

@@ -167,16 +167,7 @@ bool zelTerrainCommand(int entry) {
     case GRISE: zelStoreAll(), zelReadInFile("zm_edit.txt", "RISE"); break;
     case GSINK: zelStoreAll(), zelReadInFile("zm_edit.txt", "SINK"); break;
     case GUNDO: zelUndoRegion(0, 0, MAXTERR - 1, MAXTERR - 1); break;
-    case GNEWTR:
-      zelStoreAll();
-      zelInitTerrain(Ustretch, Vstretch);
-      zelReadInFile("zm_generation.txt", "STANDARD_PERLIN");
-      zelInitEnv();
-      zelComputeTerrainNormals();
-      zelTerrainUpdateCol();
-      zelTerrainUpdateMinMaxH();
-      zelTerrainUpdShadows();
-      break;
+    case GNEWTR: zelNewRandomTerrain(); break;
     case GNEWFLATR:
       zelStoreAll();
       zelInitTerrain(Ustretch, Vstretch);
@@ -234,6 +225,17 @@ void zelMenu(int entry) {
   if (zelEnvCommand(entry) || zelDisplayCommand(entry) || zelLayerCommand(entry)) return;
   if (zelTerrainCommand(entry)) return;
   zelCameraCommand(entry);
+}
+
+void zelNewRandomTerrain() {
+  zelStoreAll();
+  zelInitTerrain(Ustretch, Vstretch);
+  zelReadInFile("zm_generation.txt", "STANDARD_PERLIN");
+  zelInitEnv();
+  zelComputeTerrainNormals();
+  zelTerrainUpdateCol();
+  zelTerrainUpdateMinMaxH();
+  zelTerrainUpdShadows();
 }
 
 void zelRebuildVegetation() {

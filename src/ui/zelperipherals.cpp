@@ -24,13 +24,12 @@
 #include "terrain/zelshadw.h"
 #include "terrain/zeltexcoord.h"
 #include "terrain/zeltfil.h"
-#include "ui/zelmenu.h"  // zelMenu, zelRebuildVegetation
+#include "ui/zelmenu.h"  // zelMenu, zelRebuildVegetation, zelNewRandomTerrain
 
 namespace {
 
 void redisplay() { zelGfx.postRedisplay(); }
 
-void storeAll() { zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1); }
 void undoAll() { zelUndoRegion(0, 0, MAXTERR - 1, MAXTERR - 1); }
 
 // A perturbation of `mode` at a random place and size, or at the edit pointer
@@ -260,14 +259,7 @@ void arrowKey(int k) {
 }
 
 void newRandomTerrain() {
-  storeAll();
-  zelInitTerrain(Ustretch, Vstretch);
-  zelReadInFile("zm_generation.txt", "STANDARD_PERLIN");
-  zelInitEnv();
-  zelComputeTerrainNormals();
-  zelTerrainUpdateCol();
-  zelTerrainUpdateMinMaxH();
-  zelTerrainUpdShadows();
+  zelNewRandomTerrain();
   zelOut("Generated new Random Terrain.\n");
 }
 
