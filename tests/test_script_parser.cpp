@@ -152,10 +152,10 @@ TEST_F(ScriptParserTest, MessagesAndLastScriptOnFailures) {
   EXPECT_EQ(std::string(zelLastFile), good);
 }
 
-TEST_F(ScriptParserTest, DirectoryAsScriptFileEndsTheSearch) {
+TEST_F(ScriptParserTest, DirectoryAsScriptFileIsNotFound) {
   std::string dir = ::testing::TempDir();
-  zelReadInFile(dir.c_str(), "INIT");  // opens, but every read fails: must not loop
-  EXPECT_NE(logText.find("NOT FOUND"), std::string::npos);
+  zelReadInFile(dir.c_str(), "INIT");  // only regular files are read: no search at all
+  EXPECT_EQ(logText, "ERROR : Input File '" + dir + "' not found.\n");
 }
 
 TEST_F(ScriptParserTest, EmptySectionChangesNothing) {

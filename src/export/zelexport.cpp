@@ -81,9 +81,10 @@ bool zelExportXCModel(const char* expfile, zelXCMparams p) {
   zelSelectLines(vs, p.lod, BzelUseAdapt, false);
   p.num_cp_u = us.count;
   p.num_cp_v = vs.count;
+  // The degree is checked first: only then can the knot counts not overflow.
+  if (!zelDegreeFits("u", p.u_deg, p.num_cp_u) || !zelDegreeFits("v", p.v_deg, p.num_cp_v)) return false;
   p.knots_u = p.u_deg + p.num_cp_u + 1;
   p.knots_v = p.v_deg + p.num_cp_v + 1;
-  if (!zelDegreeFits("u", p.u_deg, p.num_cp_u) || !zelDegreeFits("v", p.v_deg, p.num_cp_v)) return false;
 
   FILE* f = std::fopen(expfile, "w");
   if (!f) {

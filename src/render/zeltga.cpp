@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "core/zelfile.h"  // zelOpenRead: a FIFO or device must not block the load
+
 zelTexFormat texFormat = ZEL_TEX_RGBA;
 
 int checkSize(int x) {
@@ -71,7 +73,7 @@ int returnError(FILE* s, int error) {
 }
 
 int loadTGA(const char* name, int id) {
-  FILE* s = std::fopen(name, "rb");
+  FILE* s = zelOpenRead(name, "rb");
   if (!s) return TGA_NO_FILE;
   unsigned char head[3];
   unsigned char info[6];  // offsets 12..17: width, height, bits, descriptor

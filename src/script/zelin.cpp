@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/zelfile.h"  // zelOpenRead: only regular files, never blocking
 #include "core/zellog.h"
 
 char zelLastFile[ZEL_TOKEN_LEN];
@@ -148,7 +149,7 @@ static void zelCopyName(char* dst, const char* src) {
 }
 
 void zelReadInFile(const char* filename, const char* scriptname) {
-  finp = std::fopen(filename, "r");
+  finp = zelOpenRead(filename, "r");
   if (!finp) {
     zelLogOut("ERROR : Input File '%s' not found.\n", filename);
     return;
