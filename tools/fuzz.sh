@@ -48,17 +48,20 @@ for t in "${targets[@]}"; do
   # Scripts name textures relative to the working folder: run beside copies of the shipped data.
   work=$build/work/$t
   rm -rf "$work" && mkdir -p "$work" && cp data/* "$work/"
+  parallel=()
+  [ "$workers" -gt 1 ] && parallel=(-jobs="$workers" -workers="$workers")
   echo "== fuzz_$t for ${seconds}s"
   if ! (cd "$work" && TMPDIR="$root/$work" "$root/$build/tests/fuzz/fuzz_$t" \
           -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=262144 \
-          -print_final_stats=1 -jobs="$workers" -workers="$workers" \
+          -print_final_stats=1 "${parallel[@]}" \
           -artifact_prefix="$root/$build/crashes/$t-" "$root/$corpus" "$root/$seeds" \
           > "$root/$build/fuzz_$t.log" 2>&1); then
     echo "fuzz_$t FAILED: see $build/fuzz_$t.log and $build/crashes/"
     tail -40 "$build/fuzz_$t.log"
     status=1
   fi
-  grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$build/fuzz_$t.log" | tail -3 || true
+  cat "$work"/fuzz-*.log >> "$build/fuzz_$t.log" 2>/dev/null || true  # parallel workers log apart
+  grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$build/fuzz_$t.log" | tail -2 || true
   grep -Eo 'cov: [0-9]+ ft: [0-9]+ corp: [0-9/]+[a-zA-Z]*' "$build/fuzz_$t.log" | tail -1 || true
 done
 exit $status
