@@ -19,10 +19,10 @@ void zelFuzzBegin() {
   zelClearLayers();
   zelGfxReset();
   zelResetScriptState();
-  zelInitDistribModule();
   logText.clear();
   outText.clear();
   zelLogCapture(&logText, &outText);
+  zelInitDistribModule();
 }
 
 const char* zelFuzzWrite(const uint8_t* data, size_t size) {

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Soak test: the real viewer under Xvfb receives random keys, mouse motion and
+# menu picks (never ESC, F10 or the main menu's last entry, "Quit") for a
+# while; it must stay alive and its resident memory must stay flat.
+#   tools/soak.sh [SECONDS]      (default 600; CI runs 60)
+# ZEL_SOAK_SEED fixes the random sequence (default: the date), ZEL_PROGRAM the
+# program (default zelmora), ZEL_BUILD_DIR the build folder (default build).
+# Prints the seconds run, the events sent and the resident memory at the start
+# (after the first frames), at a quarter of the run and at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+seconds=${1:-600}
+build=${ZEL_BUILD_DIR:-build}
+program=${ZEL_PROGRAM:-zelmora}
+
+if [ -z "${ZEL_SOAK_INNER:-}" ]; then
+  tools/setup.sh
+  if [ ! -x "$build/$program" ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j"${ZEL_JOBS:-$(nproc)}" --target "$program"
+  fi
+  ZEL_SOAK_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+seed=${ZEL_SOAK_SEED:-$(date +%s)}
+RANDOM=$((seed % 32768))
+run=$(mktemp -d /tmp/zelsoak-XXXXXX)
+cp data/* "$run/"
+cd "$run"
+"$root/$build/$program" > out.txt 2> err.txt &
+pid=$!
+stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
+trap stop EXIT
+
+fail() {
+  echo "soak FAILED after $(( $(date +%s) - start ))s, $events events (seed $seed): $*"
+  tail -20 "$run/err.txt" "$run/out.txt" 2>/dev/null || true
+  exit 1
+}
+
+# ZEL_SOAK_TRACE=1 prints every event with the resident memory after it.
+trace() { [ -n "${ZEL_SOAK_TRACE:-}" ] && echo "$(( $(date +%s) - start ))s $(rss) kB: $*" || true; }
+rss() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0; }
+alive() { kill -0 "$pid" 2>/dev/null && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ]; }
+
+events=0
+start=$(date +%s)
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --pid "$pid" --name Zelmora 2>/dev/null | head -1 || true)
+  [ -n "$wid" ] && break
+  alive || fail "the program ended during start-up"
+  sleep 0.2
+done
+[ -n "$wid" ] || fail "no window appeared"
+sleep 3  # the first frames sharpen the drawing step
+rssStart=$(rss)
+
+# Window position and size, read again before each event (full screen moves it).
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+}
+inWindow() { PX=$((WX + 5 + RANDOM % (WW - 10))); PY=$((WY + 5 + RANDOM % (WH - 10))); }
+
+keys=(a b c f g h i l m n r s t u v w x y z A B C F H L M R S T V Z
+      0 1 2 3 4 5 6 7 8 plus minus period comma numbersign asciicircum equal
+      F1 F2 F3 F4 F5 F6 F7 F8 F9 F11 F12 Up Down Left Right Page_Up Page_Down Home End Insert)
+
+# Viewable top-level windows other than the main one: the open menus, as
+# "id x y w h" lines.
+openMenus() {
+  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r w; do
+    [ "$((w))" -eq "$wid" ] && continue
+    info=$(xwininfo -id "$w" 2>/dev/null) || continue
+    grep -q "IsViewable" <<<"$info" || continue
+    awk -v id="$w" '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+         /Width:/ {w=$2} /Height:/ {h=$2} END {print id, x, y, w, h}' <<<"$info"
+  done
+}
+
+# Opens the menu of a button at a random place and clicks a random entry,
+# going into each sub-menu that opens; the main menu's last entry is never hit.
+menuPick() {
+  local button=$1 depth=0 seen="" id x y w h n entry last line
+  picked=""
+  geometry
+  inWindow
+  xdotool mousemove "$PX" "$PY"
+  sleep 0.05
+  xdotool click "$button"
+  sleep 0.3
+  while [ $depth -lt 3 ]; do
+    id=""
+    while read -r line; do
+      [ -z "$line" ] && continue
+      case " $seen " in *" ${line%% *} "*) continue ;; esac
+      read -r id x y w h <<<"$line"  # a menu that opened since the last click
+    done < <(openMenus)
+    [ -z "$id" ] && break
+    seen="$seen $id"
+    n=$(( (h + 12) / 25 )); [ "$n" -lt 1 ] && n=1
+    last=$n
+    [ "$button" = 3 ] && [ $depth -eq 0 ] && last=$((n - 1))  # "Quit" is the last entry
+    [ "$last" -lt 1 ] && break
+    entry=$((RANDOM % last))
+    picked="$picked $entry/$n"
+    xdotool mousemove $((x + w / 2)) $((y + entry * h / n + h / (2 * n)))
+    sleep 0.4  # a sub-menu opens while its entry is hovered
+    xdotool click 1
+    sleep 0.3
+    depth=$((depth + 1))
+  done
+  # A menu still open (a click that only opened a sub-menu): close it outside every window.
+  if [ -n "$(openMenus)" ]; then
+    picked="$picked (closed)"
+    xdotool mousemove 1020 764 click 1
+    sleep 0.2
+  fi
+}
+
+quarter=$((start + seconds / 4))
+rssQuarter=""
+rssMax=$rssStart
+while [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
+  alive || fail "the program ended"
+  geometry
+  case $((RANDOM % 10)) in
+    0 | 1 | 2 | 3)
+      inWindow
+      key=${keys[$((RANDOM % ${#keys[@]}))]}
+      xdotool mousemove "$PX" "$PY" key --window "$wid" "$key" 2>/dev/null
+      trace "key $key"
+      ;;
+    4 | 5 | 6)
+      for _ in 1 2 3 4; do inWindow; xdotool mousemove "$PX" "$PY"; sleep 0.02; done
+      ;;
+    7 | 8) menuPick 3; trace "menu 3 $picked" ;;
+    9) menuPick 1; trace "menu 1 $picked" ;;
+  esac
+  events=$((events + 1))
+  r=$(rss)
+  [ "$r" -gt "$rssMax" ] && rssMax=$r
+  if [ -z "$rssQuarter" ] && [ "$(date +%s)" -ge "$quarter" ]; then rssQuarter=$r; fi
+  sleep 0.05
+done
+alive || fail "the program ended"
+rssEnd=$(rss)
+[ -n "$rssQuarter" ] || rssQuarter=$rssStart
+echo "soak: $(( $(date +%s) - start ))s, $events events, seed $seed;" \
+     "VmRSS start ${rssStart} kB, quarter ${rssQuarter} kB, end ${rssEnd} kB, peak ${rssMax} kB"
+# Flat: past the first quarter (caches, display lists and textures settle
+# by then) the resident memory grows by at most a tenth plus 32 MB.
+limit=$((rssQuarter + rssQuarter / 10 + 32768))
+[ "$rssEnd" -le "$limit" ] || fail "resident memory grew from ${rssQuarter} kB to ${rssEnd} kB"
+echo "soak passed"
