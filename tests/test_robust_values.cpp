@@ -4,6 +4,8 @@
 // no loop it bounds may run for ever. The sanitizer build of these tests also
 // catches any undefined conversion or overflow on the way.
 #include <climits>
+#include <filesystem>
+#include <vector>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -222,6 +224,26 @@ TEST_F(RobustValues, InfoTextPositionsOfHugeCoordinates) {
   zelCPoint = {3, 4};
   terrain[3][4].x = 3e9f;
   EXPECT_EQ(zelPointerLabel().x, INT_MAX);
+}
+
+}  // namespace
+
+namespace {
+
+// Every input kept in the fuzz corpus (inputs that once crashed or hung a
+// reader) runs through its reader to the end; the sanitizer build of this
+// test reports any memory error or undefined conversion on the way.
+TEST_F(RobustValues, FuzzCorpusInputsRunToTheirEnd) {
+  const std::string corpus = std::string(ZEL_TEST_DATA) + "/../tests/fuzz/corpus/script";
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(corpus)) files.push_back(e.path().string());
+  ASSERT_FALSE(files.empty()) << corpus;
+  for (const std::string& f : files) {
+    fresh();
+    zelReadInFile(f.c_str(), "INIT");
+    EXPECT_NE(outText.find("MASTER PARSER : Done.\n"), std::string::npos) << f;
+    EXPECT_EQ(logText.find("NOT FOUND"), std::string::npos) << f;
+  }
 }
 
 }  // namespace
