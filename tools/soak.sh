@@ -59,10 +59,20 @@ rssStart=$(rss)
 
 # Window position and size, read again before each event (full screen moves it).
 geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null || echo X=100 Y=100 WIDTH=800 HEIGHT=600)"
   WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
 }
-inWindow() { PX=$((WX + 5 + RANDOM % (WW - 10))); PY=$((WY + 5 + RANDOM % (WH - 10))); }
+# A random point inside the window and on the 1024 x 768 screen.
+inWindow() {
+  local x0=$((WX < 0 ? 0 : WX)) y0=$((WY < 0 ? 0 : WY))
+  local x1=$((WX + WW > 1024 ? 1024 : WX + WW)) y1=$((WY + WH > 768 ? 768 : WY + WH))
+  [ $((x1 - x0)) -lt 20 ] && x0=0 x1=1024
+  [ $((y1 - y0)) -lt 20 ] && y0=0 y1=768
+  PX=$((x0 + 5 + RANDOM % (x1 - x0 - 10)))
+  PY=$((y0 + 5 + RANDOM % (y1 - y0 - 10)))
+}
+# xdotool without its complaints; a failed call (a window gone for a moment) is not fatal.
+xdo() { xdotool "$@" 2>/dev/null || true; }
 
 keys=(a b c f g h i l m n r s t u v w x y z A B C F H L M R S T V Z
       0 1 2 3 4 5 6 7 8 plus minus period comma numbersign asciicircum equal
@@ -87,9 +97,9 @@ menuPick() {
   picked=""
   geometry
   inWindow
-  xdotool mousemove "$PX" "$PY"
+  xdo mousemove "$PX" "$PY"
   sleep 0.05
-  xdotool click "$button"
+  xdo click "$button"
   sleep 0.3
   while [ $depth -lt 3 ]; do
     id=""
@@ -106,16 +116,16 @@ menuPick() {
     [ "$last" -lt 1 ] && break
     entry=$((RANDOM % last))
     picked="$picked $entry/$n"
-    xdotool mousemove $((x + w / 2)) $((y + entry * h / n + h / (2 * n)))
+    xdo mousemove $((x + w / 2)) $((y + entry * h / n + h / (2 * n)))
     sleep 0.4  # a sub-menu opens while its entry is hovered
-    xdotool click 1
+    xdo click 1
     sleep 0.3
     depth=$((depth + 1))
   done
   # A menu still open (a click that only opened a sub-menu): close it outside every window.
   if [ -n "$(openMenus)" ]; then
     picked="$picked (closed)"
-    xdotool mousemove 1020 764 click 1
+    xdo mousemove 1020 764 click 1
     sleep 0.2
   fi
 }
@@ -130,11 +140,11 @@ while [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
     0 | 1 | 2 | 3)
       inWindow
       key=${keys[$((RANDOM % ${#keys[@]}))]}
-      xdotool mousemove "$PX" "$PY" key --window "$wid" "$key" 2>/dev/null
+      xdo mousemove "$PX" "$PY" key --window "$wid" "$key" 2>/dev/null
       trace "key $key"
       ;;
     4 | 5 | 6)
-      for _ in 1 2 3 4; do inWindow; xdotool mousemove "$PX" "$PY"; sleep 0.02; done
+      for _ in 1 2 3 4; do inWindow; xdo mousemove "$PX" "$PY"; sleep 0.02; done
       ;;
     7 | 8) menuPick 3; trace "menu 3 $picked" ;;
     9) menuPick 1; trace "menu 1 $picked" ;;
