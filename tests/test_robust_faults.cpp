@@ -153,6 +153,31 @@ TEST_F(RobustFaults, LogThatCannotBeCreatedIsSkipped) {
   fs::remove(out);
 }
 
+// A FIFO or a folder where the log should be: no log, at once, and the
+// thing at that path stays what it was.
+TEST_F(RobustFaults, LogPathThatIsNoRegularFileIsLeftAlone) {
+  ASSERT_EQ(mkfifo((dir / "fifo.log").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.log");
+  for (const char* name : {"fifo.log", "folder.log"}) {
+    fs::path path = dir / name;
+    int status = inChild([&] { return zelLogOpen(path.c_str()) ? 1 : 0; });
+    EXPECT_EQ(status, 0) << name << " (14 = blocked until the alarm)";
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.log"));
+  EXPECT_TRUE(fs::is_directory(dir / "folder.log"));
+  // A regular log is created anew, an earlier one truncated.
+  std::ofstream(dir / "zolv.log") << "old run";
+  int status = inChild([&] {
+    zelLogCapture(nullptr, nullptr);
+    if (!zelLogOpen((dir / "zolv.log").c_str())) return 1;
+    zelLog("new run\n");
+    zelLogClose();
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(readAll(dir / "zolv.log"), "new run\n");
+}
+
 // ---- writers ----
 
 // A writer aimed at a target that holds a good file.
