@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -182,4 +183,23 @@ TEST_F(GlDrawTest, WaterPlanesHalfAUnitApart) {
   const double expected[] = {0.2 - 1.0, 0.2 - 0.5, 0.2};
   int k = 0;
   for (double h : heights) EXPECT_NEAR(h, expected[k++], 1e-3);
+}
+
+// Plane counts at the ends of the int range: the loop stays bounded, drawing
+// at most ZEL_MAX_WATER_PLANES squares, none for a negative count.
+TEST_F(GlDrawTest, WaterPlaneCountsAtTheIntRangeAreBounded) {
+  const struct {
+    int planes, squares;
+  } cases[] = {{INT_MIN, 0}, {-1, 0}, {2, 2}, {ZEL_MAX_WATER_PLANES, ZEL_MAX_WATER_PLANES},
+               {INT_MAX, ZEL_MAX_WATER_PLANES}};
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-kHalfView, kHalfView, -kHalfView, kHalfView, -100, 100);  // deep enough for 100 squares
+  glMatrixMode(GL_MODELVIEW);
+  for (const auto& c : cases) {
+    std::set<long> heights;
+    for (const zelFbPrim& p : zelFeedback([&] { zelDrawWater(1.0f, 1.0f, c.planes); }))
+      if (p.kind == GL_POLYGON_TOKEN) heights.insert(std::lround((0.5 - p.verts[0].z) * 200 * 1e2));
+    EXPECT_EQ((int)heights.size(), c.squares) << c.planes;
+  }
 }
