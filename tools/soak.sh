@@ -6,7 +6,7 @@
 # ZEL_SOAK_SEED fixes the random sequence (default: the date), ZEL_PROGRAM the
 # program (default zelmora), ZEL_BUILD_DIR the build folder (default build).
 # Prints the seconds run, the events sent and the resident memory at the start
-# (after the first frames), at a quarter of the run and at the end.
+# (after the first frames), after the warm-up and at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -130,7 +130,11 @@ menuPick() {
   fi
 }
 
-quarter=$((start + seconds / 4))
+# Memory settles during a warm-up (llvmpipe compiles shader variants for each
+# new combination of GL state, plants and textures are built): half the run,
+# at most 150 s. The resident memory after it is the reference.
+warm=$((seconds / 2 > 150 ? 150 : seconds / 2))
+quarter=$((start + warm))
 rssQuarter=""
 rssMax=$rssStart
 while [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
@@ -159,9 +163,13 @@ alive || fail "the program ended"
 rssEnd=$(rss)
 [ -n "$rssQuarter" ] || rssQuarter=$rssStart
 echo "soak: $(( $(date +%s) - start ))s, $events events, seed $seed;" \
-     "VmRSS start ${rssStart} kB, quarter ${rssQuarter} kB, end ${rssEnd} kB, peak ${rssMax} kB"
-# Flat: past the first quarter (caches, display lists and textures settle
-# by then) the resident memory grows by at most a tenth plus 32 MB.
-limit=$((rssQuarter + rssQuarter / 10 + 32768))
+     "VmRSS start ${rssStart} kB, after ${warm}s ${rssQuarter} kB, end ${rssEnd} kB, peak ${rssMax} kB"
+# Flat: after the warm-up a run of 5 minutes or more grows by at most a
+# twentieth plus 16 MB; a shorter run, still warming up, by a quarter plus 32 MB.
+if [ "$seconds" -ge 300 ]; then
+  limit=$((rssQuarter + rssQuarter / 20 + 16384))
+else
+  limit=$((rssQuarter + rssQuarter / 4 + 32768))
+fi
 [ "$rssEnd" -le "$limit" ] || fail "resident memory grew from ${rssQuarter} kB to ${rssEnd} kB"
 echo "soak passed"
