@@ -11,6 +11,10 @@
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#if __has_include("export/zelexports.h")
+#include "export/zelexports.h"  // script exports: a fuzzed script must not write files
+#define ZEL_FUZZ_NO_EXPORTS 1
+#endif
 
 static std::string logText, outText;
 
@@ -23,6 +27,9 @@ void zelFuzzBegin() {
   outText.clear();
   zelLogCapture(&logText, &outText);
   zelInitDistribModule();
+#ifdef ZEL_FUZZ_NO_EXPORTS
+  zelExportsEnabled = false;
+#endif
 }
 
 const char* zelFuzzWrite(const uint8_t* data, size_t size) {
