@@ -8,7 +8,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>       // gluLookAt, gluCylinder
 
-#include "app/zelloop_gl.h"  // wMainID
+#include "app/zelloop_gl.h"  // wMainID, reshape
 #include "core/zelgfx.h"
 #include "core/zellog.h"
 
@@ -135,6 +135,11 @@ void glutFullScreenHook() { glutFullScreen(); }
 void glutReshapeHook(int w, int h) { glutReshapeWindow(w, h); }
 void glutRedisplayHook() { glutPostWindowRedisplay(wMainID); }
 
+void glutWindowSizeHook(int* w, int* h) {
+  *w = glutGet(GLUT_WINDOW_WIDTH);
+  *h = glutGet(GLUT_WINDOW_HEIGHT);
+}
+
 // Ends the program at once with status 0, with nothing written before lost.
 void quitHook() {
   zelLogFlush();
@@ -177,4 +182,6 @@ void zelGfxInstallGL() {
   zelGfx.reshapeWindow = glutReshapeHook;
   zelGfx.postRedisplay = glutRedisplayHook;
   zelGfx.quit = quitHook;
+  zelGfx.windowSize = glutWindowSizeHook;
+  zelGfx.projection = reshape;
 }

@@ -21,7 +21,6 @@ int wMainID;
 char wTitle[128];
 char strFrameRate[128];
 char working[128];
-int zelWinW, zelWinH;
 
 // Counts ticks; once a second publishes the count as "FPS: %.1f" (ticks
 // counted since the last refresh, the crossing tick included).

@@ -5,7 +5,6 @@ extern int wMainID;          // GLUT id of the main window
 extern char wTitle[128];     // base window title
 extern char strFrameRate[128];
 extern char working[128];    // layer progress text
-extern int zelWinW, zelWinH;
 
 void zelInit();
 void zelUpdate(int value);

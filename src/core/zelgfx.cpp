@@ -25,6 +25,7 @@ void noPolyMode(zelPolyMode) {}
 void noFloat(float) {}
 void noTwoInts(int, int) {}
 int noElapsed() { return 0; }
+void noSize(int*, int*) {}
 
 const zelGfxHooks kNoGfx = {
     .setCap = noCap,           .clearColor = noColor,    .fog = noFog,
@@ -37,7 +38,7 @@ const zelGfxHooks kNoGfx = {
     .isEnabled = noIsEnabled,  .shadeModel = noBool,     .polygonMode = noPolyMode,
     .fogDensity = noFloat,     .deleteLists = noTwoInts, .elapsedMs = noElapsed,
     .fullScreen = noArgs,      .reshapeWindow = noTwoInts, .postRedisplay = noArgs,
-    .quit = noArgs};
+    .quit = noArgs,            .windowSize = noSize,     .projection = noTwoInts};
 }  // namespace
 
 zelGfxHooks zelGfx = kNoGfx;

@@ -49,6 +49,9 @@ struct zelGfxHooks {
   void (*reshapeWindow)(int w, int h);
   void (*postRedisplay)();                      // of the main window
   void (*quit)();                               // leaves the program with status 0
+  // window size and projection, read and applied by keys and mouse
+  void (*windowSize)(int* w, int* h);           // current size (no-op: leaves *w, *h alone)
+  void (*projection)(int w, int h);             // projection of a w x h window with zelFOV
 };
 
 extern zelGfxHooks zelGfx;  // the hooks in force; written by the application or a test

@@ -190,6 +190,11 @@ extern uint8_t terrainWeight[MAXTERR][MAXTERR];  // importance 0..255
   X(int, pUrangev, {8})                                                                  \
   X(int, pVrangev, {8})                                                                  \
   X(zelCCP, zelCPoint, {0, 0})                                                           \
+  /* mouse: previous motion event's position; window size (reshape and events) */        \
+  X(int, motDX, {0})                                                                     \
+  X(int, motDY, {0})                                                                     \
+  X(int, zelWinW, {800})                                                                 \
+  X(int, zelWinH, {600})                                                                 \
   /* camera (the camera module moves it; scripts and menus write it too) */              \
   X(float, camx, {0.0f})                                                                 \
   X(float, camy, {-5.0f})                                                                \

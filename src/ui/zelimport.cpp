@@ -133,8 +133,9 @@ void zelAddImportMenu() {
   if (zelScanImportMenu("importree.txt")) zelMenuApi.attach(ZEL_LEFT_BUTTON);
 }
 
+// Only the slots filled so far are searched: an unused slot carries no entry.
 void zelImportMenu(int entry) {
-  for (int i = 0; i < ZEL_IMPORT_ENTRIES; i++) {
+  for (int i = 0; i < currentryindex; i++) {
     if (importFiles[i].id != entry) continue;
     zelLog("Selected entry %d. Script '%s' of File = '%s' Script.\n", i, importFiles[i].script,
            importFiles[i].name);

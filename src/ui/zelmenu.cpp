@@ -26,9 +26,13 @@ struct zelEntry {
   int value;
 };
 
+void zelAddEntries(std::initializer_list<zelEntry> entries) {
+  for (const zelEntry& e : entries) zelMenuApi.addEntry(e.text, e.value);
+}
+
 int zelNewMenu(zelMenuCallback callback, std::initializer_list<zelEntry> entries) {
   int id = zelMenuApi.createMenu(callback);
-  for (const zelEntry& e : entries) zelMenuApi.addEntry(e.text, e.value);
+  zelAddEntries(entries);
   return id;
 }
 
@@ -131,11 +135,10 @@ void zelBuildMiddleMenus() {
   mEnvID = zelMenuApi.createMenu(zelMenu);
   zelSub("Lighting", mLitesID);
   zelSub("Fog Density", mFogID);
-  for (zelEntry e : {zelEntry{"\xB0 Textures", GTEXTURES}, {"\xB0 Sky", GSKY}, {"\xB0 Fog", GFOG},
-                     {"\xB0 Water 'w'", GWAT}, {"\xB0 Water Blending", GWATBLEND},
-                     {"Increase Water-Layers", GWATINCPL}, {"Decrease Water-Layers", GWATDECPL},
-                     {"Set Black Sky", GBLACKSKY}, {"Set Normal Sky", GNORMSKY}})
-    zelMenuApi.addEntry(e.text, e.value);
+  zelAddEntries({{"\xB0 Textures", GTEXTURES}, {"\xB0 Sky", GSKY}, {"\xB0 Fog", GFOG},
+                 {"\xB0 Water 'w'", GWAT}, {"\xB0 Water Blending", GWATBLEND},
+                 {"Increase Water-Layers", GWATINCPL}, {"Decrease Water-Layers", GWATDECPL},
+                 {"Set Black Sky", GBLACKSKY}, {"Set Normal Sky", GNORMSKY}});
   mShowID = zelNewMenu(zelMenu, {{"\xB0 Terrain Normals", GTNORMS},
                                  {"\xB0 Camera Path", GCAMPATH},
                                  {"\xB0 Terrain Box", GTERRBOX},
@@ -147,17 +150,16 @@ void zelBuildMiddleMenus() {
   zelSub("Set Perturbation Area", mPareaID);
   zelSub("Noise Interpolation", mInterpolID);
   zelSub("Set Height Filter", mHFID);
-  for (zelEntry e : {zelEntry{"Valley Perturbation  'v'", GVALLEY},
-                     {"Hill Perturbation  'h'", GHILL},
-                     {"Smooth Perturbation  's'", GSMTH},
-                     {"Flat Perturbation  'f'", GFLATN},
-                     {"Normal-Hill Perturbation  'y' (Test)", GNORMHILL},
-                     {"($) Perlin Noise (Standard)", GPERLINSTD},
-                     {"($) Perlin Noise (Magnitudo-Based)", GPERLINMAG},
-                     {"($) New Random Terrain  'F3'", GNEWTR},
-                     {"New Flat Terrain", GNEWFLATR},
-                     {"Undo  'HOME'", GUNDO}})
-    zelMenuApi.addEntry(e.text, e.value);
+  zelAddEntries({{"Valley Perturbation  'v'", GVALLEY},
+                 {"Hill Perturbation  'h'", GHILL},
+                 {"Smooth Perturbation  's'", GSMTH},
+                 {"Flat Perturbation  'f'", GFLATN},
+                 {"Normal-Hill Perturbation  'y' (Test)", GNORMHILL},
+                 {"($) Perlin Noise (Standard)", GPERLINSTD},
+                 {"($) Perlin Noise (Magnitudo-Based)", GPERLINMAG},
+                 {"($) New Random Terrain  'F3'", GNEWTR},
+                 {"New Flat Terrain", GNEWFLATR},
+                 {"Undo  'HOME'", GUNDO}});
   mRebuildID = zelNewMenu(zelMenu, {{"($) Re-Sync ALL Layers  'F1'", GRESYNC},
                                     {"Update Terrain Colors  'u'", GUPDCOL},
                                     {"Re-Compute Terrain Normals  'n'", GCOMPNORM},
@@ -231,13 +233,12 @@ void zelBuildRootMenu() {
   zelSub("Textures", mTexID);
   zelSub("Physics", mPhysicsID);
   zelSub("Export Terrain", mExportID);
-  for (zelEntry e : {zelEntry{"\xB0 BackFace Culling  'c'", GCULLF},
-                     {"New Random Seed  '#'", GNEWSEED},
-                     {"($) Re-Sync All Layers  'F1'", GRESYNC},
-                     {"Full Screen  'F10'", GFULLSCR},
-                     {"Windowed", GWINSCR},
-                     {"Quit Zelmora 2.0  'ESC'", GQUIT}})
-    zelMenuApi.addEntry(e.text, e.value);
+  zelAddEntries({{"\xB0 BackFace Culling  'c'", GCULLF},
+                 {"New Random Seed  '#'", GNEWSEED},
+                 {"($) Re-Sync All Layers  'F1'", GRESYNC},
+                 {"Full Screen  'F10'", GFULLSCR},
+                 {"Windowed", GWINSCR},
+                 {"Quit Zelmora 2.0  'ESC'", GQUIT}});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 static std::vector<zelGfxEvent> events;
 static std::map<int, bool> enabled;  // capability -> on, as setCap left it
 static int elapsedMs = 0;            // what elapsedMs() answers
+static int windowW = 800, windowH = 600;  // what windowSize() answers
 
 static void add(const char* op, std::vector<float> args) { events.push_back({op, std::move(args)}); }
 static std::vector<float> f4(const float* p) { return {p[0], p[1], p[2], p[3]}; }
@@ -69,15 +70,26 @@ static void recFullScreen() { add("fullScreen", {}); }
 static void recReshape(int w, int h) { add("reshapeWindow", {(float)w, (float)h}); }
 static void recRedisplay() { add("postRedisplay", {}); }
 static void recQuit() { add("quit", {}); }
+static void recWindowSize(int* w, int* h) {
+  *w = windowW;
+  *h = windowH;
+}
+static void recProjection(int w, int h) { add("projection", {(float)w, (float)h}); }
 
 // The recorder keeps the enabled state of every capability that setCap switched.
 bool zelGfxRecordEnabled(zelCap cap) { return enabled[cap]; }
 void zelGfxRecordSetElapsed(int ms) { elapsedMs = ms; }
+void zelGfxRecordSetWindow(int w, int h) {
+  windowW = w;
+  windowH = h;
+}
 
 void zelGfxRecordStart() {
   events.clear();
   enabled.clear();
   elapsedMs = 0;
+  windowW = 800;
+  windowH = 600;
   zelGfx = {.setCap = recCap,           .clearColor = recClear,      .fog = recFog,
             .light = recLight,          .lightPosition = recLightPos, .uploadTexture = recTexture,
             .lookAt = recLookAt,        .beginList = recBegin,       .endList = recEnd,
@@ -88,7 +100,7 @@ void zelGfxRecordStart() {
             .isEnabled = recIsEnabled,  .shadeModel = recShade,      .polygonMode = recPolyMode,
             .fogDensity = recFogDensity, .deleteLists = recDeleteLists, .elapsedMs = recElapsed,
             .fullScreen = recFullScreen, .reshapeWindow = recReshape, .postRedisplay = recRedisplay,
-            .quit = recQuit};
+            .quit = recQuit,            .windowSize = recWindowSize, .projection = recProjection};
 }
 
 void zelGfxRecordStop() { zelGfxReset(); }

@@ -22,3 +22,5 @@ int zelGfxCount(const std::string& op);
 bool zelGfxRecordEnabled(zelCap cap);
 // What the recorded elapsedMs() hook answers from now on (0 at start).
 void zelGfxRecordSetElapsed(int ms);
+// What the recorded windowSize() hook answers from now on (800 x 600 at start).
+void zelGfxRecordSetWindow(int w, int h);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,21 +86,47 @@ static void waitChild(pid_t pid, const zelRunRequest& req, zelRunResult* result)
   }
 }
 
-zelRunResult zelRun(const zelRunRequest& req) {
-  zelRunResult result;
-  result.dir = makeRunDir(req);
-  if (result.dir.empty()) return result;
+static void gatherOutputs(zelRunResult* result) {
+  result->out = zelReadFile(result->dir + "/stdout.txt");
+  result->err = zelReadFile(result->dir + "/stderr.txt");
+  result->log = zelReadFile(result->dir + "/zolv.log");
+}
+
+zelRunHandle zelRunStart(const zelRunRequest& req) {
+  zelRunHandle run;
+  run.dir = makeRunDir(req);
+  if (run.dir.empty()) return run;
   pid_t pid = fork();
-  if (pid < 0) return result;
-  if (pid == 0) execChild(req, result.dir);
-  waitChild(pid, req, &result);
-  result.out = zelReadFile(result.dir + "/stdout.txt");
-  result.err = zelReadFile(result.dir + "/stderr.txt");
-  result.log = zelReadFile(result.dir + "/zolv.log");
+  if (pid < 0) return run;
+  if (pid == 0) execChild(req, run.dir);
+  run.pid = pid;
+  return run;
+}
+
+zelRunResult zelRunFinish(zelRunHandle* run, double timeoutSec) {
+  zelRunResult result;
+  result.dir = run->dir;
+  if (run->pid > 0) {
+    zelRunRequest wait;
+    wait.timeoutSec = static_cast<int>(std::ceil(timeoutSec));
+    waitChild(run->pid, wait, &result);
+    run->pid = -1;
+  }
+  if (!result.dir.empty()) gatherOutputs(&result);
+  return result;
+}
+
+zelRunResult zelRun(const zelRunRequest& req) {
+  zelRunHandle run = zelRunStart(req);
+  zelRunResult result;
+  result.dir = run.dir;
+  if (run.pid > 0) waitChild(run.pid, req, &result);
+  if (!result.dir.empty()) gatherOutputs(&result);
   return result;
 }
 
 void zelRunRemove(const zelRunResult& result) {
+  if (std::getenv("ZEL_KEEP_RUNS")) return;  // kept for a look after a failure
   std::error_code ec;
   if (!result.dir.empty()) fs::remove_all(result.dir, ec);
 }

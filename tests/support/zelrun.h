@@ -28,11 +28,22 @@ struct zelRunRequest {
 // Makes the run folder, runs the program there and waits for it.
 zelRunResult zelRun(const zelRunRequest& req);
 
+// Asynchronous form, for tests that drive the program while it runs.
+struct zelRunHandle {
+  int pid = -1;     // -1: not started (or already waited for)
+  std::string dir;  // the working directory of the run
+};
+// Makes the run folder and starts the program there (whileRunning is not used).
+zelRunHandle zelRunStart(const zelRunRequest& req);
+// Waits until the program ends, killing it after timeoutSec; then gathers
+// its outputs. The handle is spent afterwards.
+zelRunResult zelRunFinish(zelRunHandle* run, double timeoutSec);
+
 // Reads a whole file; "" when it cannot be opened.
 std::string zelReadFile(const std::string& path);
 
 // Position of `needle` in `text` at or after `from`; npos when absent.
 size_t zelFind(const std::string& text, const std::string& needle, size_t from = 0);
 
-// Deletes the run folder of a finished run.
+// Deletes the run folder of a finished run (kept when ZEL_KEEP_RUNS is set).
 void zelRunRemove(const zelRunResult& result);

@@ -1,0 +1,34 @@
+// Key and mouse test fixture (see zelkeys_fixture.h).
+#include "support/zelkeys_fixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/zelgfx_record.h"
+
+namespace fs = std::filesystem;
+
+void KeysTest::SetUp() {
+  ZelTest::SetUp();
+  zelTestFlatGrid();
+  zelGfxRecordStart();
+  oldDir = fs::current_path().string();
+  std::string pattern = ::testing::TempDir() + "zelkeys.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  scratch = pattern;
+#ifdef ZEL_TEST_DATA
+  fs::copy(ZEL_TEST_DATA, scratch, fs::copy_options::recursive);
+#endif
+  fs::current_path(scratch);
+}
+
+void KeysTest::TearDown() {
+  fs::current_path(oldDir);
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+  zelGfxRecordStop();
+  ZelTest::TearDown();
+}
+
+bool zelHas(const std::string& text, const std::string& needle) { return text.find(needle) != std::string::npos; }
