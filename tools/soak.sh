@@ -31,10 +31,12 @@ cd "$run"
 "$root/$build/$program" > out.txt 2> err.txt &
 pid=$!
 stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
-trap stop EXIT
+passed=""
+cleanup() { stop; [ -n "$passed" ] && rm -rf "$run"; true; }  # a failed run's folder stays for a look
+trap cleanup EXIT
 
 fail() {
-  echo "soak FAILED after $(( $(date +%s) - start ))s, $events events (seed $seed): $*"
+  echo "soak FAILED after $(( $(date +%s) - start ))s, $events events (seed $seed): $*; run folder $run"
   tail -20 "$run/err.txt" "$run/out.txt" 2>/dev/null || true
   exit 1
 }
@@ -122,10 +124,20 @@ menuPick() {
     sleep 0.3
     depth=$((depth + 1))
   done
-  # A menu still open (a click that only opened a sub-menu): close it outside every window.
-  if [ -n "$(openMenus)" ]; then
+  # A menu still open (a click that only opened a sub-menu): close it with a
+  # click in a screen corner that no open menu covers. A menu opened near the
+  # bottom right is moved to fit the screen, and a fixed corner could then be
+  # its last entry, "Quit".
+  local open corner cx cy covered
+  open=$(openMenus)
+  if [ -n "$open" ]; then
     picked="$picked (closed)"
-    xdo mousemove 1020 764 click 1
+    for corner in "2 2" "1021 2" "2 765" "1021 765"; do
+      read -r cx cy <<<"$corner"
+      covered=$(awk -v cx="$cx" -v cy="$cy" '$2 <= cx && cx < $2 + $4 && $3 <= cy && cy < $3 + $5 {print "yes"}' <<<"$open")
+      [ -z "$covered" ] && break
+    done
+    xdo mousemove "$cx" "$cy" click 1
     sleep 0.2
   fi
 }
@@ -173,3 +185,4 @@ else
 fi
 [ "$rssEnd" -le "$limit" ] || fail "resident memory grew from ${rssQuarter} kB to ${rssEnd} kB"
 echo "soak passed"
+passed=1
