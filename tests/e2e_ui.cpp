@@ -64,7 +64,8 @@ void expectCleanExit(zelDriver& drive) {
 // Entries of the menus the tests open, counted from 0.
 constexpr int kMainEntries = 23, kMainTerrainGeneration = 1, kMainQuit = 22;
 constexpr int kGenerationEntries = 14, kGenerationNewRandom = 11;
-constexpr int kImportRootEntries = 6, kImportEnvironments = 0, kImportRebuildAll = 4;
+constexpr int kImportRootEntries = 11, kImportEnvironments = 0, kImportRebuildAll = 4;  // root of "importree.txt"
+constexpr int kImportRainErosion = 6;
 constexpr int kEnvironmentEntries = 10, kEnvironmentSnow = 1;
 
 }  // namespace
@@ -262,6 +263,25 @@ TEST(E2eUi, ImportMenuRunsScriptsFromTheLeftButton) {
   ASSERT_TRUE(drive.pickEntry(root, kImportRebuildAll, kImportRootEntries));
   EXPECT_TRUE(drive.waitLog("Selected entry 25. Script 'REBUILD_ALL' of File = 'zm_main.txt' Script.\n"));
   EXPECT_TRUE(drive.waitLog("Adaptive-Terrain Layer Updated."));
+  ASSERT_TRUE(drive.keys("Escape"));
+  expectCleanExit(drive);
+}
+
+// The rain on the left button: it keeps the land for undo first, then erodes.
+TEST(E2eUi, ImportMenuRainKeepsTheLandForUndoThenErodes) {
+  zelDriver drive(shippedRun());
+  ASSERT_TRUE(drive.waitReady()) << drive.out();
+  ASSERT_TRUE(drive.waitOut("Scripts loaded.\n"));
+  drive.mark();
+  zelMenuWindow root;
+  ASSERT_TRUE(drive.openMenu(1, 200, 150, &root));
+  ASSERT_TRUE(drive.pickEntry(root, kImportRainErosion, kImportRootEntries));
+  ASSERT_TRUE(drive.waitLog("Script 'RAIN_EROSION' of File = 'zm_filters.txt' Script.\n"));
+  EXPECT_TRUE(drive.waitLog("Terrain Stored for Undo.\n"));
+  EXPECT_TRUE(drive.waitLog("Hydraulic Erosion: 200000 droplets"));
+  EXPECT_TRUE(drive.waitLog("Environment Updated.\n"));
+  std::string log = drive.log();
+  EXPECT_LT(log.find("Terrain Stored for Undo.\n"), log.find("Hydraulic Erosion: ")) << "eroded before the undo copy";
   ASSERT_TRUE(drive.keys("Escape"));
   expectCleanExit(drive);
 }

@@ -347,6 +347,55 @@ TEST_F(GlSceneTest, HeightMapShowsWaterShadowsAndWeights) {
   EXPECT_GT(countWhere(weights, [](Rgb p) { return p.r > 60 && p.b == 0; }), 500);  // some important vertices
 }
 
+// The erosion option of the height map: nothing shows before any droplet ran;
+// after a rain, blue gullies, yellow sediment and red worn slopes; switched
+// off, the map is the plain one again. With ZEL_SAVE_IMAGES it also saves the
+// mountain range before and after its rain for the README.
+TEST_F(GlSceneTest, HeightMapShowsWhereTheDropletsRan) {
+  BzelLit = false;
+  glDisable(GL_LIGHTING);
+  BzelShowHM = true;
+  zelAnimHM = 2;
+  lookFrom({0, 0, 200}, {0, 0, 0}, {0, 1, 0});
+  auto bluish = [](Rgb p) { return p.b > p.r + 80 && p.b > p.g + 40; };
+  auto yellowish = [](Rgb p) { return p.r > p.b + 60 && p.g > p.b + 40; };
+  auto reddish = [](Rgb p) { return p.r > p.g + 50 && p.r > p.b + 50; };
+  BzelShdw = false;
+  BzelHMErosion = true;
+  Image untouched = frame();
+  EXPECT_EQ(countWhere(untouched, [](Rgb p) { return p.r != p.g || p.g != p.b; }), 0) << "colours without droplets";
+
+  BzelHMErosion = false;
+  BzelWater = true;
+  useEnvironment("DEFAULT_ENVIRONMENT");
+  {
+    InDataDir data;
+    zelReadInFile("zm_generation.txt", "MOUNTAIN_RANGE");
+    zelInitEnv();
+  }
+  completeLayers();
+  Image before = frame();
+  saveImage("erosion_hmap_before", before);
+  {
+    InDataDir data;
+    zelReadInFile("zm_generation.txt", "ERODED_RANGE");
+    zelInitEnv();
+  }
+  completeLayers();
+  Image after = frame();
+  saveImage("erosion_hmap_after", after);
+  EXPECT_GT(countDiffering(before, after, 4), W * H / 20);
+
+  BzelHMErosion = true;
+  Image layers = frame();
+  saveImage("erosion_hmap_layers", layers);
+  EXPECT_GT(countWhere(layers, bluish), 2000);
+  EXPECT_GT(countWhere(layers, yellowish), 2000);
+  EXPECT_GT(countWhere(layers, reddish), 2000);
+  BzelHMErosion = false;
+  EXPECT_EQ(countDiffering(frame(), after, 0), 0) << "switched off, the map is not the plain one";
+}
+
 // Where the generators put their plants: the first translation after each
 // pushed matrix is the plant's place, recorded on the way to OpenGL.
 std::vector<zelv3> plantSpots;

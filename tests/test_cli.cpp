@@ -1,5 +1,6 @@
-// Guards the command line: the start-up script position, the screenshot,
-// frame and run options, usage errors, and when an unattended run ends.
+// Guards the command line: the start-up script position (never an option),
+// the screenshot, frame, run, export and batch options, usage errors, and
+// when an unattended run ends.
 #include "app/zelcli.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ TEST(Cli, AcceptedCommandLines) {
       {{"mine.txt", "other.txt"}, "mine.txt", "", -1, 0},
       {{"--screenshot", "a.png", "mine.txt"}, "mine.txt", "a.png", -1, 0},
       {{"--frames", "0", "--screenshot", "a.png"}, "zm_main.txt", "a.png", 0, 0},
-      {{"-x"}, "-x", "", -1, 0},
+      {{"--", "-x"}, "-x", "", -1, 0},
+      {{"--help", "a.txt"}, "a.txt", "", -1, 0},
       {{"--run", "f.txt", "S1", "s.txt", "--run", "g.txt", "S2", "--frames", "12"}, "s.txt", "", 12, 2},
   };
   for (const Case& c : cases) {
@@ -60,7 +62,11 @@ TEST(Cli, RejectedCommandLines) {
   const std::vector<std::string> cases[] = {
       {"--bogus"},          {"--screenshot"},        {"--frames"},          {"--frames", "ten"},
       {"--frames", "-1"},   {"--frames", "5x"},      {"--run", "only.txt"}, {"--run"},
-      {"a.txt", "--help"},
+      {"-x"},               {"-h2"},                 {"--screenshot", ""},  {"--batch", "--screenshot", "a.png"},
+      {"--frames", "3", "--batch"},                  {"--export", "tiff", "a.tif"},
+      {"--export", "heightmap", ""},                 {"--export", "gltf"},
+      {"--export-lod", "0"},                         {"--export-shadows", "YES"},
+      {"--data", ""},
   };
   for (const auto& args : cases) {
     zelCliOptions opts;
@@ -70,6 +76,38 @@ TEST(Cli, RejectedCommandLines) {
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
   EXPECT_EQ(std::string(zelUsage).find('\n'), std::string::npos);
+}
+
+TEST(Cli, BatchExportAndSwitches) {
+  zelCliOptions opts;
+  std::string error;
+  ASSERT_TRUE(parse({"--batch", "--data", "/opt/zel", "--export", "heightmap", "h.png", "--export-lod", "4",
+                     "--export", "obj", "-", "--export-shadows", "no", "--lenient", "--version", "my.txt"},
+                    &opts, &error))
+      << error;
+  EXPECT_TRUE(opts.batch);
+  EXPECT_TRUE(opts.lenient);
+  EXPECT_TRUE(opts.version);
+  EXPECT_FALSE(opts.help);
+  EXPECT_EQ(opts.dataDir, "/opt/zel");
+  EXPECT_EQ(opts.startupScript, "my.txt");
+  ASSERT_EQ(opts.exports.size(), 2u);
+  EXPECT_EQ(opts.exports[0].format, "heightmap");
+  EXPECT_EQ(opts.exports[0].file, "h.png");
+  EXPECT_EQ(opts.exports[1].format, "obj");
+  EXPECT_EQ(opts.exports[1].file, "-");  // option values are taken as they are
+  EXPECT_EQ(opts.exportLod, 4);
+  EXPECT_EQ(opts.exportShadows, 0);
+
+  zelCliOptions plain;
+  ASSERT_TRUE(parse({"-h"}, &plain, &error));
+  EXPECT_TRUE(plain.help);
+  EXPECT_EQ(plain.startupScript, "zm_main.txt");
+  EXPECT_EQ(plain.exportShadows, -1);
+  EXPECT_EQ(plain.exportLod, 0);
+  for (const char* option : {"--run", "--export", "--export-lod", "--export-shadows", "--batch", "--data",
+                             "--screenshot", "--frames", "--lenient", "--version"})
+    EXPECT_NE(std::string(zelHelpText).find(option), std::string::npos) << option;
 }
 
 TEST(Cli, EndOfUnattendedRuns) {

@@ -100,3 +100,34 @@ TEST_F(FileTest, ReaderOpensOnlyRegularFiles) {
 }
 
 }  // namespace
+
+// A relative path missing from the working directory is read from the data
+// directory; a file in the working directory wins, absolute paths stay as they are.
+TEST_F(FileTest, DataDirectoryFindsMissingRelativeFiles) {
+  fs::path data = dir / "data";
+  fs::create_directories(data);
+  std::ofstream(data / "only-in-data.txt") << "from data";
+  std::ofstream(data / "good.bin") << "shadowed";
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir);
+  auto readVia = [](const char* p) {
+    FILE* f = zelOpenRead(p, "r");
+    if (!f) return std::string("<none>");
+    char buf[64] = {};
+    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    return std::string(buf, n);
+  };
+  EXPECT_EQ(readVia("only-in-data.txt"), "<none>");
+  zelSetDataDir(data.c_str());
+  const std::string absent = (dir / "only-in-data.txt").string();
+  struct Case {
+    const char* path;
+    std::string want;
+  } cases[] = {{"only-in-data.txt", "from data"}, {"good.bin", "good content"}, {absent.c_str(), "<none>"},
+               {"missing.txt", "<none>"}};
+  for (const Case& c : cases) EXPECT_EQ(readVia(c.path), c.want) << c.path;
+  zelSetDataDir("");
+  EXPECT_EQ(readVia("only-in-data.txt"), "<none>");
+  fs::current_path(cwd);
+}

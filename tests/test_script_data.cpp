@@ -67,6 +67,9 @@ TEST_F(ShippedScriptsTest, EveryNamedScriptRunsCleanly) {
       {"zm_filters.txt", "SHAKE"},            {"zm_filters.txt", "WATER_EVOLUTION"},
       {"zm_filters.txt", "STANDARD_RIDGED"},  {"zm_filters.txt", "EDRIDGED"},
       {"zm_filters.txt", "CUTOFF"},
+      {"zm_filters.txt", "RAIN_EROSION"},     {"zm_filters.txt", "LIGHT_RAIN"},
+      {"zm_filters.txt", "TALUS_SLIDES"},
+      {"zm_generation.txt", "MOUNTAIN_RANGE"}, {"zm_generation.txt", "ERODED_RANGE"},
   };
   zelReadInFile("zm_main.txt", "INIT");
   for (auto& s : scripts) {
@@ -75,6 +78,25 @@ TEST_F(ShippedScriptsTest, EveryNamedScriptRunsCleanly) {
     EXPECT_EQ(logText.find("ERROR"), std::string::npos) << s[0] << " " << s[1] << ":\n" << logText;
     EXPECT_NE(logText.find("[] "), std::string::npos) << s[1] << " ran no section";
   }
+}
+
+// The eroded range is the uneroded one worn by water: its script must be
+// found by its own name (not by a mention in an earlier text) and keep the
+// land before it for undo.
+TEST_F(ShippedScriptsTest, ErodedRangeIsTheMountainRangeWornByWater) {
+  static zelv3 range[MAXTERR][MAXTERR];
+  zelReadInFile("zm_generation.txt", "MOUNTAIN_RANGE");
+  EXPECT_EQ(logText.find("Hydraulic Erosion"), std::string::npos);
+  std::memcpy(range, terrain, sizeof range);
+  logText.clear();
+  zelReadInFile("zm_generation.txt", "ERODED_RANGE");
+  for (const char* line : {"[] Loading Erosion settings...\n", "Hydraulic Erosion: ", "Thermal Erosion: "})
+    EXPECT_NE(logText.find(line), std::string::npos) << line;
+  EXPECT_EQ(std::memcmp(range, terrainUndo, sizeof range), 0) << "undo copy is not the land before";
+  int worn = 0;
+  for (int u = 0; u < MAXTERR; u++)
+    for (int v = 0; v < MAXTERR; v++) worn += terrain[u][v].z < range[u][v].z - 0.05f;
+  EXPECT_GT(worn, MAXTERR * MAXTERR / 10);
 }
 
 // Every entry of the import menu names a script that exists in its file.

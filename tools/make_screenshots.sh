@@ -6,7 +6,9 @@
 #  - the pictures made with keys: the information text ('i'), the edit pointer
 #    (INSERT and the area keys), the height map (F11, with and without shadows)
 #    and the plants (a script of tools/screenshots.txt keeps one kind, F2 grows
-#    it, the camera strafes right and zooms in).
+#    it, the camera strafes right and zooms in);
+#  - the 3D erosion pictures erosion_*.png, by --run (the height-map ones come
+#    from the GL tests).
 # The program takes each picture itself (--screenshot) after a fixed number of
 # ticks; the keys are sent as soon as its window shows its first tick.
 # Usage: tools/make_screenshots.sh [BUILD_DIR]   (default build)
@@ -33,6 +35,12 @@ for preset in DEFAULT SNOW LAVA GRASS NITE SUNSET MOONLITE CUSTOM MARS UNREAL; d
   name=$(echo "$preset" | tr 'A-Z' 'a-z')
   timeout 300 "$program" --run zm_env.txt "${preset}_ENVIRONMENT" --screenshot "$out/env_$name.png" >/dev/null
   echo "wrote docs/images/env_$name.png"
+done
+for shot in "erosion_3d_before zm_generation.txt MOUNTAIN_RANGE" "erosion_3d_after zm_generation.txt ERODED_RANGE" \
+            "erosion_rain_startup zm_filters.txt RAIN_EROSION"; do
+  set -- $shot
+  timeout 300 "$program" --run "$2" "$3" --screenshot "$out/$1.png" >/dev/null
+  echo "wrote docs/images/$1.png"
 done
 
 # repeat N KEY: the key name N times.

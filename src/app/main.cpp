@@ -10,7 +10,9 @@
 #include "app/zelbatch_gl.h"
 #include "app/zelcli.h"
 #include "app/zelgfx_gl.h"
+#include "app/zelheadless.h"
 #include "app/zelloop_gl.h"
+#include "app/zelstartup.h"
 #include "core/zellog.h"
 #include "render/zelenv.h"
 #include "script/zelin.h"
@@ -52,6 +54,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zelmora: %s; %s\n", error.c_str(), zelUsage);
     return 2;
   }
+  if (opts.help || opts.version) {
+    std::printf("%s%s", opts.help ? zelHelpText : zelVersionText().c_str(), opts.help ? "" : "\n");
+    return 0;
+  }
+  if (opts.batch) return zelRunBatch(opts);  // before anything that needs a display
   Display* probe = zelOpenDisplay();
   if (!probe) return 1;
 
@@ -67,22 +74,17 @@ int main(int argc, char** argv) {
   zelMenuInstallGL();
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
-  zelLogOpen("zolv.log");  // without a log the messages still reach standard output
-  zelInitDistribModule();
-  zelReadInFile(opts.startupScript.c_str(), "INIT");
-  zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
+  zelStartUpScripts(opts);
   zelInit();
   zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1);
   zelAddMainMenu();
   if (BzelScanImportMenu) zelAddImportMenu();
   zelRegisterCallbacks();
 
-  for (const zelRunItem& run : opts.runs) {
-    zelReadInFile(run.file.c_str(), run.script.c_str());
-    zelInitEnv();
-  }
+  zelRunCliScripts(opts);
+  const bool exportsWritten = zelWriteCliExports(opts);
   zelLogFlush();
-  zelBatchStart(opts);
+  zelBatchStart(opts, exportsWritten);
   glutMainLoop();
   return zelBatchExitStatus();
 }

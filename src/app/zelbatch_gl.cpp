@@ -8,7 +8,9 @@
 
 #include "app/zelloop_gl.h"
 #include "app/zelpng.h"
+#include "app/zelstartup.h"
 #include "core/zelfile.h"  // zelFileError
+#include "core/zellog.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 
@@ -17,6 +19,7 @@ static bool batchActive = false;
 static int batchTicks = 0;
 static bool captureDue = false;
 static int exitStatus = 0;
+static bool batchExportsWritten = true;
 
 // Full detail reached and no incremental layer pending.
 static bool zelSettled() {
@@ -26,25 +29,43 @@ static bool zelSettled() {
   return true;
 }
 
-void zelBatchStart(const zelCliOptions& opts) {
+void zelBatchStart(const zelCliOptions& opts, bool exportsWritten) {
   batchOpts = opts;
   batchActive = zelCliBatch(opts);
+  batchExportsWritten = exportsWritten;
+}
+
+// Leaves the main loop; true when the run failed (status 1, summary said).
+static bool zelBatchFailed(const char* what) {
+  const bool errors = zelCliStrict(batchOpts) && zelLogErrorCount() > 0;
+  if (!errors && batchExportsWritten) return false;
+  zelLogFlush();
+  std::fprintf(stderr, "zelmora: %s; %s\n", zelErrorSummary().c_str(),
+               batchExportsWritten ? what : "an export was not written");
+  exitStatus = 1;
+  return true;
 }
 
 void zelBatchTick() {
   if (!batchActive || captureDue) return;
   batchTicks++;
   if (!zelCliDone(batchOpts, batchTicks, zelSettled())) return;
-  if (batchOpts.screenshot.empty())
+  if (batchOpts.screenshot.empty()) {
+    zelBatchFailed("the run had errors");
     glutLeaveMainLoop();
-  else
+  } else {
     captureDue = true;  // the redisplay this tick posted takes the picture
+  }
 }
 
 void zelBatchCapture() {
   if (!captureDue) return;
   captureDue = false;
   batchActive = false;
+  if (zelBatchFailed("no screenshot written")) {
+    glutLeaveMainLoop();
+    return;
+  }
   std::vector<unsigned char> rgb(static_cast<size_t>(zelWinW) * zelWinH * 3);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

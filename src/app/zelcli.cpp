@@ -5,14 +5,48 @@
 #include <cstdlib>
 #include <cstring>
 
-const char* const zelUsage =
-    "usage: zelmora [START-UP-SCRIPT] [--screenshot FILE.png] [--frames N] [--run FILE SCRIPT]...";
+#include "export/zelexports.h"
 
-static bool parseCount(const char* text, int* out) {
+const char* const zelUsage =
+    "usage: zelmora [START-UP-SCRIPT] [--run FILE SCRIPT]... [--export FORMAT FILE]... "
+    "[--screenshot FILE.png] [--frames N] [--batch] [--data DIR] [--lenient] [--help] [--version]";
+
+const char* const zelHelpText =
+    "usage: zelmora [OPTIONS] [START-UP-SCRIPT]\n"
+    "Generates a landscape from scripts and shows it in a window, or, with --batch,\n"
+    "writes its exports without any display.\n"
+    "\n"
+    "  START-UP-SCRIPT          file holding the script INIT (default zm_main.txt)\n"
+    "  --run FILE SCRIPT        after start-up, run SCRIPT of FILE (repeatable, in order)\n"
+    "  --export FORMAT FILE     after the runs, write FILE (repeatable); FORMAT is one of\n"
+    "                           heightmap (16-bit PNG), heightraw (16-bit little-endian),\n"
+    "                           heightexr (32-bit float EXR), colormap, normalmap (PNG),\n"
+    "                           gltf (binary .glb), obj\n"
+    "  --export-lod N           mesh step of gltf and obj: every N-th vertex (N >= 1)\n"
+    "  --export-shadows yes|no  colour map and mesh colours with or without the shadows\n"
+    "  --batch                  no window and no display: start-up, --run scripts, every\n"
+    "                           pending layer completed, --export files, exit\n"
+    "  --data DIR               look for scripts and textures missing from the working\n"
+    "                           directory in DIR (the shipped data/ folder)\n"
+    "  --screenshot FILE.png    save the window once the drawing and layers are complete, exit\n"
+    "  --frames N               with --screenshot: after N ticks; alone: leave after N ticks\n"
+    "  --lenient                batch and screenshot runs exit 0 despite ERROR lines\n"
+    "  --help                   this text\n"
+    "  --version                program version and grid size\n"
+    "  --                       the next argument is the start-up script, even if it starts with -\n"
+    "\n"
+    "Exit status: 0 done; 1 an ERROR line in a batch or screenshot run, or a file not\n"
+    "written; 2 a bad command line.\n";
+
+std::string zelVersionText() {
+  return "zelmora 2.0 (grid " + std::to_string(MAXTERR) + " x " + std::to_string(MAXTERR) + ")";
+}
+
+static bool parseCount(const char* text, int min, int* out) {
   char* end = nullptr;
   errno = 0;
   long n = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || n < 0 || n > 1000000) return false;
+  if (errno != 0 || end == text || *end != '\0' || n < min || n > 1000000) return false;
   *out = static_cast<int>(n);
   return true;
 }
@@ -27,30 +61,88 @@ static bool takeValues(int argc, char** argv, int* i, int count, std::string* er
   return true;
 }
 
+static bool fail(std::string* error, const std::string& why) {
+  *error = why;
+  return false;
+}
+
+// Options without values; false when arg is none of them.
+static bool parseSwitch(const char* arg, zelCliOptions* opts) {
+  if (std::strcmp(arg, "--batch") == 0) opts->batch = true;
+  else if (std::strcmp(arg, "--lenient") == 0) opts->lenient = true;
+  else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) opts->help = true;
+  else if (std::strcmp(arg, "--version") == 0) opts->version = true;
+  else return false;
+  return true;
+}
+
+static bool parseExport(const char* format, const char* file, zelCliOptions* opts, std::string* error) {
+  if (!zelFindExportFormat(format))
+    return fail(error, std::string("unknown export format '") + format + "' (known: " + zelExportFormatNames() + ")");
+  if (file[0] == '\0') return fail(error, "--export needs a file name");
+  opts->exports.push_back({format, file});
+  return true;
+}
+
+// Options with values; argv[*i] is the option, *i moves past its values.
+static bool parseValued(int argc, char** argv, int* i, zelCliOptions* opts, std::string* error) {
+  const char* arg = argv[*i];
+  const bool two = std::strcmp(arg, "--run") == 0 || std::strcmp(arg, "--export") == 0;
+  if (!takeValues(argc, argv, i, two ? 2 : 1, error)) return false;
+  const char* value = argv[*i];
+  if (std::strcmp(arg, "--screenshot") == 0) {
+    if (value[0] == '\0') return fail(error, "--screenshot needs a file name");
+    opts->screenshot = value;
+  } else if (std::strcmp(arg, "--frames") == 0) {
+    if (!parseCount(value, 0, &opts->frames))
+      return fail(error, std::string("--frames needs a tick count, not '") + value + "'");
+  } else if (std::strcmp(arg, "--run") == 0) {
+    opts->runs.push_back({argv[*i - 1], value});
+  } else if (std::strcmp(arg, "--export") == 0) {
+    return parseExport(argv[*i - 1], value, opts, error);
+  } else if (std::strcmp(arg, "--export-lod") == 0) {
+    if (!parseCount(value, 1, &opts->exportLod))
+      return fail(error, std::string("--export-lod needs a step of at least 1, not '") + value + "'");
+  } else if (std::strcmp(arg, "--export-shadows") == 0) {
+    if (std::strcmp(value, "yes") != 0 && std::strcmp(value, "no") != 0)
+      return fail(error, std::string("--export-shadows takes yes or no, not '") + value + "'");
+    opts->exportShadows = value[0] == 'y' ? 1 : 0;
+  } else if (std::strcmp(arg, "--data") == 0) {
+    if (value[0] == '\0') return fail(error, "--data needs a folder");
+    opts->dataDir = value;
+  } else {
+    return fail(error, std::string("unknown option ") + arg);
+  }
+  return true;
+}
+
+static const char* const zelValuedOptions[] = {"--screenshot", "--frames", "--run", "--export",
+                                               "--export-lod", "--export-shadows", "--data"};
+
+static bool isValued(const char* arg) {
+  for (const char* o : zelValuedOptions)
+    if (std::strcmp(arg, o) == 0) return true;
+  return false;
+}
+
 bool zelParseCli(int argc, char** argv, zelCliOptions* opts, std::string* error) {
   bool scriptSeen = false;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
-    if (std::strncmp(arg, "--", 2) != 0) {
-      if (!scriptSeen) opts->startupScript = arg;
+    const bool endOfOptions = std::strcmp(arg, "--") == 0;
+    if (endOfOptions && ++i >= argc) break;
+    if (endOfOptions || arg[0] != '-') {
+      if (!scriptSeen) opts->startupScript = argv[i];
       scriptSeen = true;
-    } else if (std::strcmp(arg, "--screenshot") == 0) {
-      if (!takeValues(argc, argv, &i, 1, error)) return false;
-      opts->screenshot = argv[i];
-    } else if (std::strcmp(arg, "--frames") == 0) {
-      if (!takeValues(argc, argv, &i, 1, error)) return false;
-      if (!parseCount(argv[i], &opts->frames)) {
-        *error = std::string("--frames needs a tick count, not '") + argv[i] + "'";
-        return false;
-      }
-    } else if (std::strcmp(arg, "--run") == 0) {
-      if (!takeValues(argc, argv, &i, 2, error)) return false;
-      opts->runs.push_back({argv[i - 1], argv[i]});
+    } else if (parseSwitch(arg, opts)) {
+    } else if (isValued(arg)) {
+      if (!parseValued(argc, argv, &i, opts, error)) return false;
     } else {
-      *error = std::string("unknown option ") + arg;
-      return false;
+      return fail(error, std::string("unknown option ") + arg);
     }
   }
+  if (opts->batch && (!opts->screenshot.empty() || opts->frames >= 0))
+    return fail(error, "--batch opens no window: it takes no --screenshot or --frames");
   return true;
 }
 

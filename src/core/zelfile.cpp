@@ -8,14 +8,23 @@
 #include <unistd.h>    // close, unlink
 
 static std::string lastError;
+static std::string dataDir;  // fallback folder of relative read paths; "" for none
 
 static void zelFileFail(const char* reason) { lastError = reason; }
 
 const char* zelFileError() { return lastError.c_str(); }
 
-FILE* zelOpenRead(const char* path, const char* mode) {
-  // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for one.
+void zelSetDataDir(const char* dir) { dataDir = dir; }
+
+// O_NONBLOCK: opening a FIFO with no writer would otherwise wait for one.
+static int zelOpenNonBlocking(const char* path) {
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 || errno != ENOENT || dataDir.empty() || path[0] == '/' || path[0] == '\0') return fd;
+  return open((dataDir + "/" + path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+FILE* zelOpenRead(const char* path, const char* mode) {
+  int fd = zelOpenNonBlocking(path);
   if (fd < 0) {
     zelFileFail(std::strerror(errno));
     return nullptr;

@@ -10,7 +10,12 @@
 
 // Opens a regular file for reading (fopen mode "r" or "rb"); nullptr when the
 // path is missing, unreadable or not a regular file. Never blocks on a FIFO.
+// A relative path missing from the working directory is looked for in the
+// data directory, when one is set.
 FILE* zelOpenRead(const char* path, const char* mode);
+
+// The folder of the shipped scripts and textures (--data); "" for none.
+void zelSetDataDir(const char* dir);
 
 // A file being written: the temporary file and the path it will replace.
 struct zelSafeFile {

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>  // FILE, vfprintf, setvbuf
+#include <cstring>  // strncmp
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // fstat
 #include <unistd.h>    // ftruncate, close
@@ -11,6 +12,10 @@ static FILE* zellog = nullptr;             // "zolv.log", or null when it could 
 static std::string* captureLog = nullptr;  // test capture of the log stream
 static std::string* captureOut = nullptr;  // test capture of standard output
 static bool stdoutBuffered = false;
+static int errorCount = 0;      // "ERROR : " lines since the last reset
+static std::string firstError;  // the first of them, line end removed
+
+static const char ZEL_ERROR_PREFIX[] = "ERROR : ";
 
 // Large, fully buffered standard output: per-perturbation report lines must not
 // cost a system call each when standard output is a terminal.
@@ -78,8 +83,28 @@ static void zelWriteOut(const char* fmt, va_list ap) {
   }
 }
 
+// Counts an error line and keeps the text of the first one.
+static void zelNoteError(const char* fmt, va_list ap) {
+  if (std::strncmp(fmt, ZEL_ERROR_PREFIX, sizeof ZEL_ERROR_PREFIX - 1) != 0) return;
+  if (errorCount++ > 0) return;
+  firstError.clear();
+  zelAppend(&firstError, fmt, ap);
+  while (!firstError.empty() && (firstError.back() == '\n' || firstError.back() == '\r')) firstError.pop_back();
+}
+
+int zelLogErrorCount() { return errorCount; }
+const std::string& zelLogFirstError() { return firstError; }
+
+void zelLogResetErrors() {
+  errorCount = 0;
+  firstError.clear();
+}
+
 void zelLog(const char* fmt, ...) {
   va_list ap;
+  va_start(ap, fmt);
+  zelNoteError(fmt, ap);
+  va_end(ap);
   va_start(ap, fmt);
   zelWriteLog(fmt, ap);
   va_end(ap);
@@ -88,12 +113,18 @@ void zelLog(const char* fmt, ...) {
 void zelOut(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
+  zelNoteError(fmt, ap);
+  va_end(ap);
+  va_start(ap, fmt);
   zelWriteOut(fmt, ap);
   va_end(ap);
 }
 
 void zelLogOut(const char* fmt, ...) {
   va_list ap;
+  va_start(ap, fmt);
+  zelNoteError(fmt, ap);
+  va_end(ap);
   va_start(ap, fmt);
   zelWriteLog(fmt, ap);
   va_end(ap);

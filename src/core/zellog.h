@@ -17,6 +17,14 @@ void zelLogOut(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Pushes buffered text to the file and to standard output (called once per tick).
 void zelLogFlush();
 
+// Error lines: every message whose format starts with "ERROR : " is counted
+// once (a line written to both destinations counts once). Unattended runs end
+// with a non-zero status when the count is not 0.
+int zelLogErrorCount();
+// The first error line since the last reset, without its line end ("" if none).
+const std::string& zelLogFirstError();
+void zelLogResetErrors();
+
 // Capture for tests: while on, text is appended to the two strings instead of
 // (not in addition to) the real destinations. Pass nullptrs to stop capturing.
 void zelLogCapture(std::string* logText, std::string* outText);

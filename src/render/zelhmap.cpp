@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "terrain/zelerode.h"
+
 float zelHMapGrey(float z) {
   double range = (double)zelHmax - zelHmin;
   if (range == 0.0) return 0.5f;
@@ -18,6 +20,7 @@ float zelHMapWeightShare(uint8_t weight) {
 grgba zelHMapColor(int i, int k) {
   float z = terrain[i][k].z;
   float h = zelHMapGrey(z);
+  if (BzelHMErosion) return zelErosionMapColor(i, k, h);
   float blue = (BzelWater && z <= zwater) ? 1.0f : h;
   if (!BzelShdw) return {h, h, blue, 1.0f};
   if (BzelWeights) {

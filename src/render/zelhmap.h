@@ -17,7 +17,7 @@ float zelHMapGrey(float z);
 // Share of a vertex weight in zelMaxImportance; 0 (green) when it is 0.
 float zelHMapWeightShare(uint8_t weight);
 // Colour of vertex [i][k] under the switches BzelShdw, BzelWeights,
-// BzelShowAdapt and BzelWater.
+// BzelShowAdapt and BzelWater; with BzelHMErosion, the erosion layers instead.
 grgba zelHMapColor(int i, int k);
 // Map vertex of [i][k] for a map at offset (x, y), height z, scaled by aspect.
 zelHMapVertex zelHMapVertexAt(int i, int k, float x, float y, float z, float aspect);

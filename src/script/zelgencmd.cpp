@@ -4,9 +4,11 @@
 
 #include "core/zellog.h"
 #include "core/zelrng.h"
+#include "script/zelexpcmd.h"
 #include "script/zelin.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
+#include "terrain/zelerode.h"
 #include "terrain/zelgrid.h"
 #include "terrain/zelnoise.h"
 #include "terrain/zelnormals.h"
@@ -29,6 +31,7 @@ static void zelGenShadows() {
   zelTerrainUpdShadows();
 }
 static void zelGenResetMag() { zelPertMag = 4.0f; }
+static void zelGenStoreUndo() { zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1); }
 
 static const zelPlainCommand zelPlainCommands[] = {
     {"INIT", zelGenInit, "Terrain Set.\n"},
@@ -39,6 +42,7 @@ static const zelPlainCommand zelPlainCommands[] = {
     {"UPDATESHADOWS", zelGenShadows, "Shadows Updated.\n"},
     {"UPDATEHEIGHTBOUNDS", zelTerrainUpdateMinMaxH, "Height Bounds (Min/Max) Updated.\n"},
     {"UPDATEWEIGHTS", zelTerrainUpdateWeights, nullptr},
+    {"STOREUNDO", zelGenStoreUndo, "Terrain Stored for Undo.\n"},
 };
 
 // Random perturbations: the names, their modes and their log words.
@@ -145,6 +149,48 @@ static void zelGenTerrainFilter(FILE* fp) {
   zelLog("Terrain Filter '%s' applied.\n", name);
 }
 
+// Droplets: marker "%" gives them in percent of the grid's vertices, ">" as a
+// count; any other marker reads no number and releases none. Past
+// ZEL_MAX_DROPS_PER_VERTEX per vertex the count is cut with an error line.
+constexpr int ZEL_MAX_DROPS_PER_VERTEX = 50;
+
+static void zelGenHydraulic(FILE* fp) {
+  char marker[ZEL_TOKEN_LEN];
+  zelScanString(fp, marker);
+  bool percent = zelIs(marker, "%");
+  if (!percent && !zelIs(marker, ">")) return;
+  float n = 0.0f;
+  zelScanFloat(fp, &n);
+  const double cap = (double)ZEL_MAX_DROPS_PER_VERTEX * MAXTERR * MAXTERR;
+  double want = percent ? (double)n * MAXTERR * MAXTERR / 100.0 : (double)n;
+  if (!(want >= 0)) want = 0;
+  if (want > cap) {
+    zelLog("ERROR : HYDRAULIC_EROSION: %.0f droplets asked, %.0f released (at most %d per vertex).\n", want, cap,
+           ZEL_MAX_DROPS_PER_VERTEX);
+    want = cap;
+  }
+  zelHydraulicErosion((long long)want);
+  const zelDropStats& r = zelLastDropRun;
+  double waterOff = r.waterReleased > 0 ? 100.0 * r.waterOff / r.waterReleased : 0.0;
+  zelLog("Hydraulic Erosion: %lld droplets, %lld left the grid (%.1f%% of the water); eroded %.4f, "
+         "deposited %.4f, carried off %.4f.\n",
+         r.droplets, r.dropletsOff, waterOff, r.eroded, r.deposited, r.carriedOff);
+}
+
+constexpr int ZEL_MAX_THERMAL_ITERATIONS = 10000;
+
+static void zelGenThermal(FILE* fp) {
+  int n = 0;
+  zelScanInt(fp, &n);
+  if (n > ZEL_MAX_THERMAL_ITERATIONS) {
+    zelLog("ERROR : THERMAL_EROSION: %d iterations asked, %d run.\n", n, ZEL_MAX_THERMAL_ITERATIONS);
+    n = ZEL_MAX_THERMAL_ITERATIONS;
+  }
+  int done = zelThermalErosion(n);
+  zelLog("Thermal Erosion: %d iterations moved %.4f (talus %.1f degrees).\n", done, zelLastThermalRun.moved,
+         zelTalusAngle);
+}
+
 // Commands with numbers; false when the token is none of them.
 static bool zelGenNumericCommand(FILE* fp, const char* cmd) {
   if (zelIs(cmd, "SETSEED")) {
@@ -167,6 +213,10 @@ static bool zelGenNumericCommand(FILE* fp, const char* cmd) {
     zelLog("Noises Interpolated with Wavelength %d\n", wl);
   } else if (zelIs(cmd, "TERRAINFILTERPARAMS")) {
     zelGenFilterParams(fp);
+  } else if (zelIs(cmd, "HYDRAULIC_EROSION")) {
+    zelGenHydraulic(fp);
+  } else if (zelIs(cmd, "THERMAL_EROSION")) {
+    zelGenThermal(fp);
   } else {
     return false;
   }
@@ -206,6 +256,7 @@ static void zelGenCommand(FILE* fp, const char* cmd) {
       zelGenRandomPert(fp, p);
       return;
     }
+  if (zelGenExportCommand(fp, cmd)) return;
   if (!zelGenNumericCommand(fp, cmd)) zelGenWholeGridCommand(fp, cmd);
 }
 

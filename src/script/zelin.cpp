@@ -125,6 +125,7 @@ static const zelSection zelSections[] = {
     {"Camera", zelReadCam},            {"Terrain", zelReadTerrain},
     {"WorldEnvironment", zelReadEnv},  {"Physics", zelReadPhysics},
     {"Vegetation", zelReadVeget},      {"Generation", zelReadGen},
+    {"Erosion", zelReadErosion},
 };
 
 // Reads words up to "ENDSCRIPT", running every section met; other words are skipped.

@@ -30,6 +30,7 @@ FILE* zelReadPhysics(FILE* fp);
 FILE* zelReadVeget(FILE* fp);
 FILE* zelReadExport(FILE* fp);
 FILE* zelReadGen(FILE* fp);
+FILE* zelReadErosion(FILE* fp);
 
 void zelResetScriptState();  // empties zelLastFile and zelLastScript
 

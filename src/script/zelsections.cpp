@@ -11,6 +11,7 @@
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zelerode.h"
 
 static bool zelIs(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -276,6 +277,14 @@ static void zelDepositionMap(FILE* fp) {
   zelLog("New Deposition Map added.\n");
 }
 
+// "ErosionFlowColor" / "ErosionSedimentColor": r g b lo hi, switching the rule on.
+static void zelErosionColorKey(FILE* fp, zelErosionColor* rule, const char* label) {
+  float v[5] = {rule->r, rule->g, rule->b, rule->lo, rule->hi};
+  zelScanFloats(fp, v, 5);
+  *rule = {true, v[0], v[1], v[2], v[3], v[4]};
+  zelLog("Erosion %s Color set to (%.2f, %.2f, %.2f) from %.3f to %.3f.\n", label, v[0], v[1], v[2], v[3], v[4]);
+}
+
 static const zelFloatKey zelTerrainFloats[] = {
     {"TerrainTextureScaling", &zelTexR, 1},
     {"TerrainAmbient", TerrainAMat.data(), 4},
@@ -307,12 +316,94 @@ static void zelTerrainKey(FILE* fp, const char* kw) {
     zelInitDepMaps();
   } else if (zelIs(kw, "DepositionMap")) {
     zelDepositionMap(fp);
+  } else if (zelIs(kw, "ErosionFlowColor")) {
+    zelErosionColorKey(fp, &zelFlowCol, "Flow");
+  } else if (zelIs(kw, "ErosionSedimentColor")) {
+    zelErosionColorKey(fp, &zelSedimentCol, "Sediment");
+  } else if (zelIs(kw, "ErosionColorsOFF")) {
+    zelFlowCol.on = zelSedimentCol.on = false;
+    zelLog("Erosion Colors off.\n");
   }
 }
 
 FILE* zelReadTerrain(FILE* fp) {
   return zelReadWordSection(fp, "[] Loading Terrain settings...\n", zelTerrainKey);
 }
+
+// ---- Erosion ----
+
+// A keyword storing one float, echoed to the log with its label.
+struct zelEchoFloatKey {
+  const char* key;
+  float* target;
+  const char* label;
+};
+
+static const zelEchoFloatKey zelErosionFloats[] = {
+    {"DropletInertia", &zelDropInertia, "Droplet Inertia"},
+    {"DropletCapacity", &zelDropCapacity, "Droplet Capacity"},
+    {"DropletMinSlope", &zelDropMinSlope, "Droplet Min Slope"},
+    {"DropletErosion", &zelDropErosion, "Droplet Erosion"},
+    {"DropletDeposition", &zelDropDeposition, "Droplet Deposition"},
+    {"DropletEvaporation", &zelDropEvaporation, "Droplet Evaporation"},
+    {"DropletGravity", &zelDropGravity, "Droplet Gravity"},
+    {"DropletStartSpeed", &zelDropStartSpeed, "Droplet Start Speed"},
+    {"DropletStartWater", &zelDropStartWater, "Droplet Start Water"},
+    {"TalusAngle", &zelTalusAngle, "Talus Angle"},
+    {"ThermalRate", &zelThermalRate, "Thermal Rate"},
+};
+
+// Integer keywords with their range; a value outside is brought to the range
+// with an error line (the brush and the droplet steps have fixed limits).
+struct zelRangeIntKey {
+  const char* key;
+  int* target;
+  int lo, hi;
+  const char* label;
+};
+
+static const zelRangeIntKey zelErosionInts[] = {
+    {"DropletLifetime", &zelDropLifetime, 0, ZEL_MAX_DROP_LIFETIME, "Droplet Lifetime"},
+    {"DropletRadius", &zelDropRadius, 0, ZEL_MAX_DROP_RADIUS, "Droplet Radius"},
+};
+
+static void zelRangeInt(FILE* fp, const zelRangeIntKey& k) {
+  int n = *k.target;
+  zelScanInt(fp, &n);
+  if (n < k.lo || n > k.hi) {
+    int kept = n < k.lo ? k.lo : k.hi;
+    zelLog("ERROR : %s %d outside %d..%d, %d kept.\n", k.key, n, k.lo, k.hi, kept);
+    n = kept;
+  }
+  *k.target = n;
+  zelLog("%s set to %d.\n", k.label, n);
+}
+
+static void zelErosionKey(FILE* fp, const char* kw) {
+  for (const zelEchoFloatKey& k : zelErosionFloats)
+    if (zelIs(kw, k.key)) {
+      zelScanFloat(fp, k.target);
+      zelLog("%s set to %.3f.\n", k.label, *k.target);
+      return;
+    }
+  for (const zelRangeIntKey& k : zelErosionInts)
+    if (zelIs(kw, k.key)) {
+      zelRangeInt(fp, k);
+      return;
+    }
+  if (zelIs(kw, "HeightMapErosion")) {
+    char value[ZEL_TOKEN_LEN];
+    zelScanString(fp, value);
+    if (zelIs(value, "on")) BzelHMErosion = true;
+    else if (zelIs(value, "off")) BzelHMErosion = false;
+    zelLog("Height Map Erosion %s.\n", BzelHMErosion ? "on" : "off");
+  } else if (zelIs(kw, "CLEARErosionLayers")) {
+    zelInitErosionLayers();
+    zelLog("Erosion Layers cleared.\n");
+  }
+}
+
+FILE* zelReadErosion(FILE* fp) { return zelReadWordSection(fp, "[] Loading Erosion settings...\n", zelErosionKey); }
 
 // ---- WorldEnvironment ----
 

@@ -13,6 +13,7 @@
 #include "core/zelvect.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zelerode.h"
 
 // Visits the vertices of the colour layer's current pass: v outer, u inner,
 // u = currPass, currPass + P, ... (P the layer's stride).
@@ -65,6 +66,7 @@ void zelTerrVertexCol(int u, int v) {
   c.b = xrndf(&seedTerr, baseTerrainCol.b, baseTerrainColVar.b);
   if (h < zshallows) zelShallowsTint(c, h);
   zelHeightLayers(c, h);
+  zelErosionTint(c, u, v);
 }
 
 // Darkens the vertices of the current pass by their shadow amount.

@@ -12,6 +12,8 @@ float terrainVeg[MAXTERR][MAXTERR];
 bool terrainAdapt[MAXTERR][MAXTERR];
 zelTX terrainTexCoord[MAXTERR][MAXTERR];
 uint8_t terrainWeight[MAXTERR][MAXTERR];
+float terrainFlow[MAXTERR][MAXTERR];
+float terrainSediment[MAXTERR][MAXTERR];
 
 #define ZEL_DEFINE(type, name, ...) type name = type __VA_ARGS__;
 ZEL_STATE(ZEL_DEFINE)
@@ -33,4 +35,6 @@ void zelClearLayers() {
   std::memset(terrainAdapt, 0, sizeof terrainAdapt);
   std::memset(terrainTexCoord, 0, sizeof terrainTexCoord);
   std::memset(terrainWeight, 0, sizeof terrainWeight);
+  std::memset(terrainFlow, 0, sizeof terrainFlow);
+  std::memset(terrainSediment, 0, sizeof terrainSediment);
 }

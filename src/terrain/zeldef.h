@@ -45,6 +45,14 @@ struct deposition_map {
   float r, g, b;                // colour painted
 };
 
+// Colour rule painting by one erosion layer: the colour fades in as the
+// layer's value goes from lo to hi (flow on a logarithmic scale).
+struct zelErosionColor {
+  bool on;
+  float r, g, b;
+  float lo, hi;
+};
+
 // Height band in which a plant kind grows.
 struct zelVegeGrowLayer {
   float hiZ, loZ;
@@ -94,6 +102,8 @@ extern float terrainVeg[MAXTERR][MAXTERR];       // plant height on the vertex
 extern bool terrainAdapt[MAXTERR][MAXTERR];      // vertex in the adaptive mesh
 extern zelTX terrainTexCoord[MAXTERR][MAXTERR];  // texture coordinates
 extern uint8_t terrainWeight[MAXTERR][MAXTERR];  // importance 0..255
+extern float terrainFlow[MAXTERR][MAXTERR];      // droplets that passed the vertex
+extern float terrainSediment[MAXTERR][MAXTERR];  // net height the droplets left (< 0: eroded)
 
 // X(type, name, default): every resettable global with its built-in default.
 #define ZEL_STATE(X)                                                                     \
@@ -132,6 +142,24 @@ extern uint8_t terrainWeight[MAXTERR][MAXTERR];  // importance 0..255
   X(int, currTColorLayers, {0})                                                          \
   X(std::array<deposition_map ZEL_COMMA ZEL_MAX_DEP_MAPS>, zelDepMaps, {})                   \
   X(int, currdepmaps, {0})                                                               \
+  /* erosion colour rules (flow: droplets per released droplet and vertex) */            \
+  X(zelErosionColor, zelFlowCol, {false, 0.12f, 0.2f, 0.15f, 60.0f, 400.0f})               \
+  X(zelErosionColor, zelSedimentCol, {false, 0.78f, 0.68f, 0.45f, 0.3f, 2.0f})            \
+  /* droplet and thermal erosion (Erosion section) */                                    \
+  X(float, zelDropInertia, {0.3f})      /* share of the old direction kept, 0..1 */      \
+  X(float, zelDropCapacity, {1.0f})     /* sediment per unit of slope, speed, water */   \
+  X(float, zelDropMinSlope, {0.01f})    /* capacity floor on flat ground */              \
+  X(float, zelDropErosion, {0.3f})      /* share of the free capacity taken, 0..1 */     \
+  X(float, zelDropDeposition, {0.5f})   /* share of the excess dropped, 0..1 */          \
+  X(float, zelDropEvaporation, {0.02f}) /* share of the water lost per step, 0..1 */     \
+  X(float, zelDropGravity, {4.0f})                                                       \
+  X(float, zelDropStartSpeed, {1.0f})                                                    \
+  X(float, zelDropStartWater, {1.0f})                                                    \
+  X(int, zelDropLifetime, {50})         /* steps of one cell each */                     \
+  X(int, zelDropRadius, {2})            /* erosion brush radius, vertices */             \
+  X(float, zelTalusAngle, {38.0f})      /* degrees; steeper material slides */           \
+  X(float, zelThermalRate, {0.5f})      /* share of the excess moved per iteration */    \
+  X(float, zelDropDensity, {0.0f})      /* droplets released per vertex since cleared */ \
   /* shadows */                                                                          \
   X(float, zelShadowsPrec, {60.0f})                                                      \
   X(float, zelShadowMaxDist, {0.0f})                                                     \
@@ -184,6 +212,8 @@ extern uint8_t terrainWeight[MAXTERR][MAXTERR];  // importance 0..255
   X(std::array<bool ZEL_COMMA ZEL_VEG_KINDS>, vegeLayers, {})                                \
   /* export */                                                                           \
   X(zelXCMparams, XCpar, {})                                                             \
+  X(int, zelExportLod, {1})        /* mesh export step, vertices */                      \
+  X(bool, BzelExportShadows, {true}) /* colour exports darkened by the shadows */        \
   /* perturbation area of menus and keys; the edit pointer */                            \
   X(int, pUrange, {10})                                                                  \
   X(int, pVrange, {10})                                                                  \
@@ -263,7 +293,8 @@ extern uint8_t terrainWeight[MAXTERR][MAXTERR];  // importance 0..255
   X(bool, BzelInfo, {false})                                                             \
   X(bool, BzelMotionLock, {false})                                                       \
   X(bool, BzelRedrawLock, {false})                                                       \
-  X(bool, BzelCamTumble, {false})
+  X(bool, BzelCamTumble, {false})                                                        \
+  X(bool, BzelHMErosion, {false})      /* height map shows flow and sediment */
 
 #define ZEL_COMMA ,
 #define ZEL_DECLARE(type, name, ...) extern type name;

@@ -52,6 +52,21 @@ void zelPendingLayerProcesses() {
     if (!DL_control[L].completed) zelProcessLayer(L);
 }
 
+static bool zelAnyLayerPending() {
+  for (const zelLayerControl& c : DL_control)
+    if (!c.completed) return true;
+  return false;
+}
+
+bool zelCompletePendingLayers() {
+  // Each layer needs at most its stride plus one passes; a completed shadow
+  // layer restarts the colours once: twice the sum of all strides is ample.
+  long long bound = 4;
+  for (int L = 0; L < ZEL_LAYERS; L++) bound += 2LL * (zelLayerStride(L) + 1);
+  for (long long i = 0; i < bound && zelAnyLayerPending(); i++) zelPendingLayerProcesses();
+  return !zelAnyLayerPending();
+}
+
 // (P - currPass - 1) / P during a computation; 0 while idle or before the first tick.
 float zelGetLayerProgress(int L) {
   const zelLayerControl& c = DL_control[L];

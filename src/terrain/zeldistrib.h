@@ -21,5 +21,9 @@ bool zelIsCompleted(int L);
 void zelProcessLayer(int L);
 void zelPendingLayerProcesses();
 float zelGetLayerProgress(int L);
+// Runs the pending layers pass by pass, as the timer would, until every one is
+// idle (a completed shadow layer starting the colours again included); false
+// when they are still pending after a bound of passes.
+bool zelCompletePendingLayers();
 int zelLayerStride(int L);  // maxPass, or 1 when never set (a stride of 0 would never advance)
 int zelPassesFromPercent(float p);  // "DistributedComputation" percentage to a pass count

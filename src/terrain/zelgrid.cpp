@@ -4,6 +4,7 @@
 #include "core/zellog.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
+#include "terrain/zelerode.h"
 
 static void zelPlaceOnGrid(float us, float vs) {
   for (int u = 0; u < MAXTERR; u++)
@@ -18,6 +19,7 @@ void zelInitTerrain(float ustep, float vstep) {
   zelInitTerrainNormals();
   zelInitTerrShadows();
   zelInitTerrainVeg();
+  zelInitErosionLayers();  // a new land has no water history
   zelPlaceOnGrid(ustep, vstep);
   for (int u = 0; u < MAXTERR; u++)
     for (int v = 0; v < MAXTERR; v++) terrain[u][v].z = 0;

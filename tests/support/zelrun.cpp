@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,10 +35,14 @@ static std::string makeRunDir(const zelRunRequest& req) {
   if (!dir) return "";
 #ifdef ZEL_TEST_DATA
   std::error_code ec;
-  if (fs::is_directory(ZEL_TEST_DATA))
+  if (req.copyData && fs::is_directory(ZEL_TEST_DATA))
     fs::copy(ZEL_TEST_DATA, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
 #endif
-  for (const auto& [name, text] : req.files) std::ofstream(fs::path(dir) / name, std::ios::binary) << text;
+  for (const auto& [name, text] : req.files) {
+    std::error_code made;
+    fs::create_directories((fs::path(dir) / name).parent_path(), made);
+    std::ofstream(fs::path(dir) / name, std::ios::binary) << text;
+  }
   return dir;
 }
 
@@ -52,6 +57,11 @@ static std::string makeRunDir(const zelRunRequest& req) {
   dup2(out, 1);
   dup2(err, 2);
   if (!req.withDisplay) unsetenv("DISPLAY");
+  if (req.fileSizeLimit > 0) {
+    signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec: writes fail with EFBIG
+    struct rlimit limit = {(rlim_t)req.fileSizeLimit, (rlim_t)req.fileSizeLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(req.binary.c_str()));
   for (const std::string& a : req.args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -19,6 +19,8 @@ struct zelRunRequest {
   std::map<std::string, std::string> files;  // extra files written into the run folder
   int timeoutSec = 60;
   bool withDisplay = true;  // false: DISPLAY is removed from the environment
+  bool copyData = true;     // false: the run folder starts empty but for `files`
+  long fileSizeLimit = 0;   // > 0: RLIMIT_FSIZE in bytes for the program, SIGXFSZ ignored
   // Called once while the program runs, after waitSec seconds (if still running).
   double waitSec = 0;
   void (*whileRunning)(int pid, void* ctx) = nullptr;

@@ -14,6 +14,7 @@ void ZelTest::SetUp() {
   zelResetScriptState();
   for (auto& c : DL_control) c = {0, 0, true};
   zelLogCapture(&logText, &outText);
+  zelLogResetErrors();
 }
 
 void ZelTest::TearDown() {

@@ -1,0 +1,10 @@
+// zelheadless: the batch mode, `zelmora --batch`. No window, no display, no
+// OpenGL call: the graphics hooks stay no-ops. It runs the start-up scripts
+// and every --run script exactly as the viewer does, completes every pending
+// incremental layer, writes the --export files and returns the exit status.
+// Strict unless --lenient: after any "ERROR : " line no --export file is
+// written and the status is 1, with a one-line summary on standard error.
+#pragma once
+#include "app/zelcli.h"
+
+int zelRunBatch(const zelCliOptions& opts);

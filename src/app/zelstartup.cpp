@@ -1,0 +1,90 @@
+// zelstartup: start-up steps without OpenGL (see zelstartup.h).
+#include "app/zelstartup.h"
+
+#include "camera/zelcam.h"
+#include "camera/zelphysics.h"
+#include "core/zelfile.h"
+#include "core/zellog.h"
+#include "export/zelexports.h"
+#include "render/zelenv.h"
+#include "script/zelin.h"
+#include "terrain/zeldef.h"
+#include "terrain/zeldistrib.h"
+#include "terrain/zelgrid.h"
+#include "terrain/zelnormals.h"
+
+void zelStartUpScripts(const zelCliOptions& opts) {
+  zelLogOpen("zolv.log");  // without a log the messages still reach standard output
+  zelLogResetErrors();
+  zelSetDataDir(opts.dataDir.c_str());
+  zelInitDistribModule();
+  zelReadInFile(opts.startupScript.c_str(), "INIT");
+  zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
+}
+
+// Values the program starts with whatever the scripts said.
+static void zelOverrideScriptValues() {
+  zelCPoint = {MAXTERR / 2, MAXTERR / 2};
+  tprec = 10;
+  zelShadowCompMode = 3;
+  zelPertFilter = PNONE;
+  tfpar[0] = 1.0f;
+  tfpar[1] = 4.0f;
+}
+
+void zelInitWorld(void (*glSetUp)()) {
+  zelLogOut("Zelmora INIT...\n");
+  if (glSetUp) glSetUp();
+  vegeLayers.fill(true);
+
+  zelInitEnv();
+  zelInitPhysics();
+  zelComputeTerrainNormals();
+  zelInitCamera();
+  zelInitAdapt();
+  zelInitTerrainWeights();
+  zelTerrainUpdateWeights();
+
+  zelOverrideScriptValues();
+  BzelPolyReduct = true;
+  BzelTexture = true;
+  BzelSky = true;
+
+  ortho = 0.1f;
+  uHor = Ustretch * 16;
+  vHor = Vstretch * 16;
+
+  hmx = 0.0f;
+  hmy = 0.0f;
+  hmz = 200.0f;
+  zelHMsize = 0.5f;
+  zelAnimHM = 0.0f;
+  zelAnim3D = 1.0f;
+}
+
+void zelRunCliScripts(const zelCliOptions& opts) {
+  for (const zelRunItem& run : opts.runs) {
+    zelReadInFile(run.file.c_str(), run.script.c_str());
+    zelInitEnv();
+  }
+}
+
+bool zelWriteCliExports(const zelCliOptions& opts) {
+  if (opts.exportLod > 0) zelExportLod = opts.exportLod;
+  if (opts.exportShadows >= 0) BzelExportShadows = opts.exportShadows == 1;
+  bool all = true;
+  for (const zelExportItem& e : opts.exports) {
+    const zelExportFormat* f = zelFindExportFormat(e.format.c_str());
+    if (!f || !zelExportTerrain(*f, e.file.c_str())) all = false;
+  }
+  return all;
+}
+
+bool zelCliStrict(const zelCliOptions& opts) {
+  return (opts.batch || !opts.screenshot.empty()) && !opts.lenient;
+}
+
+std::string zelErrorSummary() {
+  int n = zelLogErrorCount();
+  return std::to_string(n) + (n == 1 ? " error" : " errors") + " (first: " + zelLogFirstError() + ")";
+}

@@ -1,0 +1,27 @@
+// zelstartup: the GL-free steps of start-up, shared by the viewer and the
+// batch mode so both build the same terrain from the same scripts:
+// the log and the start-up scripts, zelInit's world set-up, the --run
+// scripts, and the --export files.
+#pragma once
+#include <string>
+
+#include "app/zelcli.h"
+
+// Opens "zolv.log" (error count reset), sets the data directory, initialises
+// the incremental layers, runs "INIT" from the start-up file, then
+// "DEFAULT_ENVIRONMENT" from "zm_env.txt".
+void zelStartUpScripts(const zelCliOptions& opts);
+// zelInit without OpenGL: the log line, then glSetUp (the viewer's fixed GL
+// state; null in the batch mode), the environment, physics, normals, camera,
+// adaptive mesh and weights, and the values set whatever the scripts said.
+void zelInitWorld(void (*glSetUp)());
+// Each --run script in order, the environment applied again after each.
+void zelRunCliScripts(const zelCliOptions& opts);
+// Applies --export-lod and --export-shadows, then writes each --export file;
+// false when one of them could not be written.
+bool zelWriteCliExports(const zelCliOptions& opts);
+
+// Whether errors make this run fail: batch and screenshot runs, unless --lenient.
+bool zelCliStrict(const zelCliOptions& opts);
+// One line for standard error: the number of "ERROR : " lines and the first.
+std::string zelErrorSummary();

@@ -1,0 +1,32 @@
+// zelexports: the one entry to every terrain export, shared by the script
+// commands, the command-line options of the viewer and the batch mode.
+// Each format has a command-line name ("heightmap") and a script command
+// ("EXPORT_HEIGHTMAP"). An export first completes every pending incremental
+// layer, so the file shows the terrain as it looks once the colours and
+// shadows are done, wherever and whenever the export is asked for.
+#pragma once
+#include <string>
+
+struct zelExportFormat {
+  const char* name;     // command-line name
+  const char* command;  // script command
+  const char* what;     // what the file holds, for the messages
+  bool (*write)(const char* path, std::string* why);
+};
+
+// False: every export is refused with an error line. For harnesses that run
+// arbitrary scripts (fuzzing), which must not write files named by their input.
+extern bool zelExportsEnabled;
+
+extern const zelExportFormat zelExportFormats[];
+extern const int zelExportFormatCount;
+
+// nullptr when no format has that name or command.
+const zelExportFormat* zelFindExportFormat(const char* name);
+const zelExportFormat* zelFindExportCommand(const char* command);
+// The command-line names, separated by ", ".
+std::string zelExportFormatNames();
+
+// Completes the pending layers and writes the file; logs "... saved in '...'."
+// or one "ERROR : ..." line with the reason, and says whether it was written.
+bool zelExportTerrain(const zelExportFormat& format, const char* path);

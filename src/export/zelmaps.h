@@ -1,0 +1,52 @@
+// zelmaps: the terrain as images for game engines, 3D tools and GIS: height
+// maps (16-bit greyscale PNG, raw 16-bit little-endian, 32-bit float EXR),
+// the colour map and the normal map (8-bit RGB PNG).
+//
+// Every map has one pixel per grid vertex, MAXTERR x MAXTERR, and is laid out
+// as the land seen from above with +y (north) up: column c holds u = c (x grows
+// to the right) and row r, counted from the top, holds v = MAXTERR-1-r. So grid
+// vertex (0, 0) is the bottom-left pixel, the first pixel of the last row.
+//
+// The 16-bit maps map the lowest height of the terrain to 0 and the highest to
+// 65535; the side file PATH.json holds that range, the grid spacing and size.
+//
+// Writers write a temporary file and rename it into place (core/zelfile), so
+// a failed export leaves whatever stood at the path untouched. Each returns
+// false with the reason in *why.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "terrain/zeldef.h"
+
+// Grid index v shown in image row `row` (counted from the top), and back.
+constexpr int zelMapRowV(int row) { return MAXTERR - 1 - row; }
+
+struct zelHeightRange {
+  float min, max;  // lowest and highest vertex height; both 0 for an empty range
+};
+zelHeightRange zelMeasureHeights();
+// h mapped onto 0 .. 65535 over the range, rounded; 0 when the range is empty.
+uint16_t zelHeightToU16(float h, const zelHeightRange& r);
+
+// The colour of vertex (u, v) as drawn, clamped to 0 .. 1: the vertex colour
+// with the shadow darkening (`shadows`) or without it, whichever the colour
+// layer was computed with.
+grgba zelShownColor(int u, int v, bool shadows);
+// The unit normal of vertex (u, v); straight up when it has no length.
+zelv3 zelUnitNormal(int u, int v);
+
+bool zelExportHeightPNG16(const char* path, std::string* why);
+bool zelExportHeightRaw16(const char* path, std::string* why);
+bool zelExportHeightEXR(const char* path, std::string* why);
+bool zelExportColorPNG(const char* path, bool shadows, std::string* why);
+bool zelExportNormalPNG(const char* path, std::string* why);
+
+// Runs write on a temporary file beside path and renames it into place when
+// write and the final flush succeed; otherwise removes it and gives the reason.
+bool zelWriteFileSafely(const char* path, const std::function<bool(FILE*, std::string*)>& write,
+                        std::string* why);
+// The same for a block of bytes written as it is.
+bool zelWriteBytesFile(const char* path, const void* bytes, size_t size, std::string* why);

@@ -1,0 +1,230 @@
+// zelmesh: binary glTF and Wavefront OBJ meshes of the terrain (see zelmesh.h).
+// Depends on the grid layers, the colour and normal helpers and safe writing
+// of zelmaps, and tinygltf for the glTF container.
+#include "export/zelmesh.h"
+
+#include <tiny_gltf.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+
+#include "export/zelmaps.h"
+
+constexpr int M = MAXTERR;
+
+std::vector<int> zelMeshLines(int step) {
+  if (step < 1) step = 1;
+  std::vector<int> lines;
+  for (long long i = 0; i < M; i += step) lines.push_back((int)i);
+  if (lines.back() != M - 1) lines.push_back(M - 1);
+  return lines;
+}
+
+zelTX zelMeshTexCoord(int u, int v) {
+  return {(float)((u + 0.5) / M), (float)((zelMapRowV(v) + 0.5) / M)};
+}
+
+namespace {
+
+// The vertex attributes and triangles of one mesh, in glTF's frame.
+struct zelMeshData {
+  std::vector<float> pos, norm, col, tex;  // 3, 3, 4 and 2 floats per vertex
+  std::vector<uint32_t> index;             // 3 per triangle
+  float lo[3], hi[3];                      // bounds of the positions
+};
+
+// Zelmora's z-up (x, y, z) as y-up (x, z, -y).
+void zelPushYUp(std::vector<float>* out, const zelv3& p) {
+  out->push_back(p.x);
+  out->push_back(p.z);
+  out->push_back(-p.y);
+}
+
+void zelFillVertices(zelMeshData* m, const std::vector<int>& lines, bool shadows) {
+  for (int v : lines)
+    for (int u : lines) {
+      zelPushYUp(&m->pos, terrain[u][v]);
+      zelPushYUp(&m->norm, zelUnitNormal(u, v));
+      grgba c = zelShownColor(u, v, shadows);
+      m->col.insert(m->col.end(), {c.r, c.g, c.b, c.a});
+      zelTX t = zelMeshTexCoord(u, v);
+      m->tex.insert(m->tex.end(), {t.u, t.v});
+    }
+}
+
+// Two triangles per cell, counter-clockwise seen from above (+z): u grows
+// along x and v along y, so (a, b), (a+1, b), (a+1, b+1) turns left.
+void zelFillTriangles(zelMeshData* m, int n) {
+  for (int b = 0; b + 1 < n; b++)
+    for (int a = 0; a + 1 < n; a++) {
+      uint32_t i00 = b * n + a, i10 = i00 + 1, i01 = i00 + n, i11 = i01 + 1;
+      m->index.insert(m->index.end(), {i00, i10, i11, i00, i11, i01});
+    }
+}
+
+void zelMeasureBounds(zelMeshData* m) {
+  for (int k = 0; k < 3; k++) m->lo[k] = m->hi[k] = m->pos[k];
+  for (size_t i = 0; i < m->pos.size(); i++) {
+    float x = m->pos[i];
+    int k = (int)(i % 3);
+    if (x < m->lo[k]) m->lo[k] = x;
+    if (x > m->hi[k]) m->hi[k] = x;
+  }
+}
+
+zelMeshData zelBuildMesh(int step, bool shadows) {
+  std::vector<int> lines = zelMeshLines(step);
+  zelMeshData m;
+  size_t n = lines.size();
+  m.pos.reserve(n * n * 3), m.norm.reserve(n * n * 3), m.col.reserve(n * n * 4), m.tex.reserve(n * n * 2);
+  zelFillVertices(&m, lines, shadows);
+  zelFillTriangles(&m, (int)n);
+  zelMeasureBounds(&m);
+  return m;
+}
+
+// ---- glTF ----
+
+// Appends data to the one buffer as a view; returns the view's index.
+template <typename T>
+int zelAddView(tinygltf::Model* model, const std::vector<T>& data, int target) {
+  std::vector<unsigned char>& bytes = model->buffers[0].data;
+  tinygltf::BufferView view;
+  view.buffer = 0;
+  view.byteOffset = bytes.size();
+  view.byteLength = data.size() * sizeof(T);
+  view.target = target;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
+  bytes.insert(bytes.end(), p, p + view.byteLength);
+  model->bufferViews.push_back(view);
+  return (int)model->bufferViews.size() - 1;
+}
+
+int zelAddAccessor(tinygltf::Model* model, int view, int componentType, int type, size_t count) {
+  tinygltf::Accessor a;
+  a.bufferView = view;
+  a.componentType = componentType;
+  a.type = type;
+  a.count = count;
+  model->accessors.push_back(a);
+  return (int)model->accessors.size() - 1;
+}
+
+int zelAddFloats(tinygltf::Model* model, const std::vector<float>& data, int type, int perVertex) {
+  int view = zelAddView(model, data, TINYGLTF_TARGET_ARRAY_BUFFER);
+  return zelAddAccessor(model, view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, data.size() / perVertex);
+}
+
+// A plain rough, non-metallic surface whose colour comes from the vertices.
+int zelAddMaterial(tinygltf::Model* model) {
+  tinygltf::Material mat;
+  mat.name = "terrain";
+  mat.pbrMetallicRoughness.metallicFactor = 0.0;
+  mat.pbrMetallicRoughness.roughnessFactor = 1.0;
+  model->materials.push_back(mat);
+  return 0;
+}
+
+tinygltf::Model zelBuildModel(const zelMeshData& m) {
+  tinygltf::Model model;
+  model.asset.version = "2.0";
+  model.asset.generator = "Zelmora";
+  model.buffers.resize(1);
+  tinygltf::Primitive prim;
+  prim.mode = TINYGLTF_MODE_TRIANGLES;
+  prim.attributes["POSITION"] = zelAddFloats(&model, m.pos, TINYGLTF_TYPE_VEC3, 3);
+  model.accessors.back().minValues = {m.lo[0], m.lo[1], m.lo[2]};
+  model.accessors.back().maxValues = {m.hi[0], m.hi[1], m.hi[2]};
+  prim.attributes["NORMAL"] = zelAddFloats(&model, m.norm, TINYGLTF_TYPE_VEC3, 3);
+  prim.attributes["COLOR_0"] = zelAddFloats(&model, m.col, TINYGLTF_TYPE_VEC4, 4);
+  prim.attributes["TEXCOORD_0"] = zelAddFloats(&model, m.tex, TINYGLTF_TYPE_VEC2, 2);
+  int indexView = zelAddView(&model, m.index, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+  prim.indices = zelAddAccessor(&model, indexView, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
+                                m.index.size());
+  prim.material = zelAddMaterial(&model);
+  tinygltf::Mesh mesh;
+  mesh.name = "terrain";
+  mesh.primitives.push_back(prim);
+  model.meshes.push_back(mesh);
+  tinygltf::Node node;
+  node.name = "terrain";
+  node.mesh = 0;
+  model.nodes.push_back(node);
+  tinygltf::Scene scene;
+  scene.nodes.push_back(0);
+  model.scenes.push_back(scene);
+  model.defaultScene = 0;
+  return model;
+}
+
+// ---- OBJ ----
+
+// Appends floats in their shortest exact decimal form, separated by blanks.
+void zelAppendFloats(std::string* line, const char* tag, std::initializer_list<float> values) {
+  line->append(tag);
+  char buf[32];
+  for (float x : values) {
+    std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x);
+    line->push_back(' ');
+    line->append(buf, r.ptr);
+  }
+  line->push_back('\n');
+}
+
+// Chunks of text go to the file once they are large.
+bool zelFlushChunk(FILE* fp, std::string* chunk, bool force) {
+  if (!force && chunk->size() < (1u << 20)) return true;
+  bool ok = std::fwrite(chunk->data(), 1, chunk->size(), fp) == chunk->size();
+  chunk->clear();
+  return ok;
+}
+
+bool zelWriteOBJ(FILE* fp, const zelMeshData& m, int step) {
+  size_t n = m.pos.size() / 3;
+  std::string t;
+  t += "# Zelmora terrain, " + std::to_string(M) + " x " + std::to_string(M) + " vertices, step " +
+       std::to_string(step) + ".\n# Y up: Zelmora's (x, y, z) is written as (x, z, -y).\n"
+       "# v: position and colour (r g b); vt: place on the exported maps; vn: unit normal.\no terrain\n";
+  bool ok = true;
+  for (size_t i = 0; i < n && ok; i++) {
+    const float* p = &m.pos[3 * i];
+    const float* c = &m.col[4 * i];
+    zelAppendFloats(&t, "v", {p[0], p[1], p[2], c[0], c[1], c[2]});
+    ok = zelFlushChunk(fp, &t, false);
+  }
+  // OBJ texture coordinates start at the bottom of the image.
+  for (size_t i = 0; i < n && ok; i++, ok = zelFlushChunk(fp, &t, false))
+    zelAppendFloats(&t, "vt", {m.tex[2 * i], 1.0f - m.tex[2 * i + 1]});
+  for (size_t i = 0; i < n && ok; i++, ok = zelFlushChunk(fp, &t, false))
+    zelAppendFloats(&t, "vn", {m.norm[3 * i], m.norm[3 * i + 1], m.norm[3 * i + 2]});
+  for (size_t i = 0; i + 2 < m.index.size() && ok; i += 3, ok = zelFlushChunk(fp, &t, false)) {
+    t += "f";
+    for (int k = 0; k < 3; k++) {
+      std::string idx = std::to_string(m.index[i + k] + 1);
+      t += " " + idx + "/" + idx + "/" + idx;
+    }
+    t += "\n";
+  }
+  return ok && zelFlushChunk(fp, &t, true);
+}
+
+}  // namespace
+
+bool zelExportGLB(const char* path, int step, bool shadows, std::string* why) {
+  tinygltf::Model model = zelBuildModel(zelBuildMesh(step, shadows));
+  std::ostringstream glb;
+  tinygltf::TinyGLTF writer;
+  if (!writer.WriteGltfSceneToStream(&model, glb, false, true)) {
+    *why = "the glTF writer failed";
+    return false;
+  }
+  const std::string bytes = glb.str();
+  return zelWriteBytesFile(path, bytes.data(), bytes.size(), why);
+}
+
+bool zelExportOBJ(const char* path, int step, bool shadows, std::string* why) {
+  zelMeshData m = zelBuildMesh(step, shadows);
+  return zelWriteFileSafely(path, [&](FILE* fp, std::string*) { return zelWriteOBJ(fp, m, step); }, why);
+}

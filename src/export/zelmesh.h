@@ -1,0 +1,27 @@
+// zelmesh: the terrain as a triangle mesh, in binary glTF (.glb, through
+// tinygltf) and in Wavefront OBJ.
+//
+// The mesh takes the grid lines 0, step, 2 step, ... and always the last one,
+// MAXTERR-1, in both directions, so it spans the whole terrain at any step.
+// Both files are Y-up, as glTF requires and most OBJ importers assume:
+// Zelmora's (x, y, z) is written as (x, z, -y), so heights become +Y and
+// Zelmora's north (+y) becomes -Z. Positions are the vertices' own floats,
+// jitter included. Per vertex: position, unit normal, colour as drawn (0 .. 1,
+// with or without the shadow darkening) and texture coordinates that drape the
+// colour, normal or height map of zelmaps over the mesh, every vertex at the
+// centre of its own pixel. Triangles are counter-clockwise seen from above.
+// One primitive, indexed with 32-bit indices.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "terrain/zeldef.h"
+
+// The grid lines a mesh of this step takes (a step below 1 counts as 1).
+std::vector<int> zelMeshLines(int step);
+
+// glTF texture coordinate of grid vertex (u, v): origin at the top-left of the map.
+zelTX zelMeshTexCoord(int u, int v);
+
+bool zelExportGLB(const char* path, int step, bool shadows, std::string* why);
+bool zelExportOBJ(const char* path, int step, bool shadows, std::string* why);

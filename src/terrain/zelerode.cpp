@@ -1,0 +1,383 @@
+// zelerode: droplet and thermal erosion, their layers, colours and measures
+// (see zelerode.h). Depends on the grid layers and settings (zeldef) and the
+// random generator (two draws per droplet, nothing else draws).
+#include "terrain/zelerode.h"
+
+#include <cmath>
+#include <cstring>  // memset
+
+#include "core/zelrng.h"
+
+zelDropStats zelLastDropRun;
+zelThermalStats zelLastThermalRun;
+
+constexpr int M = MAXTERR;
+constexpr int ZEL_START_STEPS = 256;  // start positions per cell along each axis
+
+// Clamps to lo..hi; a NaN gives lo.
+static double zelClampD(double x, double lo, double hi) {
+  if (!(x >= lo)) return lo;
+  return x > hi ? hi : x;
+}
+
+static int zelClampI(int x, int lo, int hi) { return x < lo ? lo : x > hi ? hi : x; }
+
+// The droplet settings of one run, in their valid ranges.
+struct zelDropParams {
+  double inertia, capacity, minSlope, erosion, deposition, evaporation, gravity, speed0, water0;
+  int lifetime, radius;
+};
+
+static zelDropParams zelDropSettings() {
+  zelDropParams p;
+  p.inertia = zelClampD(zelDropInertia, 0, 1);
+  p.capacity = zelClampD(zelDropCapacity, 0, 1e6);
+  p.minSlope = zelClampD(zelDropMinSlope, 0, 1e6);
+  p.erosion = zelClampD(zelDropErosion, 0, 1);
+  p.deposition = zelClampD(zelDropDeposition, 0, 1);
+  p.evaporation = zelClampD(zelDropEvaporation, 0, 1);
+  p.gravity = zelClampD(zelDropGravity, 0, 1e6);
+  p.speed0 = zelClampD(zelDropStartSpeed, 0, 1e6);
+  p.water0 = zelClampD(zelDropStartWater, 0, 1e6);
+  p.lifetime = zelClampI(zelDropLifetime, 0, ZEL_MAX_DROP_LIFETIME);
+  p.radius = zelClampI(zelDropRadius, 0, ZEL_MAX_DROP_RADIUS);
+  return p;
+}
+
+// ---- brush: vertices within the radius, weight falling linearly to 0 at it ----
+
+struct zelBrushTap {
+  int du, dv;
+  double w;  // weights sum to 1 over the whole brush
+};
+static zelBrushTap zelBrush[(2 * ZEL_MAX_DROP_RADIUS + 1) * (2 * ZEL_MAX_DROP_RADIUS + 1)];
+static int zelBrushTaps = 0;
+static int zelBrushRadius = -1;
+
+static void zelBuildBrush(int r) {
+  if (r == zelBrushRadius) return;
+  zelBrushRadius = r;
+  zelBrushTaps = 0;
+  double sum = 0;
+  for (int du = -r; du <= r; du++)
+    for (int dv = -r; dv <= r; dv++) {
+      double d = std::sqrt((double)(du * du + dv * dv));
+      double w = r == 0 ? 1.0 : r - d;
+      if (w <= 0) continue;
+      zelBrush[zelBrushTaps++] = {du, dv, w};
+      sum += w;
+    }
+  for (int i = 0; i < zelBrushTaps; i++) zelBrush[i].w /= sum;
+}
+
+// ---- height access; every change goes through zelAddHeight ----
+
+static bool zelIsInGrid(int u, int v) { return u >= 0 && v >= 0 && u < M && v < M; }
+static bool zelInsideCells(double x, double y) { return x >= 0 && y >= 0 && x < M - 1 && y < M - 1; }
+
+// The droplets work on a dense copy of the heights (a third of the memory of
+// the vertex positions, so more of it stays in the cache); zelLoadHeights and
+// zelStoreHeights bracket every run, and the store adds the net change of
+// each vertex to the sediment layer.
+static float zelH[M][M];
+
+static void zelLoadHeights() {
+  for (int u = 0; u < M; u++)
+    for (int v = 0; v < M; v++) zelH[u][v] = terrain[u][v].z;
+}
+
+static void zelStoreHeights() {
+  for (int u = 0; u < M; u++)
+    for (int v = 0; v < M; v++) {
+      float& z = terrain[u][v].z;
+      terrainSediment[u][v] = (float)(terrainSediment[u][v] + ((double)zelH[u][v] - z));
+      z = zelH[u][v];
+    }
+}
+
+// Adds to one height; returns the change the float height really took.
+static double zelAddHeight(int u, int v, double amount) {
+  float& z = zelH[u][v];
+  float old = z;
+  z = (float)(old + amount);
+  return (double)z - old;
+}
+
+// Bilinear height at (x, y) inside the cells, and its gradient.
+static double zelSample(double x, double y, double* gx, double* gy) {
+  int i = (int)x, j = (int)y;
+  double fx = x - i, fy = y - j;
+  double h00 = zelH[i][j], h10 = zelH[i + 1][j];
+  double h01 = zelH[i][j + 1], h11 = zelH[i + 1][j + 1];
+  *gx = (h10 - h00) * (1 - fy) + (h11 - h01) * fy;
+  *gy = (h01 - h00) * (1 - fx) + (h11 - h10) * fx;
+  return (h00 * (1 - fx) + h10 * fx) * (1 - fy) + (h01 * (1 - fx) + h11 * fx) * fy;
+}
+
+// Bilinear height alone.
+static double zelHeightAt(double x, double y) {
+  int i = (int)x, j = (int)y;
+  double fx = x - i, fy = y - j;
+  double h00 = zelH[i][j], h10 = zelH[i + 1][j];
+  double h01 = zelH[i][j + 1], h11 = zelH[i + 1][j + 1];
+  return (h00 * (1 - fx) + h10 * fx) * (1 - fy) + (h01 * (1 - fx) + h11 * fx) * fy;
+}
+
+// Drops an amount on the four corners of the cell of (x, y), bilinearly.
+static double zelDepositAt(double x, double y, double amount) {
+  int i = (int)x, j = (int)y;
+  double fx = x - i, fy = y - j;
+  return zelAddHeight(i, j, amount * (1 - fx) * (1 - fy)) + zelAddHeight(i + 1, j, amount * fx * (1 - fy)) +
+         zelAddHeight(i, j + 1, amount * (1 - fx) * fy) + zelAddHeight(i + 1, j + 1, amount * fx * fy);
+}
+
+// Applies an amount with the brush centred on the vertex nearest (x, y); at
+// the border the taps outside are dropped and the others weigh more. With a
+// floor, no vertex is taken below it (erosion never digs under the droplet).
+// Returns the height change, summed.
+static double zelBrushAt(double x, double y, double amount, bool erode, double floor) {
+  int cu = (int)(x + 0.5), cv = (int)(y + 0.5), r = zelBrushRadius;
+  bool edge = cu < r || cv < r || cu > M - 1 - r || cv > M - 1 - r;
+  double scale = 1;
+  if (edge) {
+    double inside = 0;
+    for (int k = 0; k < zelBrushTaps; k++)
+      if (zelIsInGrid(cu + zelBrush[k].du, cv + zelBrush[k].dv)) inside += zelBrush[k].w;
+    scale = 1 / inside;
+  }
+  double total = 0;
+  for (int k = 0; k < zelBrushTaps; k++) {
+    int u = cu + zelBrush[k].du, v = cv + zelBrush[k].dv;
+    if (edge && !zelIsInGrid(u, v)) continue;
+    double share = amount * zelBrush[k].w * scale;
+    if (erode) {
+      double room = (double)zelH[u][v] - floor;
+      if (room <= 0) continue;
+      total += zelAddHeight(u, v, -(share < room ? share : room));
+    } else {
+      total += zelAddHeight(u, v, share);
+    }
+  }
+  return total;
+}
+
+// ---- droplets ----
+
+struct zelDrop {
+  double x, y, dx, dy, speed, water, sediment;
+};
+
+// One step: move one cell downhill, then erode or deposit at the cell left.
+// Returns false when the droplet has left the grid or cannot move.
+static bool zelDropStep(zelDrop& d, const zelDropParams& p) {
+  terrainFlow[(int)(d.x + 0.5)][(int)(d.y + 0.5)] += 1.0f;
+  double gx, gy;
+  double h = zelSample(d.x, d.y, &gx, &gy);
+  d.dx = d.dx * p.inertia - gx * (1 - p.inertia);
+  d.dy = d.dy * p.inertia - gy * (1 - p.inertia);
+  double len = std::sqrt(d.dx * d.dx + d.dy * d.dy);
+  if (!(len > 1e-12)) return false;  // flat and still: it stays where it is
+  double ox = d.x, oy = d.y;
+  d.dx /= len, d.dy /= len;
+  d.x += d.dx, d.y += d.dy;
+  if (!zelInsideCells(d.x, d.y)) {
+    zelLastDropRun.dropletsOff++;
+    zelLastDropRun.carriedOff += d.sediment;
+    zelLastDropRun.waterOff += d.water;
+    d.sediment = 0;
+    return false;
+  }
+  double nh = zelHeightAt(d.x, d.y);
+  double dh = nh - h;
+  double capacity = (-dh > p.minSlope ? -dh : p.minSlope) * d.speed * d.water * p.capacity;
+  if (dh > 0 || d.sediment > capacity) {
+    double amount = dh > 0 ? (dh < d.sediment ? dh : d.sediment) : (d.sediment - capacity) * p.deposition;
+    double done = zelDepositAt(ox, oy, amount);
+    d.sediment -= done;
+    zelLastDropRun.deposited += done;
+  } else {
+    double want = (capacity - d.sediment) * p.erosion;
+    double taken = -zelBrushAt(ox, oy, want < -dh ? want : -dh, true, nh);
+    d.sediment += taken;
+    zelLastDropRun.eroded += taken;
+  }
+  double v2 = d.speed * d.speed - dh * p.gravity;
+  d.speed = v2 > 0 ? std::sqrt(v2) : 0;
+  d.water *= 1 - p.evaporation;
+  return true;
+}
+
+// False when (x, y) lies outside the grid's cells: no droplet then.
+static bool zelRunDroplet(double x, double y, const zelDropParams& p) {
+  if (!zelInsideCells(x, y)) return false;
+  zelDrop d = {x, y, 0, 0, p.speed0, p.water0, 0};
+  zelLastDropRun.droplets++;
+  zelLastDropRun.waterReleased += d.water;
+  bool alive = true;
+  for (int step = 0; step < p.lifetime && alive; step++) alive = zelDropStep(d, p);
+  if (d.sediment > 0) {  // its load stays where it ended, spread by the brush
+    double done = zelBrushAt(d.x, d.y, d.sediment, false, 0);
+    d.sediment -= done;
+    zelLastDropRun.deposited += done;
+  }
+  zelLastDropRun.residue += d.sediment;
+  return true;
+}
+
+void zelErosionDroplet(double x, double y) {
+  zelDropParams p = zelDropSettings();
+  zelBuildBrush(p.radius);
+  zelLoadHeights();
+  bool ran = zelRunDroplet(x, y, p);
+  zelStoreHeights();
+  if (ran) zelDropDensity = (float)(zelDropDensity + 1.0 / ((double)M * M));
+}
+
+void zelHydraulicErosion(long long droplets) {
+  zelDropParams p = zelDropSettings();
+  zelBuildBrush(p.radius);
+  zelLastDropRun = {};
+  const unsigned span = (M - 1) * ZEL_START_STEPS;
+  zelLoadHeights();
+  for (long long n = 0; n < droplets; n++) {
+    double x = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
+    double y = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
+    zelRunDroplet(x, y, p);
+  }
+  zelStoreHeights();
+  if (droplets > 0) zelDropDensity = (float)(zelDropDensity + (double)droplets / ((double)M * M));
+}
+
+void zelInitErosionLayers() {
+  std::memset(terrainFlow, 0, sizeof terrainFlow);
+  std::memset(terrainSediment, 0, sizeof terrainSediment);
+  zelDropDensity = 0;
+}
+
+// ---- thermal erosion ----
+
+static const int zelNbU[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+static const int zelNbV[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+
+// Spreads the slide of one vertex over its neighbours in the scratch grid;
+// returns the height it gives away.
+static double zelSlide(int u, int v, const double* limit, double rate, float (*delta)[M]) {
+  double z = terrain[u][v].z, excess[8], sum = 0, most = 0;
+  for (int n = 0; n < 8; n++) {
+    int uu = u + zelNbU[n], vv = v + zelNbV[n];
+    excess[n] = 0;
+    if (!zelIsInGrid(uu, vv)) continue;
+    double e = z - terrain[uu][vv].z - limit[n];
+    if (e <= ZEL_TALUS_EPS) continue;
+    excess[n] = e;
+    sum += e;
+    if (e > most) most = e;
+  }
+  if (sum == 0) return 0;
+  double give = rate * most * 0.5;  // half the steepest excess closes it at rate 1
+  delta[u][v] = (float)(delta[u][v] - give);
+  for (int n = 0; n < 8; n++)
+    if (excess[n] > 0) {
+      float& to = delta[u + zelNbU[n]][v + zelNbV[n]];
+      to = (float)(to + give * excess[n] / sum);
+    }
+  return give;
+}
+
+int zelThermalErosion(int iterations) {
+  static float delta[M][M];
+  double tanTalus = std::tan(zelClampD(zelTalusAngle, 0, 89.9) * 3.141592653589793 / 180.0);
+  double rate = zelClampD(zelThermalRate, 0, 1);
+  double su = std::fabs((double)Ustretch), sv = std::fabs((double)Vstretch);
+  if (!(su > 1e-6)) su = 1e-6;
+  if (!(sv > 1e-6)) sv = 1e-6;
+  double sd = std::sqrt(su * su + sv * sv);
+  const double dist[8] = {su, su, sv, sv, sd, sd, sd, sd};
+  double limit[8];
+  for (int n = 0; n < 8; n++) limit[n] = tanTalus * dist[n];
+  zelLastThermalRun = {};
+  for (int it = 0; it < iterations; it++) {
+    std::memset(delta, 0, sizeof delta);
+    double moved = 0;
+    for (int u = 0; u < M; u++)
+      for (int v = 0; v < M; v++) moved += zelSlide(u, v, limit, rate, delta);
+    if (moved == 0) break;
+    for (int u = 0; u < M; u++)
+      for (int v = 0; v < M; v++) terrain[u][v].z = (float)(terrain[u][v].z + (double)delta[u][v]);
+    zelLastThermalRun.iterations++;
+    zelLastThermalRun.moved += moved;
+  }
+  return zelLastThermalRun.iterations;
+}
+
+// ---- colours ----
+
+// 0 at or below lo, 1 at or above hi, linear between; a step at lo when hi <= lo.
+static double zelRamp(double x, double lo, double hi) {
+  if (!(x > lo)) return 0;
+  if (!(hi > lo) || x >= hi) return 1;
+  return (x - lo) / (hi - lo);
+}
+
+static double zelFlowRamp(int u, int v, double lo, double hi) {
+  auto logScale = [](double f) { return std::log(1 + (f > 0 ? f : 0)); };
+  return zelRamp(logScale(zelRelativeFlow(u, v)), logScale(lo), logScale(hi));
+}
+
+static void zelBlend(grgba& c, double r, double g, double b, double t) {
+  if (!(t > 0)) return;
+  c.r = (float)(c.r + (r - c.r) * t);
+  c.g = (float)(c.g + (g - c.g) * t);
+  c.b = (float)(c.b + (b - c.b) * t);
+}
+
+double zelRelativeFlow(int u, int v) {
+  if (!(zelDropDensity > 0)) return 0;
+  return terrainFlow[u][v] / (double)zelDropDensity;
+}
+
+void zelErosionTint(grgba& c, int u, int v) {
+  const zelErosionColor& f = zelFlowCol;
+  if (f.on) zelBlend(c, f.r, f.g, f.b, zelFlowRamp(u, v, f.lo, f.hi));
+  const zelErosionColor& s = zelSedimentCol;
+  if (s.on) zelBlend(c, s.r, s.g, s.b, zelRamp(terrainSediment[u][v], s.lo, s.hi));
+}
+
+grgba zelErosionMapColor(int u, int v, float grey) {
+  double g = 0.15 + 0.6 * zelClampD(grey, 0, 1);
+  grgba c = {(float)g, (float)g, (float)g, 1.0f};
+  double s = terrainSediment[u][v], top = zelSedimentCol.hi > 0 ? zelSedimentCol.hi : 1.0;
+  if (s > 0)
+    zelBlend(c, 0.95, 0.8, 0.2, 0.6 * zelRamp(s, 0, top));
+  else
+    zelBlend(c, 0.75, 0.15, 0.1, 0.6 * zelRamp(-s, 0, top));
+  zelBlend(c, 0.1, 0.4, 1.0, zelFlowRamp(u, v, zelFlowCol.lo, zelFlowCol.hi));
+  return c;
+}
+
+// ---- measures ----
+
+int zelCountPits() {
+  int pits = 0;
+  for (int u = 1; u < M - 1; u++)
+    for (int v = 1; v < M - 1; v++) {
+      float z = terrain[u][v].z;
+      bool lowest = true;
+      for (int n = 0; n < 8 && lowest; n++) lowest = z < terrain[u + zelNbU[n]][v + zelNbV[n]].z;
+      pits += lowest;
+    }
+  return pits;
+}
+
+double zelMeanSlopeAngle() {
+  double su = 2.0 * (Ustretch != 0 ? std::fabs((double)Ustretch) : 1.0);
+  double sv = 2.0 * (Vstretch != 0 ? std::fabs((double)Vstretch) : 1.0);
+  double sum = 0;
+  for (int u = 1; u < M - 1; u++)
+    for (int v = 1; v < M - 1; v++) {
+      double gx = ((double)terrain[u + 1][v].z - terrain[u - 1][v].z) / su;
+      double gy = ((double)terrain[u][v + 1].z - terrain[u][v - 1].z) / sv;
+      sum += std::atan(std::sqrt(gx * gx + gy * gy));
+    }
+  return sum / ((double)(M - 2) * (M - 2)) * 180.0 / 3.141592653589793;
+}

@@ -1,0 +1,65 @@
+// zelerode: water and gravity wear the height field down.
+//  - Droplet (hydraulic) erosion: each droplet starts at a random point drawn
+//    from seedTerr (two draws), runs down the bilinear gradient with inertia,
+//    takes up sediment with a round brush while it carries less than its
+//    capacity (slope x speed x water x zelDropCapacity), drops it where it
+//    carries too much or climbs, evaporates, and ends after zelDropLifetime
+//    steps of one cell (its load is then spread where it stops) or when it
+//    leaves the grid (its load is carried off). Serial and in a fixed order,
+//    so a seed and settings always give the same heights, bit for bit.
+//  - Thermal erosion: material steeper than zelTalusAngle slides to the lower
+//    neighbours, iterated until nothing moves or the count runs out.
+// The droplets count themselves into terrainFlow and record every height they
+// change in terrainSediment (zeldef.h); zelDropDensity keeps the droplets
+// released per vertex so that flow reads the same whatever the droplet count.
+// Settings are clamped to their ranges at each run (a NaN takes the low end).
+#pragma once
+#include "terrain/zeldef.h"
+
+constexpr int ZEL_MAX_DROP_RADIUS = 8;       // brush radius limit, vertices
+constexpr int ZEL_MAX_DROP_LIFETIME = 1000;  // steps
+constexpr float ZEL_TALUS_EPS = 1e-5f;       // excess height below which nothing slides
+
+// Figures of the last droplet run. Mass balance: eroded = deposited +
+// carriedOff + residue, where residue is what float rounding of the heights kept.
+struct zelDropStats {
+  long long droplets;     // released
+  long long dropletsOff;  // that left the grid
+  double eroded;          // height taken from vertices, summed
+  double deposited;       // height added to vertices, summed
+  double carriedOff;      // sediment carried past the border
+  double residue;         // sediment left to rounding (a tiny part of eroded)
+  double waterReleased;   // water of all droplets at their start
+  double waterOff;        // water that left the grid
+};
+extern zelDropStats zelLastDropRun;
+
+// Figures of the last thermal run.
+struct zelThermalStats {
+  int iterations;  // iterations that moved material
+  double moved;    // height moved, summed over iterations
+};
+extern zelThermalStats zelLastThermalRun;
+
+void zelHydraulicErosion(long long droplets);  // random starts from seedTerr
+// One droplet from grid position (x, y) (u and v in vertices); outside the
+// grid it does nothing. Adds to zelLastDropRun without resetting it.
+void zelErosionDroplet(double x, double y);
+int zelThermalErosion(int iterations);         // returns the iterations that moved material
+void zelInitErosionLayers();                   // both layers and zelDropDensity to 0
+
+// Colour rules zelFlowCol and zelSedimentCol applied to a vertex colour;
+// no random draws.
+void zelErosionTint(grgba& c, int u, int v);
+// Height-map colour of a vertex: grey by height (0..1), blue where water
+// flowed, yellow where sediment lies, red where the land was worn away; the
+// scales are those of the two colour rules (lo..hi of the flow, 0..hi of the
+// sediment), whether the rules are on or not.
+grgba zelErosionMapColor(int u, int v, float grey);
+// Relative flow: droplets that passed per droplet released per vertex.
+double zelRelativeFlow(int u, int v);
+
+// Measures of the land: interior vertices lower than all eight neighbours,
+// and the mean slope angle of the interior in degrees (central differences).
+int zelCountPits();
+double zelMeanSlopeAngle();

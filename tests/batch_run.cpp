@@ -1,0 +1,158 @@
+// Guards `zelmora --batch` on a machine without any display: it writes every
+// export of the shipped island script, reads and writes relative to the folder
+// it was started in while --data finds the shipped files, and ends every
+// failure (missing script, unknown script name, unwritable path, full disk,
+// unknown format) with its exit status, one line on standard error, and no
+// damaged or half-written file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/zelpng.h"
+#include "support/zelrun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kIslandFiles[] = {"island_height.png", "island_height.png.json", "island_height.r16",
+                                    "island_height.r16.json", "island_height.exr", "island_color.png",
+                                    "island_normal.png", "island.glb", "island.obj"};
+
+int countLines(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+zelRunRequest batchRun(const char* binary, std::vector<std::string> args) {
+  zelRunRequest req;
+  req.binary = binary;
+  req.withDisplay = false;
+  req.timeoutSec = 120;
+  args.insert(args.begin(), "--batch");
+  req.args = args;
+  return req;
+}
+
+// Files of the run folder whose names contain ".tmp-": left-over temporaries.
+int temporaries(const std::string& dir) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    n += e.path().filename().string().find(".tmp-") != std::string::npos;
+  return n;
+}
+
+}  // namespace
+
+TEST(Batch, ShippedIslandFromAnotherFolderWithoutDisplay) {
+  ASSERT_EQ(std::getenv("DISPLAY"), nullptr) << "the batch tests must run with no display";
+  zelRunRequest req = batchRun(ZEL_BIN_400, {"--data", ZEL_TEST_DATA, "--run", "zm_island.txt", "ISLAND",
+                                             "--export", "heightmap", "out/cli.png"});
+  req.copyData = false;  // an empty folder: the scripts come from --data
+  req.files["out/.keep"] = "";
+  zelRunResult run = zelRun(req);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* f : kIslandFiles) EXPECT_TRUE(fs::is_regular_file(run.dir + "/" + f)) << f;
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  EXPECT_TRUE(zelReadPNG((run.dir + "/island_color.png").c_str(), &w, &h, &rgb));
+  EXPECT_EQ(w, 400);
+  EXPECT_TRUE(fs::is_regular_file(run.dir + "/out/cli.png"));
+  EXPECT_FALSE(fs::exists(run.dir + "/zm_main.txt"));  // read from --data, not copied
+  EXPECT_NE(run.log.find("Terrain binary glTF mesh saved in 'island.glb'."), std::string::npos);
+  EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+  zelRunRemove(run);
+}
+
+// Textures named by a script are found through --data too (a missing one is an error line).
+TEST(Batch, TexturesComeFromTheDataFolder) {
+  zelRunRequest req = batchRun(ZEL_BIN_100, {"--data", ZEL_TEST_DATA, "--run", "zm_env.txt", "SNOW_ENVIRONMENT"});
+  req.copyData = false;
+  zelRunResult run = zelRun(req);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+  zelRunResult without = zelRun([] {
+    zelRunRequest r = batchRun(ZEL_BIN_100, {"--run", "tex.txt", "NEEDS_TEXTURE"});
+    r.files["tex.txt"] = "NEEDS_TEXTURE\nTerrain\nTerrainTextureTGA absent.tga\nEND\nENDSCRIPT\n";
+    return r;
+  }());
+  EXPECT_EQ(without.status, 1);
+  EXPECT_NE(without.err.find("Texture file 'absent.tga' not loaded"), std::string::npos) << without.err;
+  zelRunRemove(run);
+  zelRunRemove(without);
+}
+
+TEST(Batch, FailuresEndWithTheirStatusAndOneLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* mentions;      // in the one line on standard error
+    const char* absent;        // a file that must not be written, or null
+    long fileSizeLimit;
+  } cases[] = {
+      {"missing start-up file", {"nothere.txt", "--export", "heightmap", "h.png"}, 1, "'nothere.txt' not found",
+       "h.png", 0},
+      {"missing --run file", {"--run", "gone.txt", "ISLAND", "--export", "heightexr", "h.exr"}, 1, "'gone.txt'",
+       "h.exr", 0},
+      {"script name not found", {"--run", "zm_edit.txt", "NO_SUCH", "--export", "obj", "t.obj"}, 1, "NO_SUCH",
+       "t.obj", 0},
+      {"unwritable path", {"--export", "colormap", "no/such/dir/c.png"}, 1, "no/such/dir/c.png", nullptr, 0},
+      {"full disk", {"--export", "obj", "big.obj"}, 1, "File too large", nullptr, 100000},
+      {"unknown format", {"--export", "tiff", "t.tif"}, 2, "unknown export format 'tiff'", "t.tif", 0},
+      {"empty screenshot name", {"--screenshot", ""}, 2, "--screenshot needs a file name", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    zelRunRequest req = batchRun(ZEL_BIN_100, c.args);
+    req.fileSizeLimit = c.fileSizeLimit;
+    req.files["big.obj"] = "GOOD";
+    zelRunResult run = zelRun(req);
+    ASSERT_FALSE(run.timedOut) << c.name;
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+    EXPECT_EQ(countLines(run.err), 1) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << c.name << ": " << run.err;
+    if (c.absent) {
+      EXPECT_FALSE(fs::exists(run.dir + "/" + c.absent)) << c.name;
+    }
+    EXPECT_EQ(zelReadFile(run.dir + "/big.obj"), "GOOD") << c.name;
+    EXPECT_EQ(temporaries(run.dir), 0) << c.name;
+    zelRunRemove(run);
+  }
+}
+
+TEST(Batch, LenientRunsGoOnAsBefore) {
+  zelRunResult run = zelRun(batchRun(ZEL_BIN_100, {"--lenient", "--run", "gone.txt", "ISLAND", "--export",
+                                                   "heightexr", "h.exr"}));
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(fs::is_regular_file(run.dir + "/h.exr"));
+  EXPECT_NE(run.log.find("ERROR : Input File 'gone.txt' not found.\n"), std::string::npos);
+  zelRunRemove(run);
+}
+
+TEST(Batch, HelpAndVersionNeedNoDisplay) {
+  struct Case {
+    const char* arg;
+    const char* shows;
+  } cases[] = {{"--help", "--export FORMAT FILE"}, {"--version", "zelmora 2.0 (grid 100 x 100)\n"}};
+  for (const Case& c : cases) {
+    zelRunRequest req;
+    req.binary = ZEL_BIN_100;
+    req.args = {c.arg, "zm_main.txt"};
+    req.withDisplay = false;
+    req.timeoutSec = 20;
+    zelRunResult run = zelRun(req);
+    EXPECT_EQ(run.status, 0) << c.arg;
+    EXPECT_NE(run.out.find(c.shows), std::string::npos) << run.out;
+    EXPECT_EQ(run.log, "") << c.arg << " ran the start-up";
+    zelRunRemove(run);
+  }
+}
