@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -89,6 +90,8 @@ TEST_F(GlDrawTest, StripsAndExtentPerStep) {
       EXPECT_EQ(count, perStrip) << "step " << t << " band " << band;
     }
     if (bands == 0) continue;
+    // Nothing drawn fails this test alone: the sets are not read when empty.
+    ASSERT_FALSE(grid.us.empty() || grid.vs.empty()) << "step " << t << ": nothing drawn";
     EXPECT_EQ(*grid.us.begin(), 0);
     EXPECT_EQ(*grid.us.rbegin(), (M - t) / t * t) << "step " << t;
     EXPECT_EQ(*grid.vs.begin(), 0);
@@ -103,9 +106,11 @@ TEST_F(GlDrawTest, KnownStepsAtFullSize) {
   EXPECT_EQ(full.trianglesPerBand.size(), 399u);
   EXPECT_EQ(full.triangles, 399 * 798);
   DrawnGrid three = drawTerrain(3);
+  ASSERT_FALSE(three.us.empty() || three.vs.empty()) << "step 3: nothing drawn";
   EXPECT_EQ(*three.us.rbegin(), 396);
   EXPECT_EQ(*three.vs.rbegin(), 399);  // last band 396 to 399
   DrawnGrid ten = drawTerrain(10);
+  ASSERT_FALSE(ten.us.empty() || ten.vs.empty()) << "step 10: nothing drawn";
   EXPECT_EQ(*ten.us.rbegin(), 390);
   EXPECT_EQ(*ten.vs.rbegin(), 390);
   DrawnGrid half = drawTerrain(200);
@@ -163,4 +168,38 @@ TEST_F(GlDrawTest, WaterPlanesDeepestFirst) {
   viewFromAbove(false);
   EXPECT_TRUE(waterPolygons(3).empty());
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
+}
+
+// The stacked water squares lie 0.5 below one another, the top one at the
+// water level. In this orthographic view (near -10, far 10) a window depth d
+// is the world height (0.5 - d) x 20.
+TEST_F(GlDrawTest, WaterPlanesHalfAUnitApart) {
+  zwater = 0.2f;
+  std::set<double> heights;
+  for (const zelFbPrim& p : zelFeedback([] { zelDrawWater(1.0f, 1.0f, 3); }))
+    if (p.kind == GL_POLYGON_TOKEN)
+      for (const zelFbVertex& q : p.verts) heights.insert(std::round((0.5 - q.z) * 20 * 1e4) / 1e4);
+  ASSERT_EQ(heights.size(), 3u) << "one height per square";
+  const double expected[] = {0.2 - 1.0, 0.2 - 0.5, 0.2};
+  int k = 0;
+  for (double h : heights) EXPECT_NEAR(h, expected[k++], 1e-3);
+}
+
+// Plane counts at the ends of the int range: the loop stays bounded, drawing
+// at most ZEL_MAX_WATER_PLANES squares, none for a negative count.
+TEST_F(GlDrawTest, WaterPlaneCountsAtTheIntRangeAreBounded) {
+  const struct {
+    int planes, squares;
+  } cases[] = {{INT_MIN, 0}, {-1, 0}, {2, 2}, {ZEL_MAX_WATER_PLANES, ZEL_MAX_WATER_PLANES},
+               {INT_MAX, ZEL_MAX_WATER_PLANES}};
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-kHalfView, kHalfView, -kHalfView, kHalfView, -100, 100);  // deep enough for 100 squares
+  glMatrixMode(GL_MODELVIEW);
+  for (const auto& c : cases) {
+    std::set<long> heights;
+    for (const zelFbPrim& p : zelFeedback([&] { zelDrawWater(1.0f, 1.0f, c.planes); }))
+      if (p.kind == GL_POLYGON_TOKEN) heights.insert(std::lround((0.5 - p.verts[0].z) * 200 * 1e2));
+    EXPECT_EQ((int)heights.size(), c.squares) << c.planes;
+  }
 }

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
           xvfb xauth libgtest-dev libbenchmark-dev xdotool imagemagick x11-utils
           libpng-dev libx11-dev)
+packages+=(clang-14 libclang-rt-14-dev)  # fuzz targets (tools/fuzz.sh)
 packages+=(libtinygltf-dev libopenexr-dev)  # glTF and EXR exports
 missing=()
 for p in "${packages[@]}"; do

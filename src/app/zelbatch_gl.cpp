@@ -9,6 +9,7 @@
 #include "app/zelloop_gl.h"
 #include "app/zelpng.h"
 #include "app/zelstartup.h"
+#include "core/zelfile.h"  // zelFileError
 #include "core/zellog.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
@@ -70,7 +71,8 @@ void zelBatchCapture() {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, zelWinW, zelWinH, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
   if (!zelWritePNG(batchOpts.screenshot.c_str(), zelWinW, zelWinH, rgb.data())) {
-    std::fprintf(stderr, "zelmora: cannot write the screenshot '%s'\n", batchOpts.screenshot.c_str());
+    std::fprintf(stderr, "zelmora: cannot write the screenshot '%s' (%s)\n", batchOpts.screenshot.c_str(),
+                 zelFileError());
     exitStatus = 1;
   }
   glutLeaveMainLoop();

@@ -23,4 +23,7 @@ void zelRefineDrawingStep() {
   if (evenSecond && tprec > zelActiveStep() && zelTime < 7.0f) tprec--;
 }
 
-int zelTimerPeriod() { return zelRefreshTime < 1 ? 1 : zelRefreshTime; }
+int zelTimerPeriod() {
+  if (zelRefreshTime < 1) return 1;
+  return zelRefreshTime > ZEL_MAX_REFRESH_MS ? ZEL_MAX_REFRESH_MS : zelRefreshTime;
+}

@@ -13,6 +13,7 @@ void zelUpdateActivity();
 void zelRefineDrawingStep();
 // finaltprec raised to 1: the step used while the user acts.
 int zelActiveStep();
-// zelRefreshTime raised to 1 ms: a script period of 0 or less would make the
-// timer fire in a busy loop, or (taken as unsigned) never again.
+// zelRefreshTime limited to 1 ms .. ZEL_MAX_REFRESH_MS: a script period of 0
+// or less would make the timer fire in a busy loop, or (taken as unsigned)
+// never again, and a huge one would stop the frame loop for days.
 int zelTimerPeriod();

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "core/zelfile.h"  // write beside the target, rename when complete
+
 bool zelWritePNG(const char* path, int w, int h, const unsigned char* rgbBottomUp) {
   if (w <= 0 || h <= 0 || rgbBottomUp == nullptr) return false;
   png_image image;
@@ -15,9 +17,18 @@ bool zelWritePNG(const char* path, int w, int h, const unsigned char* rgbBottomU
   image.format = PNG_FORMAT_RGB;
   // A negative stride tells libpng the rows are stored bottom row first.
   png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
-  bool ok = png_image_write_to_file(&image, path, 0, rgbBottomUp, stride, nullptr) != 0;
+  // libpng's own file writer removes the target path when a write fails
+  // (whatever it is): the picture goes to a temporary file instead, and only a
+  // complete one replaces the target.
+  zelSafeFile out;
+  if (!zelSafeBegin(&out, path)) return false;
+  bool ok = png_image_write_to_stdio(&image, out.fp, 0, rgbBottomUp, stride, nullptr) != 0;
   png_image_free(&image);
-  return ok;
+  if (!ok) {
+    zelSafeAbort(&out);
+    return false;
+  }
+  return zelSafeCommit(&out);
 }
 
 bool zelReadPNG(const char* path, int* w, int* h, std::vector<unsigned char>* rgbTopDown) {

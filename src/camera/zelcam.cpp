@@ -27,8 +27,9 @@ static zelv3 zelPathVertex(zelCCP cp) {
 // Number of control points the path may index (never past the array).
 static int zelPathPoints() { return std::min(zelCamCPs, ZEL_MAX_CAM_CPS); }
 
-// Control point k positions along the closed path (k may be any integer).
-static zelv3 zelPathPoint(int k, int n) { return zelPathVertex(zelCamPath[((k % n) + n) % n]); }
+// Control point k positions along the closed path (k may be any integer; the
+// sum of an index and a look-ahead count is formed wide, so it cannot overflow).
+static zelv3 zelPathPoint(long long k, int n) { return zelPathVertex(zelCamPath[((k % n) + n) % n]); }
 
 void zelInitCamera() {
   zelCCP first = zelCamCPs > 0 ? zelCamPath[0] : zelCCP{0, 0};
@@ -53,14 +54,14 @@ static void zelFlightStep(int n) {
     zelCurrCamCP = (zelCurrCamCP + 1) % n;
   }
   zelv3 p = zelPathPoint(zelCurrCamCP, n);
-  zelv3 q = zelPathPoint(zelCurrCamCP + 1, n);
+  zelv3 q = zelPathPoint((long long)zelCurrCamCP + 1, n);
   camx = (float)(camx + ((double)q.x - p.x) / ticks);
   camy = (float)(camy + ((double)q.y - p.y) / ticks);
   camz = (float)(camz + ((double)q.z - p.z) / ticks);
   pcampos = zelCamPos();
   zelCurrCamIT++;
   if (BzelCamLookAhead) {
-    zelv3 t = zelPathPoint(zelCurrCamCP + zelCamLAcps, n);
+    zelv3 t = zelPathPoint((long long)zelCurrCamCP + zelCamLAcps, n);
     targx = t.x;
     targy = t.y;
     targz = (float)((double)t.z + zelCameraHeight);

@@ -4,6 +4,9 @@
 #include <cstdarg>
 #include <cstdio>  // FILE, vfprintf, setvbuf
 #include <cstring>  // strncmp
+#include <fcntl.h>     // open
+#include <sys/stat.h>  // fstat
+#include <unistd.h>    // ftruncate, close
 
 static FILE* zellog = nullptr;             // "zolv.log", or null when it could not be created
 static std::string* captureLog = nullptr;  // test capture of the log stream
@@ -23,9 +26,26 @@ static void zelBufferStdout() {
   stdoutBuffered = true;
 }
 
+// The log is created anew as a regular file: a FIFO at its path would block
+// the start-up (O_NONBLOCK makes that open fail at once) and a device or other
+// special file is left alone; the program then runs without a log.
+static FILE* zelCreateLog(const char* path) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* fp = fdopen(fd, "w");
+  if (!fp) close(fd);
+  return fp;
+}
+
 bool zelLogOpen(const char* path) {
   zelLogClose();
-  zellog = std::fopen(path, "w");
+  zellog = zelCreateLog(path);
   zelBufferStdout();
   return zellog != nullptr;
 }

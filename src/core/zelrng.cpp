@@ -30,9 +30,13 @@ int rnd(uint32_t* seed, unsigned n) {
   return (int)(*seed % n);
 }
 
+// Formed in 64 bits: near the ends of the int range pivot + R would overflow;
+// such results are held to the int range.
 int xrnd(uint32_t* seed, int pivot, int range) {
   if (range <= 0) return pivot;
-  return pivot + rnd(seed, 2u * (unsigned)range) - range;
+  *seed = (uint32_t)rnd32x((int32_t)*seed);
+  long long r = (long long)pivot + (long long)(*seed % (2u * (unsigned)range)) - range;
+  return r < INT32_MIN ? INT32_MIN : r > INT32_MAX ? INT32_MAX : (int)r;
 }
 
 // The quotient x / 0.01 is formed in extended precision: for a float that is

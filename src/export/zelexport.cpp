@@ -3,7 +3,9 @@
 // weighted by their importance; both knot vectors are clamped and uniform.
 #include "export/zelexport.h"
 
-#include <cstdio>  // fopen, fprintf
+#include <cstdio>  // fprintf
+
+#include "core/zelfile.h"     // written beside the target, renamed when complete
 
 #include "core/zellog.h"      // progress and error lines
 #include "terrain/zelgrid.h"  // zelTerrainUpdateMinMaxH
@@ -81,22 +83,22 @@ bool zelExportXCModel(const char* expfile, zelXCMparams p) {
   zelSelectLines(vs, p.lod, BzelUseAdapt, false);
   p.num_cp_u = us.count;
   p.num_cp_v = vs.count;
+  // The degree is checked first: only then can the knot counts not overflow.
+  if (!zelDegreeFits("u", p.u_deg, p.num_cp_u) || !zelDegreeFits("v", p.v_deg, p.num_cp_v)) return false;
   p.knots_u = p.u_deg + p.num_cp_u + 1;
   p.knots_v = p.v_deg + p.num_cp_v + 1;
-  if (!zelDegreeFits("u", p.u_deg, p.num_cp_u) || !zelDegreeFits("v", p.v_deg, p.num_cp_v)) return false;
 
-  FILE* f = std::fopen(expfile, "w");
-  if (!f) {
-    zelLogOut("ERROR : Cannot create the NURBS file \"%s\".\n", expfile);
+  // A failed export leaves the earlier file at the path untouched.
+  zelSafeFile out;
+  if (!zelSafeBegin(&out, expfile)) {
+    zelLogOut("ERROR : Cannot create the NURBS file \"%s\" (%s).\n", expfile, zelFileError());
     return false;
   }
   zelTerrainUpdateMinMaxH();
   zelLog("Start Conversion to NURBS Terrain...\nUse Adaptive = %d\n", BzelUseAdapt ? 1 : 0);
-  zelWriteSurface(f, expfile, p, us, vs);
-  bool written = !std::ferror(f);
-  if (std::fclose(f) != 0) written = false;
-  if (!written) {
-    zelLogOut("ERROR : Writing the NURBS file \"%s\" failed.\n", expfile);
+  zelWriteSurface(out.fp, expfile, p, us, vs);
+  if (!zelSafeCommit(&out)) {
+    zelLogOut("ERROR : Writing the NURBS file \"%s\" failed (%s).\n", expfile, zelFileError());
     return false;
   }
   zelLogOut("%s created.\n", expfile);

@@ -163,6 +163,10 @@ void zelDrawWater(float us, float vs, int planes) {
   glBindTexture(GL_TEXTURE_2D, TX_WATER);
   glNormal3f(0.0f, 0.0f, 1.0f);
   const float T = static_cast<float>(zelTexW + zwatervar * std::sin(4.0 * zelTime));
+  // The count is limited here too: a script value near the int range would
+  // overflow the loop bound or draw for ever.
+  if (planes < 0) planes = 0;
+  if (planes > ZEL_MAX_WATER_PLANES) planes = ZEL_MAX_WATER_PLANES;
   for (int i = planes - 1; i >= 0; i--) {
     const float w = static_cast<float>(std::sin(static_cast<double>(zelTime)) * (i * 0.01));
     const float z = static_cast<float>(zwater - i * 0.5);

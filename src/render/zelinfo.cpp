@@ -20,12 +20,21 @@ void zelFormatTextf(char* buf, const char* format, ...) {
   va_end(ap);
 }
 
+// A world coordinate as the int a text position takes: truncated, held to the
+// int range, 0 when it is no number (a huge camera position has no int).
+static int zelTextCoord(double c) {
+  if (c != c) return 0;
+  if (c <= (double)INT32_MIN) return INT32_MIN;
+  if (c >= (double)INT32_MAX) return INT32_MAX;
+  return (int)c;
+}
+
 void zelInfoLines(float x, float y, float z, const char* frameRate, const char* working,
                   zelTextLine out[ZEL_INFO_LINES]) {
   for (int k = 0; k < ZEL_INFO_LINES; k++) {
-    out[k].x = (int)x;
-    out[k].y = (int)y;
-    out[k].z = (int)z;
+    out[k].x = zelTextCoord(x);
+    out[k].y = zelTextCoord(y);
+    out[k].z = zelTextCoord(z);
     z = (float)((double)z - ZEL_INFO_SPACING);
   }
   zelFormatTextf(out[0].text, "LOAD: %s - Current L.O.D.: %d.", frameRate, tprec);
@@ -45,9 +54,9 @@ zelTextLine zelPointerLabel() {
   const zelv3& p = terrain[u][v];
   const grgba& k = terrainCol[u][v];
   zelTextLine line;
-  line.x = (int)p.x;
-  line.y = (int)p.y;
-  line.z = (int)((double)p.z + 3.0 * Ustretch);
+  line.x = zelTextCoord(p.x);
+  line.y = zelTextCoord(p.y);
+  line.z = zelTextCoord((double)p.z + 3.0 * Ustretch);
   zelFormatTextf(line.text, "(u:%d,v:%d) [ANG: %.2f\xB0][Height: %.2f] RGB(%.2f,%.2f,%.2f)", u, v,
                  vAngle(terrainNorm[u][v], {0, 0, 1}), p.z, k.r, k.g, k.b);
   return line;

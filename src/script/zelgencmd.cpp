@@ -59,6 +59,12 @@ static const zelRandomPert zelRandomPerts[] = {
     {"FLAT", PERT_FLAT, "Flat"},
 };
 
+// A percentage of the grid side in vertices, held to the int range.
+static int zelPercentOfGrid(int x) {
+  long long v = (long long)x * MAXTERR / 100;
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int)v;
+}
+
 // Marker "%" gives radii in percent of the grid side, ">" in vertices; any
 // other marker reads no numbers and generates nothing.
 static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
@@ -71,7 +77,13 @@ static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
   for (int& x : r) zelScanInt(fp, &x);
   zelScanInt(fp, &count);
   if (percent)
-    for (int& x : r) x = (int)((long long)x * MAXTERR / 100);
+    for (int& x : r) x = zelPercentOfGrid(x);
+  // Each perturbation writes a report line to the log and to standard output:
+  // a count past what a grid can use would fill the disk.
+  if (count > ZEL_MAX_PERTS) {
+    zelLog("ERROR : %s: %d perturbations asked, only %d made.\n", pert.name, count, ZEL_MAX_PERTS);
+    count = ZEL_MAX_PERTS;
+  }
   for (int i = 0; i < count; i++) {
     int u = rnd(&seedTerr, MAXTERR - 1);
     int v = rnd(&seedTerr, MAXTERR - 1);

@@ -72,6 +72,16 @@ static FILE* zelReadTokenSection(FILE* fp, const char* header, void (*apply)(FIL
   return fp;
 }
 
+// An int keyword whose value the program can honour only within lo .. hi:
+// a value outside is cut to the nearest limit with one error line.
+static void zelScanLimitedInt(FILE* fp, const char* kw, int* target, int lo, int hi) {
+  int value;
+  if (!zelScanInt(fp, &value)) return;
+  int kept = value < lo ? lo : value > hi ? hi : value;
+  if (kept != value) zelLog("ERROR : %s %d outside %d .. %d: %d used.\n", kw, value, lo, hi, kept);
+  *target = kept;
+}
+
 // Reads up to n colour components into r, g, b, a in that order.
 static void zelScanColor(FILE* fp, grgba* c, int n) {
   float* parts[4] = {&c->r, &c->g, &c->b, &c->a};
@@ -111,7 +121,6 @@ static void zelDistributedComputation(FILE* fp) {
   zelInitLayer(L);
 }
 
-static const zelIntKey zelGeneralInts[] = {{"RefreshFrequencyMSEC", &zelRefreshTime}};
 static const zelFloatKey zelGeneralFloats[] = {
     {"UserInactivityTimeSEC", &zelInactivityT, 1},
     {"PolyOptimizationForce", &zelAdaptForce, 1},
@@ -119,8 +128,10 @@ static const zelFloatKey zelGeneralFloats[] = {
 };
 
 static void zelGeneralKey(FILE* fp, const char* kw) {
-  if (zelApplyIntKey(fp, kw, zelGeneralInts) || zelApplyFloatKey(fp, kw, zelGeneralFloats)) return;
-  if (zelIs(kw, "TerrainMeshAccuracy")) {
+  if (zelApplyFloatKey(fp, kw, zelGeneralFloats)) return;
+  if (zelIs(kw, "RefreshFrequencyMSEC")) {
+    zelScanLimitedInt(fp, kw, &zelRefreshTime, 1, ZEL_MAX_REFRESH_MS);
+  } else if (zelIs(kw, "TerrainMeshAccuracy")) {
     zelScanInt(fp, &finaltprec);
     if (finaltprec < 1) finaltprec = 1;  // a step below 1 would never advance the drawing loops
   } else if (zelIs(kw, "ENABLEimportMenu")) {
@@ -140,7 +151,16 @@ FILE* zelReadGeneral(FILE* fp) { return zelReadWordSection(fp, "[] Loading Gener
 // ---- Camera ----
 
 // File coordinates -1..1 across the grid become grid indices 0..MAXTERR.
-static int zelGridFromUnit(float f) { return (int)((double)f * (MAXTERR / 2) + MAXTERR / 2); }
+// Coordinates far outside -1..1 are held to twice the grid beyond its edges
+// before the conversion (the path clamps onto the grid at use anyway); one
+// that is no number takes the centre.
+static int zelGridFromUnit(float f) {
+  double g = (double)f * (MAXTERR / 2) + MAXTERR / 2;
+  if (g != g) return MAXTERR / 2;
+  if (g < -MAXTERR) g = -MAXTERR;
+  if (g > 2 * MAXTERR) g = 2 * MAXTERR;
+  return (int)g;
+}
 
 // Pairs past the capacity of zelCamPath are read and dropped. Once a number
 // fails to read, every later read would fail on the same text: the points
@@ -396,7 +416,6 @@ FILE* zelReadErosion(FILE* fp) { return zelReadWordSection(fp, "[] Loading Erosi
 
 // ---- WorldEnvironment ----
 
-static const zelIntKey zelEnvInts[] = {{"WaterLayers", &waterPlanes}};
 static const zelFloatKey zelEnvFloats[] = {
     {"EnvironmentFogColor", zelFogColor.data(), 3},
     {"EnvironmentFogDensity", &zelFogDens, 1},
@@ -432,7 +451,11 @@ static const zelSwitchKey zelEnvSwitches[] = {
 };
 
 static void zelEnvKey(FILE* fp, const char* kw) {
-  if (zelApplyIntKey(fp, kw, zelEnvInts) || zelApplyFloatKey(fp, kw, zelEnvFloats)) return;
+  if (zelApplyFloatKey(fp, kw, zelEnvFloats)) return;
+  if (zelIs(kw, "WaterLayers")) {
+    zelScanLimitedInt(fp, kw, &waterPlanes, 0, ZEL_MAX_WATER_PLANES);
+    return;
+  }
   for (const zelSwitchKey& s : zelEnvSwitches)
     if (zelIs(kw, s.key)) {
       if (s.cap == ZEL_CAP_FOG) BzelFog = s.on;

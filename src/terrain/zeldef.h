@@ -71,6 +71,10 @@ constexpr int ZEL_MAX_COLOR_LAYERS = 20;
 constexpr int ZEL_MAX_DEP_MAPS = 6;
 constexpr int ZEL_MAX_CAM_CPS = 40;
 constexpr int ZEL_MAX_TFPAR = 4;
+// Limits of script values that the program could not honour beyond them.
+constexpr int ZEL_MAX_WATER_PLANES = 100;             // stacked water squares drawn per frame
+constexpr int ZEL_MAX_REFRESH_MS = 10000;             // longest timer period: 10 s
+constexpr int ZEL_MAX_PERTS = MAXTERR * MAXTERR;      // random perturbations of one command
 constexpr int ZEL_VEG_KINDS = 6;  // indexed by the list names 0..5
 
 // Height filters of hills and valleys.

@@ -121,7 +121,10 @@ static zelShadowRay zelMakeShadowRay() {
                          (double)r.step.z * r.step.z);
   double reach = std::min(diag, (double)zelShadowMaxDist);
   double steps = reach / len;
-  r.usable = zelShadowsPrec > 0.0f && zelShadowMaxDist > 0.0f && steps <= ZEL_MAX_RAY_STEPS;
+  // An infinite or not-a-number step (a sun vector past the float range) has
+  // no length to march by: such settings are unusable too.
+  r.usable = zelShadowsPrec > 0.0f && zelShadowMaxDist > 0.0f && std::isfinite(len) && len > 0.0 &&
+             steps <= ZEL_MAX_RAY_STEPS;
   r.maxSteps = r.usable ? zelRaySampleCap(b, reach, len) : 0;
   return r;
 }

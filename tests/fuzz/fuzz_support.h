@@ -1,0 +1,12 @@
+// Shared set-up of the fuzz targets: every input starts from the built-in
+// defaults with no-op graphics hooks and captured log output, and reaches the
+// readers as a regular file (they open files by name).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Resets the program state and the log capture before one input.
+void zelFuzzBegin();
+// Writes the input to this process's scratch file and returns its path.
+const char* zelFuzzWrite(const uint8_t* data, size_t size);

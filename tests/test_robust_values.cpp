@@ -1,0 +1,249 @@
+// Guards the program against script values at the edges of their types: int
+// extremes, infinities and not-a-number. Each value either keeps what a legal
+// script gets or is cut to what the program can honour with one error line;
+// no loop it bounds may run for ever. The sanitizer build of these tests also
+// catches any undefined conversion or overflow on the way.
+#include <climits>
+#include <filesystem>
+#include <vector>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/zellod.h"
+#include "camera/zelcam.h"
+#include "core/zelrng.h"
+#include "export/zelexport.h"
+#include "render/zelinfo.h"
+#include "script/zelin.h"
+#include "support/zeltest.h"
+#include "terrain/zeldef.h"
+#include "terrain/zeldistrib.h"
+#include "terrain/zelshadw.h"
+
+namespace {
+
+class RobustValues : public ZelTest {
+ protected:
+  // A fresh start within one test: defaults again and empty captures.
+  void fresh() {
+    SetUp();
+    logText.clear();
+    outText.clear();
+  }
+  void runScript(const std::string& body) {
+    std::string path = ::testing::TempDir() + "robust_values.txt";
+    std::ofstream(path, std::ios::binary) << "INIT\n" << body << "\nENDSCRIPT\n";
+    zelReadInFile(path.c_str(), "INIT");
+  }
+  // Log lines that begin with "ERROR : ".
+  std::string errorLines() {
+    std::string out;
+    size_t at = 0;
+    while ((at = logText.find("ERROR : ", at)) != std::string::npos) {
+      size_t end = logText.find('\n', at);
+      out += logText.substr(at, end - at + 1);
+      at = end;
+    }
+    return out;
+  }
+  static size_t occurrences(const std::string& text, const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) n++;
+    return n;
+  }
+};
+
+// A settings value, the setting it ends in and the one error line (or none).
+struct LimitCase {
+  const char* script;
+  std::function<long long()> stored;
+  long long expected;
+  const char* error;  // "" when the value is legal
+};
+
+TEST_F(RobustValues, SettingsPastWhatTheFrameLoopHonoursAreCut) {
+  auto planes = [] { return (long long)waterPlanes; };
+  auto period = [] { return (long long)zelTimerPeriod(); };
+  const LimitCase cases[] = {
+      {"WorldEnvironment WaterLayers 3 END", planes, 3, ""},
+      {"WorldEnvironment WaterLayers 0 END", planes, 0, ""},
+      {"WorldEnvironment WaterLayers -2147483648 END", planes, 0,
+       "ERROR : WaterLayers -2147483648 outside 0 .. 100: 0 used.\n"},
+      {"WorldEnvironment WaterLayers 2147483647 END", planes, ZEL_MAX_WATER_PLANES,
+       "ERROR : WaterLayers 2147483647 outside 0 .. 100: 100 used.\n"},
+      {"General RefreshFrequencyMSEC 25 END", period, 25, ""},
+      {"General RefreshFrequencyMSEC 10000 END", period, 10000, ""},
+      {"General RefreshFrequencyMSEC 2147483647 END", period, ZEL_MAX_REFRESH_MS,
+       "ERROR : RefreshFrequencyMSEC 2147483647 outside 1 .. 10000: 10000 used.\n"},
+      {"General RefreshFrequencyMSEC -2147483648 END", period, 1,
+       "ERROR : RefreshFrequencyMSEC -2147483648 outside 1 .. 10000: 1 used.\n"},
+  };
+  for (const LimitCase& c : cases) {
+    fresh();
+    runScript(c.script);
+    EXPECT_EQ(c.stored(), c.expected) << c.script;
+    EXPECT_EQ(errorLines(), c.error) << c.script;
+  }
+  // A period set behind the reader's back is limited at use as well.
+  zelRefreshTime = INT_MAX;
+  EXPECT_EQ(zelTimerPeriod(), ZEL_MAX_REFRESH_MS);
+}
+
+// One script line must not write more report lines than a grid can use.
+TEST_F(RobustValues, PerturbationCountIsCappedAtTheVertexCount) {
+  const struct {
+    const char* count;
+    int made;
+    const char* error;
+  } cases[] = {
+      {"5", 5, ""},
+      {"-3", 0, ""},
+      {"2147483647", ZEL_MAX_PERTS, "ERROR : HILL: 2147483647 perturbations asked, only %d made.\n"},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    runScript(std::string("Generation HILL > 0 0 0 0 ") + c.count + " END");
+    EXPECT_EQ((int)occurrences(logText, "Generated Hill"), c.made) << c.count;
+    EXPECT_EQ((int)occurrences(outText, "HILL Perturbation"), c.made) << c.count;
+    char expected[128];
+    std::snprintf(expected, sizeof expected, c.error, ZEL_MAX_PERTS);
+    EXPECT_EQ(errorLines(), expected) << c.count;
+  }
+}
+
+// Radii near the int range: the draw pivot + offset must not overflow; with
+// pivot and range both INT_MAX the radius is the offset drawn, which is the
+// generator state itself (every state lies below 2 x range).
+TEST_F(RobustValues, RandomRadiiNearTheIntRangeStayDefined) {
+  runScript("Generation SETSEED 1 HILL > 2147483647 2147483647 2147483647 2147483647 1 END");
+  uint32_t s = 1;
+  s = (uint32_t)rnd32x((int32_t)s);  // u
+  s = (uint32_t)rnd32x((int32_t)s);  // v
+  uint32_t ur = (uint32_t)rnd32x((int32_t)s);
+  uint32_t vr = (uint32_t)rnd32x((int32_t)ur);
+  std::string radii = "radii(" + std::to_string(ur) + "," + std::to_string(vr) + ")";
+  EXPECT_NE(logText.find(radii), std::string::npos) << logText;
+
+  // A negative pivot with a huge range reaches below INT_MIN: held there.
+  fresh();
+  runScript("Generation SETSEED 1 HILL > -2147483647 0 2147483647 0 1 END");
+  EXPECT_NE(logText.find("radii(-2147483648,0)"), std::string::npos) << logText;
+
+  // Percentages of the side past the int range are held to it.
+  fresh();
+  runScript("Generation HILL % 2147483647 2147483647 0 0 1 END");
+  EXPECT_NE(logText.find("radii(2147483647,2147483647)"), std::string::npos) << logText;
+}
+
+TEST_F(RobustValues, CameraControlPointsPastTheFloatRangeHaveAGridPosition) {
+  const struct {
+    const char* pair;
+    int u, v;
+  } cases[] = {
+      {"-1 1", 0, MAXTERR},
+      {"0.5 0", MAXTERR * 3 / 4, MAXTERR / 2},
+      {"inf -inf", 2 * MAXTERR, -MAXTERR},
+      {"1e30 -1e30", 2 * MAXTERR, -MAXTERR},
+      {"nan 3", MAXTERR / 2, 2 * MAXTERR},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    runScript(std::string("Camera CameraControlPoints 1 ") + c.pair + " END");
+    ASSERT_EQ(zelCamCPs, 1) << c.pair;
+    EXPECT_EQ(zelCamPath[0].u, c.u) << c.pair;
+    EXPECT_EQ(zelCamPath[0].v, c.v) << c.pair;
+  }
+}
+
+// The look-ahead target is the control point that many places ahead on the
+// closed path, also for a count near the int range.
+TEST_F(RobustValues, LookAheadCountNearTheIntRangeWrapsAroundThePath) {
+  zelTestFlatGrid();
+  for (int count : {2, INT_MAX}) {
+    zelCamCPs = 3;
+    zelCamPath[0] = {10, 10};
+    zelCamPath[1] = {20, 10};
+    zelCamPath[2] = {30, 10};
+    zelCurrCamCP = 1;
+    zelCurrCamIT = 0;
+    BzelAutoCam = true;
+    BzelCamLookAhead = true;
+    zelCamLAcps = count;
+    zelUpdateCamera();
+    int ahead = (int)((1LL + count) % 3);
+    EXPECT_EQ(targx, terrain[zelCamPath[ahead].u][10].x) << count;
+  }
+}
+
+TEST_F(RobustValues, SunVectorOfNoFiniteLengthLeavesShadowsLitWithOneError) {
+  const char* suns[] = {"inf 0 20 0", "-inf inf 20 0", "nan 0 20 0", "0 0 0 0"};
+  for (const char* sun : suns) {
+    fresh();
+    zelTestFlatGrid();
+    terrainShdw[5][5] = 0.7f;
+    DL_control[L_SHADOW] = {0, 1, true};
+    runScript(std::string("WorldEnvironment ShadowsMaxDistance 10 SunLightPosition ") + sun +
+              " END Generation UPDATESHADOWS END");
+    EXPECT_EQ(occurrences(errorLines(), "ERROR : shadows need"), 1u) << sun;
+    EXPECT_EQ(terrainShdw[5][5], 0.0f) << sun;
+  }
+}
+
+TEST_F(RobustValues, ExportDegreeAtTheIntRangeWritesNothing) {
+  std::string path = ::testing::TempDir() + "robust_degree.db";
+  std::remove(path.c_str());
+  const int degrees[] = {INT_MAX, INT_MIN, -1};
+  for (int degree : degrees) {
+    zelXCMparams p{};
+    p.lod = 10;
+    p.u_deg = degree;
+    p.v_deg = 3;
+    logText.clear();
+    EXPECT_FALSE(zelExportXCModel(path.c_str(), p)) << degree;
+    EXPECT_NE(logText.find("ERROR : NURBS degree " + std::to_string(degree)), std::string::npos) << degree;
+    EXPECT_FALSE(std::ifstream(path).good()) << degree;
+  }
+}
+
+// Text positions are ints: huge or undefined camera positions are held to
+// the int range (or 0), ordinary ones truncated.
+TEST_F(RobustValues, InfoTextPositionsOfHugeCoordinates) {
+  const struct {
+    float x;
+    int ix;
+  } cases[] = {{12.7f, 12}, {-12.7f, -12}, {1e30f, INT_MAX}, {-INFINITY, INT_MIN}, {NAN, 0}};
+  for (const auto& c : cases) {
+    zelTextLine lines[ZEL_INFO_LINES];
+    zelInfoLines(c.x, c.x, c.x, "", "", lines);
+    EXPECT_EQ(lines[0].x, c.ix) << c.x;
+    EXPECT_EQ(lines[0].z, c.ix) << c.x;
+  }
+  zelTestFlatGrid();
+  zelCPoint = {3, 4};
+  terrain[3][4].x = 3e9f;
+  EXPECT_EQ(zelPointerLabel().x, INT_MAX);
+}
+
+}  // namespace
+
+namespace {
+
+// Every input kept in the fuzz corpus (inputs that once crashed or hung a
+// reader) runs through its reader to the end; the sanitizer build of this
+// test reports any memory error or undefined conversion on the way.
+TEST_F(RobustValues, FuzzCorpusInputsRunToTheirEnd) {
+  const std::string corpus = std::string(ZEL_TEST_DATA) + "/../tests/fuzz/corpus/script";
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(corpus)) files.push_back(e.path().string());
+  ASSERT_FALSE(files.empty()) << corpus;
+  for (const std::string& f : files) {
+    fresh();
+    zelReadInFile(f.c_str(), "INIT");
+    EXPECT_NE(outText.find("MASTER PARSER : Done.\n"), std::string::npos) << f;
+    EXPECT_EQ(logText.find("NOT FOUND"), std::string::npos) << f;
+  }
+}
+
+}  // namespace
