@@ -10,8 +10,4 @@ build=${ZEL_SAN_BUILD_DIR:-build-san}
 jobs=${ZEL_JOBS:-$(nproc)}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZE=ON >/dev/null
 cmake --build "$build" -j"$jobs"
-# The window-driving runs (E2eUi) wait for pictures and sub-menus with short
-# time limits that the slower sanitized program misses on a small machine;
-# every other test, the end-to-end runs of the sanitized programs included, runs.
-export GTEST_FILTER=${GTEST_FILTER:--E2eUi.*}
 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$build" --output-on-failure -j"$jobs"
