@@ -1,7 +1,7 @@
 // Guards the level-of-detail rule: the drawing step refines from 10 to 1 at
 // start-up and after activity, an idle time equal to the limit still counts as
 // active, and no step below 1 ever reaches the drawing.
-#include "app/zellod.h"
+#include "render/zellod.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "app/zellod.h"
+#include "render/zellod.h"
 #include "camera/zelcam.h"
 #include "core/zelrng.h"
 #include "export/zelexport.h"

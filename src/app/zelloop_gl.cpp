@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "app/zelbatch_gl.h"
-#include "app/zellod.h"
+#include "render/zellod.h"
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
 #include "core/zellog.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/zellod.h"        // zelUpdateActivity
+#include "render/zellod.h"        // zelUpdateActivity
 #include "camera/zelcam.h"
 #include "core/zelgfx.h"
 #include "core/zellog.h"

@@ -1,5 +1,5 @@
 // zellod: activity tracking and drawing-step refinement (see zellod.h).
-#include "app/zellod.h"
+#include "render/zellod.h"
 
 #include "terrain/zeldef.h"
 
