@@ -14,6 +14,7 @@
 
 #include "support/zelgfx_record.h"
 #include "support/zelmenu_record.h"
+#include "support/zelshipped.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 #include "ui/zelimport.h"
@@ -316,23 +317,8 @@ TEST_F(ImportMenuTest, ShippedTreeOffersEveryShippedScript) {
   EXPECT_GT(zelMenuRecordAttached(ZEL_LEFT_BUTTON), 0);
   std::set<std::pair<std::string, std::string>> offered;
   for (int i = 0; i < currentryindex; i++) offered.insert({importFiles[i].name, importFiles[i].script});
-  const std::pair<std::string, std::string> shipped[] = {
-      {"zm_main.txt", "INIT"}, {"zm_main.txt", "REBUILD_ALL"},
-      {"zm_env.txt", "DEFAULT_ENVIRONMENT"}, {"zm_env.txt", "SNOW_ENVIRONMENT"},
-      {"zm_env.txt", "LAVA_ENVIRONMENT"}, {"zm_env.txt", "GRASS_ENVIRONMENT"},
-      {"zm_env.txt", "NITE_ENVIRONMENT"}, {"zm_env.txt", "SUNSET_ENVIRONMENT"},
-      {"zm_env.txt", "MOONLITE_ENVIRONMENT"}, {"zm_env.txt", "CUSTOM_ENVIRONMENT"},
-      {"zm_env.txt", "MARS_ENVIRONMENT"}, {"zm_env.txt", "UNREAL_ENVIRONMENT"},
-      {"zm_generation.txt", "STANDARD_PERLIN"}, {"zm_generation.txt", "MAG_PERLIN"},
-      {"zm_edit.txt", "SCALE_HALF"}, {"zm_edit.txt", "SCALE_DOUBLE"},
-      {"zm_edit.txt", "RISE"}, {"zm_edit.txt", "SINK"},
-      {"zm_filters.txt", "SHORE_EROSION"}, {"zm_filters.txt", "UNDERWATER_EROSION"},
-      {"zm_filters.txt", "UNDERWATER_DEPOSITION"}, {"zm_filters.txt", "PEAK_EROSION"},
-      {"zm_filters.txt", "SHAKE"}, {"zm_filters.txt", "WATER_EVOLUTION"},
-      {"zm_filters.txt", "STANDARD_RIDGED"}, {"zm_filters.txt", "EDRIDGED"},
-      {"zm_filters.txt", "CUTOFF"},
-  };
-  for (const auto& s : shipped) EXPECT_TRUE(offered.count(s)) << s.first << " " << s.second;
+  EXPECT_TRUE(offered.count({"zm_main.txt", "INIT"}));
+  for (const auto& s : kZelShippedScripts) EXPECT_TRUE(offered.count({s[0], s[1]})) << s[0] << " " << s[1];
   ASSERT_EQ(chdir(dir.c_str()), 0);
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/zelshipped.h"
 #include "support/zeltest.h"
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
@@ -52,27 +53,8 @@ TEST_F(ShippedScriptsTest, StartUpScriptSetsEveryUnusableDefault) {
 }
 
 TEST_F(ShippedScriptsTest, EveryNamedScriptRunsCleanly) {
-  const char* scripts[][2] = {
-      {"zm_main.txt", "REBUILD_ALL"},
-      {"zm_env.txt", "SNOW_ENVIRONMENT"},     {"zm_env.txt", "LAVA_ENVIRONMENT"},
-      {"zm_env.txt", "GRASS_ENVIRONMENT"},    {"zm_env.txt", "NITE_ENVIRONMENT"},
-      {"zm_env.txt", "SUNSET_ENVIRONMENT"},   {"zm_env.txt", "MOONLITE_ENVIRONMENT"},
-      {"zm_env.txt", "CUSTOM_ENVIRONMENT"},   {"zm_env.txt", "MARS_ENVIRONMENT"},
-      {"zm_env.txt", "UNREAL_ENVIRONMENT"},   {"zm_env.txt", "DEFAULT_ENVIRONMENT"},
-      {"zm_generation.txt", "STANDARD_PERLIN"}, {"zm_generation.txt", "MAG_PERLIN"},
-      {"zm_edit.txt", "SCALE_HALF"},          {"zm_edit.txt", "SCALE_DOUBLE"},
-      {"zm_edit.txt", "RISE"},                {"zm_edit.txt", "SINK"},
-      {"zm_filters.txt", "SHORE_EROSION"},    {"zm_filters.txt", "UNDERWATER_EROSION"},
-      {"zm_filters.txt", "UNDERWATER_DEPOSITION"}, {"zm_filters.txt", "PEAK_EROSION"},
-      {"zm_filters.txt", "SHAKE"},            {"zm_filters.txt", "WATER_EVOLUTION"},
-      {"zm_filters.txt", "STANDARD_RIDGED"},  {"zm_filters.txt", "EDRIDGED"},
-      {"zm_filters.txt", "CUTOFF"},
-      {"zm_filters.txt", "RAIN_EROSION"},     {"zm_filters.txt", "LIGHT_RAIN"},
-      {"zm_filters.txt", "TALUS_SLIDES"},
-      {"zm_generation.txt", "MOUNTAIN_RANGE"}, {"zm_generation.txt", "ERODED_RANGE"},
-  };
   zelReadInFile("zm_main.txt", "INIT");
-  for (auto& s : scripts) {
+  for (auto& s : kZelShippedScripts) {
     logText.clear();
     zelReadInFile(s[0], s[1]);
     EXPECT_EQ(logText.find("ERROR"), std::string::npos) << s[0] << " " << s[1] << ":\n" << logText;
