@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/zellod.h"        // zelUpdateActivity
 #include "camera/zelcam.h"
 #include "core/zelgfx.h"
 #include "core/zellog.h"
 #include "core/zelrng.h"
 #include "export/zelexport.h"
 #include "render/zelenv.h"
+#include "render/zellod.h"  // zelUpdateActivity
 #include "script/zelin.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
