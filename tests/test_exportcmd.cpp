@@ -174,13 +174,19 @@ TEST_F(ExportCmdTest, ExportsCompleteThePendingLayersAsTheTimerWould) {
 
 TEST_F(ExportCmdTest, ErrorLinesAreCountedOnceWhereverTheyGo) {
   zelLogResetErrors();
-  zelLog("ERROR : Input File '%s' not found.\n", "a.txt");
+  std::string logText, outText;
+  zelLogCapture(&logText, &outText);
+  zelError(ZEL_TO_LOG, "Input File '%s' not found.\n", "a.txt");
   zelLogOut("Terrain Set.\n");
-  zelLogOut("ERROR : second\n");
-  zelOut("ERROR : third\n");
-  zelLog("An ERROR : in the middle is no error line.\n");
+  zelError(ZEL_TO_BOTH, "second\n");
+  zelError(ZEL_TO_OUT, "third\n");
+  zelLog("ERROR : typed by hand is no counted error line.\n");
+  zelLogCapture(nullptr, nullptr);
   EXPECT_EQ(zelLogErrorCount(), 3);
   EXPECT_EQ(zelLogFirstError(), "ERROR : Input File 'a.txt' not found.");
+  EXPECT_EQ(logText, "ERROR : Input File 'a.txt' not found.\nTerrain Set.\nERROR : second\n"
+                     "ERROR : typed by hand is no counted error line.\n");
+  EXPECT_EQ(outText, "Terrain Set.\nERROR : second\nERROR : third\n");
   zelLogResetErrors();
   EXPECT_EQ(zelLogErrorCount(), 0);
   EXPECT_EQ(zelLogFirstError(), "");

@@ -21,7 +21,7 @@ int zelRunBatch(const zelCliOptions& opts) {
   zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1);
   zelRunCliScripts(opts);
   if (!zelCompletePendingLayers())
-    zelLogOut("ERROR : The colour and shadow layers did not complete.\n");
+    zelError(ZEL_TO_BOTH, "The colour and shadow layers did not complete.\n");
   const bool strict = zelCliStrict(opts);
   if (strict && zelLogErrorCount() > 0) return zelBatchFail("no export written");
   bool written = zelWriteCliExports(opts);

@@ -3,7 +3,6 @@
 
 #include <cstdarg>
 #include <cstdio>  // FILE, vfprintf, setvbuf
-#include <cstring>  // strncmp
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // fstat
 #include <unistd.h>    // ftruncate, close
@@ -83,13 +82,44 @@ static void zelWriteOut(const char* fmt, va_list ap) {
   }
 }
 
-// Counts an error line and keeps the text of the first one.
+// Counts an error line and keeps the text of the first one, prefix included.
 static void zelNoteError(const char* fmt, va_list ap) {
-  if (std::strncmp(fmt, ZEL_ERROR_PREFIX, sizeof ZEL_ERROR_PREFIX - 1) != 0) return;
   if (errorCount++ > 0) return;
-  firstError.clear();
+  firstError = ZEL_ERROR_PREFIX;
   zelAppend(&firstError, fmt, ap);
   while (!firstError.empty() && (firstError.back() == '\n' || firstError.back() == '\r')) firstError.pop_back();
+}
+
+static void zelWriteLogText(const char* text) {
+  if (captureLog) captureLog->append(text);
+  else if (zellog) std::fputs(text, zellog);
+}
+
+static void zelWriteOutText(const char* text) {
+  if (captureOut) captureOut->append(text);
+  else {
+    zelBufferStdout();
+    std::fputs(text, stdout);
+  }
+}
+
+void zelError(zelLogDest dest, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  zelNoteError(fmt, ap);
+  va_end(ap);
+  if (dest & ZEL_TO_LOG) {
+    zelWriteLogText(ZEL_ERROR_PREFIX);
+    va_start(ap, fmt);
+    zelWriteLog(fmt, ap);
+    va_end(ap);
+  }
+  if (dest & ZEL_TO_OUT) {
+    zelWriteOutText(ZEL_ERROR_PREFIX);
+    va_start(ap, fmt);
+    zelWriteOut(fmt, ap);
+    va_end(ap);
+  }
 }
 
 int zelLogErrorCount() { return errorCount; }
@@ -103,9 +133,6 @@ void zelLogResetErrors() {
 void zelLog(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  zelNoteError(fmt, ap);
-  va_end(ap);
-  va_start(ap, fmt);
   zelWriteLog(fmt, ap);
   va_end(ap);
 }
@@ -113,18 +140,12 @@ void zelLog(const char* fmt, ...) {
 void zelOut(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  zelNoteError(fmt, ap);
-  va_end(ap);
-  va_start(ap, fmt);
   zelWriteOut(fmt, ap);
   va_end(ap);
 }
 
 void zelLogOut(const char* fmt, ...) {
   va_list ap;
-  va_start(ap, fmt);
-  zelNoteError(fmt, ap);
-  va_end(ap);
   va_start(ap, fmt);
   zelWriteLog(fmt, ap);
   va_end(ap);

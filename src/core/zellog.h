@@ -17,9 +17,13 @@ void zelLogOut(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Pushes buffered text to the file and to standard output (called once per tick).
 void zelLogFlush();
 
-// Error lines: every message whose format starts with "ERROR : " is counted
-// once (a line written to both destinations counts once). Unattended runs end
-// with a non-zero status when the count is not 0.
+// Where a message goes: the log file, standard output, or both.
+enum zelLogDest { ZEL_TO_LOG = 1, ZEL_TO_OUT = 2, ZEL_TO_BOTH = 3 };
+
+// Error lines: zelError writes "ERROR : " and the formatted text to the chosen
+// destinations, counts the line once and keeps the first one. Unattended runs
+// end with a non-zero status when the count is not 0.
+void zelError(zelLogDest dest, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 int zelLogErrorCount();
 // The first error line since the last reset, without its line end ("" if none).
 const std::string& zelLogFirstError();

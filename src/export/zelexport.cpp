@@ -71,7 +71,7 @@ static void zelWriteSurface(FILE* f, const char* expfile, const zelXCMparams& p,
 // A degree must lie in 0 .. count-1 for the knot vector to have its values.
 static bool zelDegreeFits(const char* axis, int degree, int numCP) {
   if (degree >= 0 && degree < numCP) return true;
-  zelLogOut("ERROR : NURBS degree %d along %s needs 0 .. %d (%d control points): no export.\n", degree, axis,
+  zelError(ZEL_TO_BOTH, "NURBS degree %d along %s needs 0 .. %d (%d control points): no export.\n", degree, axis,
             numCP - 1, numCP);
   return false;
 }
@@ -91,14 +91,14 @@ bool zelExportXCModel(const char* expfile, zelXCMparams p) {
   // A failed export leaves the earlier file at the path untouched.
   zelSafeFile out;
   if (!zelSafeBegin(&out, expfile)) {
-    zelLogOut("ERROR : Cannot create the NURBS file \"%s\" (%s).\n", expfile, zelFileError());
+    zelError(ZEL_TO_BOTH, "Cannot create the NURBS file \"%s\" (%s).\n", expfile, zelFileError());
     return false;
   }
   zelTerrainUpdateMinMaxH();
   zelLog("Start Conversion to NURBS Terrain...\nUse Adaptive = %d\n", BzelUseAdapt ? 1 : 0);
   zelWriteSurface(out.fp, expfile, p, us, vs);
   if (!zelSafeCommit(&out)) {
-    zelLogOut("ERROR : Writing the NURBS file \"%s\" failed (%s).\n", expfile, zelFileError());
+    zelError(ZEL_TO_BOTH, "Writing the NURBS file \"%s\" failed (%s).\n", expfile, zelFileError());
     return false;
   }
   zelLogOut("%s created.\n", expfile);

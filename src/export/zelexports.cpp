@@ -54,15 +54,15 @@ std::string zelExportFormatNames() {
 
 bool zelExportTerrain(const zelExportFormat& format, const char* path) {
   if (!zelExportsEnabled) {
-    zelLogOut("ERROR : Exports are switched off in this run: '%s' not written.\n", path);
+    zelError(ZEL_TO_BOTH, "Exports are switched off in this run: '%s' not written.\n", path);
     return false;
   }
   if (!zelCompletePendingLayers())
-    zelLogOut("ERROR : The colour and shadow layers did not complete; the %s shows them unfinished.\n",
+    zelError(ZEL_TO_BOTH, "The colour and shadow layers did not complete; the %s shows them unfinished.\n",
               format.what);
   std::string why;
   if (!format.write(path, &why)) {
-    zelLogOut("ERROR : Cannot write the %s '%s': %s.\n", format.what, path, why.c_str());
+    zelError(ZEL_TO_BOTH, "Cannot write the %s '%s': %s.\n", format.what, path, why.c_str());
     return false;
   }
   zelLogOut("Terrain %s saved in '%s'.\n", format.what, path);

@@ -12,7 +12,7 @@
 // A token cut by the end of the file carries the end mark: no file name.
 static void zelExportTo(const zelExportFormat& f, const char* cmd, const char* file) {
   if (file[0] == '\0' || std::strchr(file, '\xFF')) {
-    zelLog("ERROR : %s needs a file name.\n", cmd);
+    zelError(ZEL_TO_LOG, "%s needs a file name.\n", cmd);
     return;
   }
   zelExportTerrain(f, file);
@@ -21,7 +21,7 @@ static void zelExportTo(const zelExportFormat& f, const char* cmd, const char* f
 static void zelGenExportLod(FILE* fp) {
   int step = 0;
   if (!zelScanInt(fp, &step) || step < 1) {
-    zelLog("ERROR : EXPORT_LOD needs a step of at least 1; it stays %d.\n", zelExportLod);
+    zelError(ZEL_TO_LOG, "EXPORT_LOD needs a step of at least 1; it stays %d.\n", zelExportLod);
     return;
   }
   zelExportLod = step;
@@ -35,7 +35,7 @@ static void zelGenExportShadows(FILE* fp) {
     BzelExportShadows = value[0] == 'Y';
     zelLog("Export colours with shadows: %s.\n", value);
   } else {
-    zelLog("ERROR : EXPORT_SHADOWS takes YES or NO, not '%s'.\n", value);
+    zelError(ZEL_TO_LOG, "EXPORT_SHADOWS takes YES or NO, not '%s'.\n", value);
   }
 }
 
@@ -52,7 +52,7 @@ bool zelGenExportCommand(FILE* fp, const char* cmd) {
     if (g)
       zelExportTo(*g, cmd, file);
     else
-      zelLog("ERROR : Unknown export format '%s' (known: %s).\n", name, zelExportFormatNames().c_str());
+      zelError(ZEL_TO_LOG, "Unknown export format '%s' (known: %s).\n", name, zelExportFormatNames().c_str());
   } else if (std::strcmp(cmd, "EXPORT_LOD") == 0) {
     zelGenExportLod(fp);
   } else if (std::strcmp(cmd, "EXPORT_SHADOWS") == 0) {

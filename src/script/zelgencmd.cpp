@@ -81,7 +81,7 @@ static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
   // Each perturbation writes a report line to the log and to standard output:
   // a count past what a grid can use would fill the disk.
   if (count > ZEL_MAX_PERTS) {
-    zelLog("ERROR : %s: %d perturbations asked, only %d made.\n", pert.name, count, ZEL_MAX_PERTS);
+    zelError(ZEL_TO_LOG, "%s: %d perturbations asked, only %d made.\n", pert.name, count, ZEL_MAX_PERTS);
     count = ZEL_MAX_PERTS;
   }
   for (int i = 0; i < count; i++) {
@@ -122,7 +122,7 @@ static void zelGenFilterParams(FILE* fp) {
     if (!zelScanFloat(fp, i < ZEL_MAX_TFPAR ? &tfpar[i] : &dropped)) break;
   }
   if (n > ZEL_MAX_TFPAR)
-    zelLog("ERROR : TERRAINFILTERPARAMS: %d values given, only the first %d kept (capacity %d).\n",
+    zelError(ZEL_TO_LOG, "TERRAINFILTERPARAMS: %d values given, only the first %d kept (capacity %d).\n",
            n, ZEL_MAX_TFPAR, ZEL_MAX_TFPAR);
 }
 
@@ -165,7 +165,7 @@ static void zelGenHydraulic(FILE* fp) {
   double want = percent ? (double)n * MAXTERR * MAXTERR / 100.0 : (double)n;
   if (!(want >= 0)) want = 0;
   if (want > cap) {
-    zelLog("ERROR : HYDRAULIC_EROSION: %.0f droplets asked, %.0f released (at most %d per vertex).\n", want, cap,
+    zelError(ZEL_TO_LOG, "HYDRAULIC_EROSION: %.0f droplets asked, %.0f released (at most %d per vertex).\n", want, cap,
            ZEL_MAX_DROPS_PER_VERTEX);
     want = cap;
   }
@@ -183,7 +183,7 @@ static void zelGenThermal(FILE* fp) {
   int n = 0;
   zelScanInt(fp, &n);
   if (n > ZEL_MAX_THERMAL_ITERATIONS) {
-    zelLog("ERROR : THERMAL_EROSION: %d iterations asked, %d run.\n", n, ZEL_MAX_THERMAL_ITERATIONS);
+    zelError(ZEL_TO_LOG, "THERMAL_EROSION: %d iterations asked, %d run.\n", n, ZEL_MAX_THERMAL_ITERATIONS);
     n = ZEL_MAX_THERMAL_ITERATIONS;
   }
   int done = zelThermalErosion(n);

@@ -152,7 +152,7 @@ static void zelCopyName(char* dst, const char* src) {
 void zelReadInFile(const char* filename, const char* scriptname) {
   finp = zelOpenRead(filename, "r");
   if (!finp) {
-    zelLogOut("ERROR : Input File '%s' not found.\n", filename);
+    zelError(ZEL_TO_BOTH, "Input File '%s' not found.\n", filename);
     return;
   }
   zelLog("MASTER PARSER : Reading Inputs...\n");
@@ -160,7 +160,7 @@ void zelReadInFile(const char* filename, const char* scriptname) {
   if (zelFindScript(finp, scriptname))
     zelRunScript(finp);
   else
-    zelLog("ERROR : Script '%s' NOT FOUND in file '%s'.\n", scriptname, filename);
+    zelError(ZEL_TO_LOG, "Script '%s' NOT FOUND in file '%s'.\n", scriptname, filename);
   std::fclose(finp);
   finp = nullptr;
   zelCopyName(zelLastFile, filename);

@@ -78,7 +78,7 @@ static void zelScanLimitedInt(FILE* fp, const char* kw, int* target, int lo, int
   int value;
   if (!zelScanInt(fp, &value)) return;
   int kept = value < lo ? lo : value > hi ? hi : value;
-  if (kept != value) zelLog("ERROR : %s %d outside %d .. %d: %d used.\n", kw, value, lo, hi, kept);
+  if (kept != value) zelError(ZEL_TO_LOG, "%s %d outside %d .. %d: %d used.\n", kw, value, lo, hi, kept);
   *target = kept;
 }
 
@@ -96,11 +96,11 @@ static void zelScanTexture(FILE* fp, int id) {
   char name[ZEL_TOKEN_LEN];
   zelScanString(fp, name);
   if (!zelLoadTexture) {
-    zelLog("ERROR : Texture file '%s' not loaded (no image reader installed).\n", name);
+    zelError(ZEL_TO_LOG, "Texture file '%s' not loaded (no image reader installed).\n", name);
     return;
   }
   int code = zelLoadTexture(name, id);
-  if (code != ZEL_TEXTURE_LOADED) zelLog("ERROR : Texture file '%s' not loaded (TGA code %d).\n", name, code);
+  if (code != ZEL_TEXTURE_LOADED) zelError(ZEL_TO_LOG, "Texture file '%s' not loaded (TGA code %d).\n", name, code);
 }
 
 // ---- General ----
@@ -180,7 +180,7 @@ static void zelCameraControlPoints(FILE* fp) {
   }
   zelCamCPs = n < 0 ? 0 : n;
   if (n > ZEL_MAX_CAM_CPS) {
-    zelLog("ERROR : CameraControlPoints: %d points given, only the first %d kept (capacity %d).\n", n,
+    zelError(ZEL_TO_LOG, "CameraControlPoints: %d points given, only the first %d kept (capacity %d).\n", n,
            ZEL_MAX_CAM_CPS, ZEL_MAX_CAM_CPS);
     zelCamCPs = ZEL_MAX_CAM_CPS;
   }
@@ -232,7 +232,7 @@ static void zelHeightColorLayer(FILE* fp) {
   float* fields[5] = {&layer.h, &layer.r, &layer.g, &layer.b, &layer.a};
   for (float* f : fields) zelScanFloat(fp, f);
   if (full) {
-    zelLog("ERROR : HeightColorLayer dropped: capacity of %d layers reached.\n", ZEL_MAX_COLOR_LAYERS);
+    zelError(ZEL_TO_LOG, "HeightColorLayer dropped: capacity of %d layers reached.\n", ZEL_MAX_COLOR_LAYERS);
     return;
   }
   currTColorLayers++;
@@ -279,7 +279,7 @@ static void zelDepositionMap(FILE* fp) {
     zelDepMapKey(fp, kw, &m);
   }
   if (full) {
-    zelLog("ERROR : DepositionMap dropped: capacity of %d maps reached.\n", ZEL_MAX_DEP_MAPS);
+    zelError(ZEL_TO_LOG, "DepositionMap dropped: capacity of %d maps reached.\n", ZEL_MAX_DEP_MAPS);
     return;
   }
   zelDepMaps[currdepmaps++] = m;
@@ -381,7 +381,7 @@ static void zelRangeInt(FILE* fp, const zelRangeIntKey& k) {
   zelScanInt(fp, &n);
   if (n < k.lo || n > k.hi) {
     int kept = n < k.lo ? k.lo : k.hi;
-    zelLog("ERROR : %s %d outside %d..%d, %d kept.\n", k.key, n, k.lo, k.hi, kept);
+    zelError(ZEL_TO_LOG, "%s %d outside %d..%d, %d kept.\n", k.key, n, k.lo, k.hi, kept);
     n = kept;
   }
   *k.target = n;

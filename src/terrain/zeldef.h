@@ -92,6 +92,10 @@ enum { TX_TERRAIN = 1, TX_WATER = 2, TX_SKY = 3 };
 // View-switch animations.
 enum { ANIM_HM = 0, ANIM_3D = 1 };
 
+// Vertices per side of the grid in use (every new whole-grid loop and layer
+// takes its size from here, not from MAXTERR).
+inline int zelGridSide() { return MAXTERR; }
+
 // ---- grid layers (static storage, zero before the first zelInitTerrain) ----
 extern zelv3 terrain[MAXTERR][MAXTERR];          // vertex positions, z = height
 extern zelv3 terrainUndo[MAXTERR][MAXTERR];      // one level of undo

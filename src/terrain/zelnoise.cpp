@@ -19,7 +19,7 @@ void zelTerrainInitRandom() {
 // after the last lattice index keep their heights.
 void zelTerrainInterpolNoise(int wavelen) {
   if (wavelen < 1) {
-    zelLog("ERROR : Noise wavelength %d is below 1: terrain left unchanged.\n", wavelen);
+    zelError(ZEL_TO_LOG, "Noise wavelength %d is below 1: terrain left unchanged.\n", wavelen);
     return;
   }
   for (int u = 0; u < MAXTERR; u++)

@@ -205,7 +205,7 @@ void zelTerrainPerturbate(int u, int v, int urange, int vrange, int mode) {
     case PERT_NORMAL_HILL:
       // The centre normal is read from the layer: a centre outside the grid has none.
       if (!zelIsValidUV(r.upiv, r.vpiv)) {
-        zelLog("ERROR : NORMAL HILL centre (%d,%d) lies outside the terrain: ignored.\n", r.upiv, r.vpiv);
+        zelError(ZEL_TO_LOG, "NORMAL HILL centre (%d,%d) lies outside the terrain: ignored.\n", r.upiv, r.vpiv);
         return;
       }
       zelPertNormalHill(r);

@@ -205,7 +205,7 @@ void zelTerrainUpdShadows() {
   zelLogOut("Computing Shadows: pass %d/%d...\n", c.currPass, zelLayerStride(L_SHADOW));
   zelShadowRay r = zelMakeShadowRay();
   if (!r.usable && !zelShadowErrorLogged) {
-    zelLogOut("ERROR : shadows need a sun vector, a ShadowsPrecision and a ShadowsMaxDistance "
+    zelError(ZEL_TO_BOTH, "shadows need a sun vector, a ShadowsPrecision and a ShadowsMaxDistance "
               "that give positive steps of useful length; every vertex is left lit.\n");
     zelShadowErrorLogged = true;
   }

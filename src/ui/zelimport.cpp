@@ -32,11 +32,11 @@ bool zelIsMenuNumber(int n) { return n >= 0 && n < ZEL_IMPORT_MENUS; }
 void zelScanCreateMenu(zelImportScan& st) {
   int n;
   if (!zelScanInt(st.fp, &n)) {
-    zelLogOut("ERROR : ImportMenu CREATE_MENU without a menu number; skipped.\n");
+    zelError(ZEL_TO_BOTH, "ImportMenu CREATE_MENU without a menu number; skipped.\n");
     return;
   }
   if (!zelIsMenuNumber(n)) {
-    zelLogOut("ERROR : ImportMenu CREATE_MENU %d outside 0 to %d; skipped.\n", n, ZEL_IMPORT_MENUS - 1);
+    zelError(ZEL_TO_BOTH, "ImportMenu CREATE_MENU %d outside 0 to %d; skipped.\n", n, ZEL_IMPORT_MENUS - 1);
     return;
   }
   importID[n] = zelMenuApi.createMenu(zelImportMenu);
@@ -49,15 +49,15 @@ void zelScanSubMenu(zelImportScan& st) {
   int n;
   zelScanString(st.fp, text);
   if (!zelScanInt(st.fp, &n)) {
-    zelLogOut("ERROR : ImportMenu SUBMENU %s without a menu number; skipped.\n", text);
+    zelError(ZEL_TO_BOTH, "ImportMenu SUBMENU %s without a menu number; skipped.\n", text);
     return;
   }
   if (!st.menuCreated) {
-    zelLogOut("ERROR : ImportMenu SUBMENU %s before the first CREATE_MENU; skipped.\n", text);
+    zelError(ZEL_TO_BOTH, "ImportMenu SUBMENU %s before the first CREATE_MENU; skipped.\n", text);
     return;
   }
   if (!zelIsMenuNumber(n) || importID[n] == 0) {
-    zelLogOut("ERROR : ImportMenu SUBMENU %s names menu %d, which no CREATE_MENU before it made; skipped.\n",
+    zelError(ZEL_TO_BOTH, "ImportMenu SUBMENU %s names menu %d, which no CREATE_MENU before it made; skipped.\n",
               text, n);
     return;
   }
@@ -71,12 +71,12 @@ void zelScanEntry(zelImportScan& st) {
   zelScanString(st.fp, file);
   zelScanString(st.fp, script);
   if (!st.menuCreated) {
-    zelLogOut("ERROR : ImportMenu ENTRY %s before the first CREATE_MENU; skipped.\n", text);
+    zelError(ZEL_TO_BOTH, "ImportMenu ENTRY %s before the first CREATE_MENU; skipped.\n", text);
     return;
   }
   if (currentryindex >= ZEL_IMPORT_ENTRIES) {
     if (!st.fullReported)
-      zelLogOut("ERROR : ImportMenu holds at most %d entries; entry %s and the later ones skipped.\n",
+      zelError(ZEL_TO_BOTH, "ImportMenu holds at most %d entries; entry %s and the later ones skipped.\n",
                 ZEL_IMPORT_ENTRIES, text);
     st.fullReported = true;
     return;
@@ -105,7 +105,7 @@ void zelInitImportMenu() {
 bool zelScanImportMenu(const char* S) {
   zelImportScan st{zelOpenRead(S, "r"), false, false};
   if (!st.fp) {
-    zelLogOut("ERROR : ImportMenu Tree '%s' not found.\n", S);
+    zelError(ZEL_TO_BOTH, "ImportMenu Tree '%s' not found.\n", S);
     return false;
   }
   zelLog("\n[] Building ImportScript Menu...\n");

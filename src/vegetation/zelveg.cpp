@@ -139,7 +139,7 @@ void zelGenPines(int IT, float rad, float h) {
 
 void zelGenTrees(int IT, float h, float r, int rec) {
   if (rec > ZEL_MAX_TREE_REC) {
-    zelLog("ERROR : Tree recursion level %d is above %d; trees use level %d.\n", rec,
+    zelError(ZEL_TO_LOG, "Tree recursion level %d is above %d; trees use level %d.\n", rec,
            ZEL_MAX_TREE_REC, ZEL_MAX_TREE_REC);
     rec = ZEL_MAX_TREE_REC;
   }
