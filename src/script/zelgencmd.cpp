@@ -6,6 +6,7 @@
 #include "core/zelrng.h"
 #include "script/zelexpcmd.h"
 #include "script/zelin.h"
+#include "script/zelnatcmd.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelerode.h"
@@ -257,6 +258,7 @@ static void zelGenCommand(FILE* fp, const char* cmd) {
       return;
     }
   if (zelGenExportCommand(fp, cmd)) return;
+  if (zelGenNaturalCommand(fp, cmd)) return;
   if (!zelGenNumericCommand(fp, cmd)) zelGenWholeGridCommand(fp, cmd);
 }
 

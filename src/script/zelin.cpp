@@ -6,6 +6,7 @@
 
 #include "core/zelfile.h"  // zelOpenRead: only regular files, never blocking
 #include "core/zellog.h"
+#include "script/zelnatcmd.h"  // the Landform section
 
 char zelLastFile[ZEL_TOKEN_LEN];
 char zelLastScript[ZEL_TOKEN_LEN];
@@ -125,7 +126,7 @@ static const zelSection zelSections[] = {
     {"Camera", zelReadCam},            {"Terrain", zelReadTerrain},
     {"WorldEnvironment", zelReadEnv},  {"Physics", zelReadPhysics},
     {"Vegetation", zelReadVeget},      {"Generation", zelReadGen},
-    {"Erosion", zelReadErosion},
+    {"Erosion", zelReadErosion},       {"Landform", zelReadLandform},
 };
 
 // Reads words up to "ENDSCRIPT", running every section met; other words are skipped.

@@ -16,6 +16,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelerode.h"
+#include "terrain/zelrivers.h"
 
 [[maybe_unused]] static const bool zelColourRegistered = zelRegisterLayer(L_COLOR, zelTerrainUpdateCol);
 
@@ -60,6 +61,7 @@ static void zelVertexColour(int u, int v, uint32_t* seed) {
   if (h < zshallows) zelShallowsTint(c, h);
   zelHeightLayers(c, h);
   zelErosionTint(c, u, v);
+  zelRiverTint(c, u, v);
 }
 
 void zelTerrVertexCol(int u, int v) { zelVertexColour(u, v, &seedTerr); }
