@@ -6,7 +6,6 @@
 #include "core/zelpool.h"
 #include "terrain/zelgnoise.h"  // zelHash3
 
-constexpr double ZEL_QUARTER_PI = 0.78539816339744830962;
 constexpr double ZEL_SQRT2 = 1.41421356237309504880;
 
 // Neighbour offsets counter-clockwise from +u; even entries are the four
@@ -123,7 +122,7 @@ static int zelFacetChoice(const zelDrainage& d, int u, int v, double jitter, uin
     }
     if (s <= best) continue;
     best = s, card = c, diag = g;
-    share = r >= 0 ? r : std::atan2(s2, s1) / ZEL_QUARTER_PI;
+    share = r >= 0 ? r : s2 / s1;  // tan of the angle from the axis: the mean step points that way
   }
   if (card < 0) return -1;
   double x = jitter > 0 ? (zelHash3((uint32_t)u, (uint32_t)v, seed) >> 8) / 16777216.0 : 0.5;

@@ -53,14 +53,16 @@ static double zelImplicitHeight(double z0, double zr, double F, double n) {
 }
 
 // Uplift and implicit fluvial erosion, outlets first; eroded[i] gets the
-// height vertex i lost to the rivers.
+// height vertex i lost to the rivers, room[i] the depth of water left over a
+// lake bed (0 elsewhere).
 static void zelErodeAlongTree(float* z, const zelDrainage& d, const zelRiverParams& p, std::vector<double>& eroded,
-                              zelRiverStats& st) {
+                              std::vector<double>& room, zelRiverStats& st) {
   const int side = d.side;
   const double dx = 1.0 / (side > 1 ? side - 1 : 1);
   const double cellArea = dx * dx;
   const double kdt = p.erodibility * p.timeStep;
   eroded.assign(d.order.size(), 0.0);
+  room.assign(d.order.size(), 0.0);
   for (int i : d.order) {
     int r = d.receiver[i];
     if (r == i) continue;
@@ -69,6 +71,7 @@ static void zelErodeAlongTree(float* z, const zelDrainage& d, const zelRiverPara
     st.uplifted += lift;
     if (d.filled[i] > z[i]) {  // lake bed: under water, no rivers
       z[i] = (float)z0;
+      room[i] = (double)d.filled[i] - z[i];
       continue;
     }
     double L = zelReceiverDistance(d, i) * dx;
@@ -82,12 +85,12 @@ static void zelErodeAlongTree(float* z, const zelDrainage& d, const zelRiverPara
 
 // Sediment runs down the tree from the tops; lakes keep what fits under their
 // spill level, the rest leaves at the outlets.
-static void zelSettleInLakes(float* z, const zelDrainage& d, std::vector<double>& load, zelRiverStats& st) {
+static void zelSettleInLakes(float* z, const zelDrainage& d, std::vector<double>& load,
+                             const std::vector<double>& room, zelRiverStats& st) {
   for (size_t k = d.order.size(); k-- > 0;) {
     int i = d.order[k];
-    double room = (double)d.filled[i] - z[i];
-    if (room > 0 && load[i] > 0) {
-      double put = load[i] < room ? load[i] : room;
+    if (room[i] > 0 && load[i] > 0) {
+      double put = load[i] < room[i] ? load[i] : room[i];
       float before = z[i];
       z[i] = (float)(z[i] + put);
       put = (double)z[i] - before;
@@ -146,9 +149,9 @@ void zelStreamPowerStep(float* z, int side, const zelRiverParams& p, uint32_t se
                         zelRiverStats& st) {
   if (side < 2) return;
   zelComputeDrainage(z, side, p.seaLevel, p.jitter, seed, d);
-  std::vector<double> load;
-  zelErodeAlongTree(z, d, p, load, st);
-  zelSettleInLakes(z, d, load, st);
+  std::vector<double> load, room;
+  zelErodeAlongTree(z, d, p, load, room, st);
+  zelSettleInLakes(z, d, load, room, st);
   zelDiffuse(z, side, p, st);
   st.steps++;
 }
