@@ -77,7 +77,7 @@ float zelGetLayerProgress(int L) {
 }
 
 // passes(p) = trunc(f * zelGridSide()) + 1 with f = p/100 rounded to float and clamped
-// to 0..1; the product is formed in double so 1 % gives 4 passes at zelGridSide() 400.
+// to 0..1; the product is formed in double so 1 % gives 4 passes at side 400.
 int zelPassesFromPercent(float p) {
   float f = (float)(p / 100.0);
   if (!(f >= 0.0f)) f = 0.0f;  // also catches NaN
