@@ -64,7 +64,7 @@ void expectCleanExit(zelDriver& drive) {
 // Entries of the menus the tests open, counted from 0.
 constexpr int kMainEntries = 23, kMainTerrainGeneration = 1, kMainQuit = 22;
 constexpr int kGenerationEntries = 14, kGenerationNewRandom = 11;
-constexpr int kImportRootEntries = 11, kImportEnvironments = 0, kImportRebuildAll = 4;  // root of "importree.txt"
+constexpr int kImportRootEntries = 12, kImportEnvironments = 0, kImportRebuildAll = 4;  // root of "importree.txt"
 constexpr int kImportRainErosion = 6;
 constexpr int kEnvironmentEntries = 10, kEnvironmentSnow = 1;
 

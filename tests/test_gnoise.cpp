@@ -91,8 +91,7 @@ TEST_F(NoiseTest, TheSameScriptGivesTheSameLandAtEveryGridSide) {
   zelNoiseParams p = {ZEL_NOISE_FBM, 7, 0.5, 2.0, 0.5, 0.05, 0.5};
   const uint32_t seed = drawnSeed(99);
   double lo = INFINITY, hi = -INFINITY;
-  for (auto& col : terrain)
-    for (const zelv3& t : col) lo = std::fmin(lo, t.z), hi = std::fmax(hi, t.z);
+  for (const zelv3& t : terrain.cells()) lo = std::fmin(lo, t.z), hi = std::fmax(hi, t.z);
   ASSERT_GT(hi - lo, 10);
   for (int side : {100, 200, 400}) {
     std::vector<float> big = fill(side, p, seed);
@@ -217,8 +216,7 @@ TEST_F(NoiseTest, ImageMaskKeepsSixteenBitsAndItsOrientation) {
   EXPECT_FLOAT_EQ(zelMaskImageAt(img, 0, 0), 0.0f);
   EXPECT_FLOAT_EQ(zelMaskImageAt(img, 1, 0), 1 / 65535.0f);
 
-  for (auto& col : terrain)
-    for (zelv3& t : col) t.z = 10;
+  for (zelv3& t : terrain.cells()) t.z = 10;
   run("Generation\nIMAGE_MASK " + path + " -2\nEND\n");
   EXPECT_FLOAT_EQ(terrain[M - 1][M - 1].z, 10);
   EXPECT_FLOAT_EQ(terrain[0][0].z, -2);
@@ -310,8 +308,7 @@ TEST_F(NoiseTest, HostileNumbersLeaveTheLandFinite) {
       "RiverAreaExponent 1e9\nRiverSlopeExponent -1\nRiverDiffusion inf\nEND\n"
       "Generation\nGRADIENT_NOISE FBM 5 0 inf\nGRADIENT_NOISE RIDGED 5 nan 5\nISLAND_MASK ROUND nan inf nan\n"
       "FEATURE HILL nan 0.5 inf 1e30\nSTREAM_POWER 3\nEND\n");
-  for (auto& col : terrain)
-    for (const zelv3& t : col) ASSERT_TRUE(std::isfinite(t.z));
+  for (const zelv3& t : terrain.cells()) ASSERT_TRUE(std::isfinite(t.z));
 }
 
 }  // namespace

@@ -253,22 +253,22 @@ TEST_F(RiverTest, TheSameSeedGivesTheSameLandWithAnyThreadCount) {
 TEST_F(RiverTest, ScriptFillsTheDrainageLayerAndInitClearsIt) {
   run("Landform\nRiverUplift 1\nRiverDiffusion 0.000001\nEND\n"
       "Generation\nSETSEED 3\nINIT\nGRADIENT_NOISE FBM 6 0.5 10\nSTREAM_POWER 5\nEND\n");
-  ASSERT_EQ(terrainDrainage.size(), (size_t)zelGridSide() * zelGridSide());
+  ASSERT_EQ(terrainDrainage.count(), (size_t)zelGridSide() * zelGridSide());
   double most = 0;
-  for (float a : terrainDrainage) most = std::fmax(most, a);
+  for (float a : terrainDrainage.cells()) most = std::fmax(most, a);
   EXPECT_GT(most, 0.001) << "rivers gather water from a share of the land";
   EXPECT_LE(most, 1.0);
   EXPECT_NE(logText.find("Stream Power: 5 steps; uplift "), std::string::npos) << logText;
   run("Generation\nINIT\nEND\n");
-  for (float a : terrainDrainage) ASSERT_EQ(a, 0.0f);
+  for (float a : terrainDrainage.cells()) ASSERT_EQ(a, 0.0f);
 }
 
 TEST_F(RiverTest, RiverColourDrawsNothingAndPaintsTheChannels) {
   run("Generation\nSETSEED 3\nGRADIENT_NOISE FBM 6 0.5 10\nSTREAM_POWER 3\nEND\n");
   int wet = 0;
-  for (int u = 0; u < M && !wet; u++)
-    for (int v = 0; v < M && !wet; v++)
-      if (zelDrainageAt(u, v) >= 0.02f && zelLakeDepthAt(u, v) == 0) wet = u * M + v;
+  for (int u = 1; u < M - 1 && !wet; u++)
+    for (int v = 1; v < M - 1 && !wet; v++)
+      if (zelDrainageAt(u, v) >= 0.02f && zelLakeDepthAt(u, v) == 0 && terrain[u][v].z > zwater) wet = u * M + v;
   ASSERT_GT(wet, 0);
   int u = wet / M, v = wet % M;
   seedTerr = 11;
@@ -284,7 +284,8 @@ TEST_F(RiverTest, RiverColourDrawsNothingAndPaintsTheChannels) {
 
   BzelHMRivers = true;
   grgba river = zelHMapColor(u, v);
-  EXPECT_GT(river.b, river.r + 0.3f) << "rivers show blue in the height map";
+  EXPECT_GT(river.b, river.r + 0.3f) << "rivers show blue in the height map: " << river.r << " " << river.g << " "
+                                      << river.b << " at " << u << " " << v;
 }
 
 TEST_F(RiverTest, MeasuresOfKnownLand) {

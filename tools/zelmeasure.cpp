@@ -4,7 +4,8 @@
 // ground facing within 5 degrees of a grid axis, the drainage-area exceedance
 // exponent tau, the slope of the radially averaged power spectrum and the
 // hypsometric integral (see src/terrain/zellandstats.h for how each is taken).
-// Heights at or below the script's water level count as sea.
+// The start-up script "INIT" of zm_main.txt runs first when the working
+// directory has one. Heights at or below the water level count as sea.
 // --shade FILE.pgm (before FILE) also writes a shaded relief of the last land.
 #include <cmath>
 #include <cstdio>
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
     zelClearLayers();
     zelLogCapture(&log, &out);
     zelInitTerrain(Ustretch, Vstretch);
+    if (std::FILE* f = std::fopen("zm_main.txt", "r")) {  // the start-up settings, as in the program
+      std::fclose(f);
+      zelReadInFile("zm_main.txt", "INIT");
+    }
     zelLogResetErrors();
     zelReadInFile(argv[1], argv[i]);
     zelLogCapture(nullptr, nullptr);
@@ -65,6 +70,7 @@ int main(int argc, char** argv) {
     zelTerrainUpdateMinMaxH();
     std::printf("%-22s %8.3f %8.3f %10.2f %12.3f %8.1f %7d\n", argv[i], s.axisShare, s.tau, s.spectrumSlope,
                 s.hypsometric, (double)zelHmax - zelHmin, zelLogErrorCount());
+    if (zelLogErrorCount() > 0) std::printf("  first error: %s\n", zelLogFirstError().c_str());
     if (shade && i == argc - 1) zelWriteShade(shade, z, zelGridSide(), zwater);
     log.clear();
     out.clear();

@@ -118,6 +118,8 @@ extern zelLayer<zelTX> terrainTexCoord;  // texture coordinates
 extern zelLayer<uint8_t> terrainWeight;  // importance 0..255
 extern zelLayer<float> terrainFlow;      // droplets that passed the vertex
 extern zelLayer<float> terrainSediment;  // net height the droplets left (< 0: eroded)
+extern zelLayer<float> terrainDrainage;  // drainage area of the last routing, share of the land 0..1
+extern zelLayer<float> terrainLakeDepth; // lake surface above the ground, 0 where dry
 // Working storage of one whole-grid step (a filter, the shadow blur, the
 // weights, an erosion run). A step owns both for its whole run and calls no
 // other step that uses them; nothing survives from one step to the next.

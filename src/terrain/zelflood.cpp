@@ -24,7 +24,7 @@ struct zelBuckets {
   int count = 0, current = 0;
 
   void init(int n, double zlo, double zhi) {
-    count = 4 * n > 1024 ? 4 * n : 1024;
+    count = n > 1024 ? n : 1024;
     head.assign(count, -1);
     tail.assign(count, -1);
     next.assign(n, -1);
@@ -101,22 +101,20 @@ static void zelFlood(const float* z, int side, float seaLevel, zelDrainage& d, s
 
 static float zelFilledAt(const zelDrainage& d, int u, int v) { return d.filled[u * d.side + v]; }
 
-// The neighbour (0..7) water leaves vertex (u, v) for, or -1 when no facet descends.
-static int zelFacetChoice(const zelDrainage& d, int u, int v, double jitter, uint32_t seed) {
-  const float z0 = zelFilledAt(d, u, v);
-  double best = 0;
+// The neighbour (0..7) water leaves a vertex of water level z0 for, given
+// its neighbours' levels nb, or -1 when no facet descends.
+static int zelFacetChoice(float z0, const float nb[8], double jitter, uint32_t noise) {
+  double best = 0, share = 0;  // share: chance of the diagonal
   int card = -1, diag = -1;
-  double share = 0;  // chance of the diagonal
   for (int f = 0; f < 8; f++) {
     int c = (f + 1) / 2 % 8 * 2 % 8;  // axis neighbour of facet f: 0,2,2,4,4,6,6,0
     int g = f % 2 == 0 ? (c + 1) % 8 : (c + 7) % 8;  // its diagonal
-    double s1 = z0 - zelFilledAt(d, u + zelDU[c], v + zelDV[c]);
-    double s2 = zelFilledAt(d, u + zelDU[c], v + zelDV[c]) - zelFilledAt(d, u + zelDU[g], v + zelDV[g]);
+    double s1 = (double)z0 - nb[c], s2 = (double)nb[c] - nb[g];
     double s, r;
     if (s2 <= 0) {
       s = s1, r = 0;
     } else if (s2 >= s1) {
-      s = (z0 - zelFilledAt(d, u + zelDU[g], v + zelDV[g])) / ZEL_SQRT2, r = 1;
+      s = ((double)z0 - nb[g]) / ZEL_SQRT2, r = 1;
     } else {
       s = std::sqrt(s1 * s1 + s2 * s2), r = -1;
     }
@@ -125,7 +123,7 @@ static int zelFacetChoice(const zelDrainage& d, int u, int v, double jitter, uin
     share = r >= 0 ? r : s2 / s1;  // tan of the angle from the axis: the mean step points that way
   }
   if (card < 0) return -1;
-  double x = jitter > 0 ? (zelHash3((uint32_t)u, (uint32_t)v, seed) >> 8) / 16777216.0 : 0.5;
+  double x = jitter > 0 ? (noise >> 8) / 16777216.0 : 0.5;
   double p = jitter * share + (1 - jitter) * (share > 0.5 ? 1.0 : 0.0);
   return x < p ? diag : card;
 }
@@ -160,12 +158,14 @@ static int zelReceiverOf(const zelDrainage& d, const std::vector<int>& rank, int
                          uint32_t seed) {
   const int side = d.side;
   const float z0 = zelFilledAt(d, u, v);
-  int k = zelFacetChoice(d, u, v, jitter, seed);
-  if (k >= 0 && zelFilledAt(d, u + zelDU[k], v + zelDV[k]) < z0) return (u + zelDU[k]) * side + v + zelDV[k];
+  float nb[8];
+  for (int k = 0; k < 8; k++) nb[k] = zelFilledAt(d, u + zelDU[k], v + zelDV[k]);
+  int k = zelFacetChoice(z0, nb, jitter, jitter > 0 ? zelHash3((uint32_t)u, (uint32_t)v, seed) : 0);
+  if (k >= 0 && nb[k] < z0) return (u + zelDU[k]) * side + v + zelDV[k];
   double best = 0;
   int pick = -1;
   for (k = 0; k < 8; k++) {
-    double s = (z0 - zelFilledAt(d, u + zelDU[k], v + zelDV[k])) / (k % 2 ? ZEL_SQRT2 : 1.0);
+    double s = ((double)z0 - nb[k]) / (k % 2 ? ZEL_SQRT2 : 1.0);
     if (s > best) best = s, pick = (u + zelDU[k]) * side + v + zelDV[k];
   }
   return pick >= 0 ? pick : zelFlatReceiver(d, rank, u, v, jitter, seed);

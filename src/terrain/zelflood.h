@@ -4,7 +4,7 @@
 // every vertex gets one receiver, the drainage tree is put in stack order
 // (every vertex after its receiver, outlets first) and the drainage area is
 // summed down the tree. Every step is linear in the vertex count: the flood
-// keeps its open vertices in buckets of height (a quantum of 1/(4 n) of the
+// keeps its open vertices in buckets of height (a quantum of 1/n of the
 // relief), first in first out within a bucket.
 //
 // Receivers follow the steepest descent of the filled surface as D-infinity

@@ -10,8 +10,6 @@
 #include "core/zelrng.h"
 #include "terrain/zelgnoise.h"  // zelHash3
 
-std::vector<float> terrainDrainage;
-std::vector<float> terrainLakeDepth;
 zelRiverStats zelLastRiverRun;
 
 constexpr int ZEL_NEWTON_STEPS = 30;
@@ -75,7 +73,9 @@ static void zelErodeAlongTree(float* z, const zelDrainage& d, const zelRiverPara
       continue;
     }
     double L = zelReceiverDistance(d, i) * dx;
-    double F = kdt * std::pow(d.area[i] * cellArea, p.areaExp) / std::pow(L, p.slopeExp);
+    double a = d.area[i] * cellArea;
+    double am = p.areaExp == 0.5 ? std::sqrt(a) : std::pow(a, p.areaExp);
+    double F = kdt * am / (p.slopeExp == 1.0 ? L : std::pow(L, p.slopeExp));
     double x = zelImplicitHeight(z0, z[r], F, p.slopeExp);
     z[i] = (float)x;
     eroded[i] = z0 - (double)z[i];
@@ -106,7 +106,7 @@ static void zelSettleInLakes(float* z, const zelDrainage& d, std::vector<double>
 }
 
 // Solves (1 + 2k) x_j - k x_{j-1} - k x_{j+1} = b_j for j = 1..n-2, with x_0
-// and x_{n-1} held; `at(j)` is the j-th height of the line; c is scratch.
+// and x_{n-1} held; `at(j)` is the j-th height of the line; c and r are scratch.
 template <class At>
 static void zelImplicitLine(At at, int n, double k, std::vector<double>& c, std::vector<double>& r) {
   if (n < 3) return;
@@ -158,25 +158,20 @@ void zelStreamPowerStep(float* z, int side, const zelRiverParams& p, uint32_t se
 
 // ---- on the grid ----
 
-static void zelSizeLayers() {
-  size_t n = (size_t)zelGridSide() * zelGridSide();
-  if (terrainDrainage.size() != n) terrainDrainage.assign(n, 0.0f);
-  if (terrainLakeDepth.size() != n) terrainLakeDepth.assign(n, 0.0f);
-}
-
 void zelInitDrainageLayer() {
-  size_t n = (size_t)zelGridSide() * zelGridSide();
-  terrainDrainage.assign(n, 0.0f);
-  terrainLakeDepth.assign(n, 0.0f);
+  terrainDrainage.clear();
+  terrainLakeDepth.clear();
 }
 
 static void zelStoreDrainage(const std::vector<float>& z, const zelDrainage& d) {
-  zelSizeLayers();
+  if (terrainDrainage.count() != z.size() || terrainLakeDepth.count() != z.size()) return;
   const double total = (double)z.size();
+  float* area = terrainDrainage.data();
+  float* lake = terrainLakeDepth.data();
   for (size_t i = 0; i < z.size(); i++) {
-    terrainDrainage[i] = (float)(d.area[i] / total);
+    area[i] = (float)(d.area[i] / total);
     float depth = d.filled[i] - z[i];
-    terrainLakeDepth[i] = depth > 0 && !zelIsOutlet(d, (int)i) ? depth : 0.0f;
+    lake[i] = depth > 0 && !zelIsOutlet(d, (int)i) ? depth : 0.0f;
   }
 }
 
@@ -238,15 +233,8 @@ void zelUpdateDrainage() {
   zelStoreDrainage(z, d);
 }
 
-float zelDrainageAt(int u, int v) {
-  size_t i = (size_t)u * zelGridSide() + v;
-  return i < terrainDrainage.size() ? terrainDrainage[i] : 0.0f;
-}
-
-float zelLakeDepthAt(int u, int v) {
-  size_t i = (size_t)u * zelGridSide() + v;
-  return i < terrainLakeDepth.size() ? terrainLakeDepth[i] : 0.0f;
-}
+float zelDrainageAt(int u, int v) { return terrainDrainage[u][v]; }
+float zelLakeDepthAt(int u, int v) { return terrainLakeDepth[u][v]; }
 
 // ---- colours ----
 

@@ -16,9 +16,9 @@
 // worker pool. At steady state (dz/dt = 0) the slope from a vertex to its
 // receiver is (U / (K A^m))^(1/n).
 //
-// The grid layer terrainDrainage keeps the drainage area (share of the land
-// 0..1) of the last routing and terrainLakeDepth the water depth over lake
-// beds; zelRiverTint and zelRiverMapColor paint by them.
+// The grid layers terrainDrainage and terrainLakeDepth (zeldef.h) keep the
+// drainage area and the lake depths of the last routing; zelRiverTint and
+// zelRiverMapColor paint by them.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -55,8 +55,6 @@ void zelStreamPowerStep(float* z, int side, const zelRiverParams& p, uint32_t se
                         zelRiverStats& stats);
 
 // ---- on the grid ----
-extern std::vector<float> terrainDrainage;   // drainage area, share of the land (0..1)
-extern std::vector<float> terrainLakeDepth;  // lake surface above the ground, 0 where dry
 extern zelRiverStats zelLastRiverRun;
 
 // The grid heights as one array (index u * side + v), and back.
@@ -70,7 +68,7 @@ void zelSetGridHeights(const std::vector<float>& z);
 void zelStreamPower(int steps);
 // Routes the water of the grid as it stands into the two layers (no draws, no change of heights).
 void zelUpdateDrainage();
-void zelInitDrainageLayer();  // both layers to 0, sized from the grid side
+void zelInitDrainageLayer();  // both layers to 0
 float zelDrainageAt(int u, int v);
 float zelLakeDepthAt(int u, int v);
 
