@@ -41,8 +41,9 @@ double jsonNumber(const std::string& text, const std::string& key) {
   return std::atof(m[1].str().c_str());
 }
 
-// Reads a 16-bit greyscale PNG from f into *samples (left empty when it is not one).
-void readGray16From(FILE* f, int* w, int* h, std::vector<unsigned>* samples) {
+// Reads a greyscale PNG of `depth` bits from f into *samples as they stand in
+// the file, whatever gamma it declares (left empty when it is no such PNG).
+void readGrayFrom(FILE* f, int depth, int* w, int* h, std::vector<unsigned>* samples) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
@@ -52,21 +53,22 @@ void readGray16From(FILE* f, int* w, int* h, std::vector<unsigned>* samples) {
   }
   png_init_io(png, f);
   png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  if (png_get_bit_depth(png, info) == 16 && png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY) {
+  if (png_get_bit_depth(png, info) == depth && png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY) {
     *w = (int)png_get_image_width(png, info);
     *h = (int)png_get_image_height(png, info);
     png_bytepp rows = png_get_rows(png, info);
     for (int r = 0; r < *h; r++)
-      for (int c = 0; c < *w; c++) samples->push_back(rows[r][2 * c] << 8 | rows[r][2 * c + 1]);
+      for (int c = 0; c < *w; c++)
+        samples->push_back(depth == 16 ? rows[r][2 * c] << 8 | rows[r][2 * c + 1] : rows[r][c]);
   }
   png_destroy_read_struct(&png, &info, nullptr);
 }
 
-// A 16-bit greyscale PNG as its raw samples, top row first; empty when it is not one.
-std::vector<unsigned> readGray16(const std::string& path, int* w, int* h) {
+// A greyscale PNG of `depth` bits as its samples, top row first; empty when it is not one.
+std::vector<unsigned> readGray(const std::string& path, int depth, int* w, int* h) {
   std::vector<unsigned> samples;
   if (FILE* f = fopen(path.c_str(), "rb")) {
-    readGray16From(f, w, h, &samples);
+    readGrayFrom(f, depth, w, h, &samples);
     fclose(f);
   }
   return samples;
@@ -125,17 +127,21 @@ TEST_F(IslandDocs, MapPicturesAreTheIslandsMaps) {
       << why << kZelRemakeDocs;
   EXPECT_TRUE(zelFileMatchesDocPicture("export_normal", run->dir + "/island_normal.png", kZelExactData, &why))
       << why << kZelRemakeDocs;
-  int w = 0, h = 0;
-  const std::vector<unsigned> heights = readGray16(run->dir + "/island_height.png", &w, &h);
+  int w = 0, h = 0, cw = 0, ch = 0;
+  const std::vector<unsigned> heights = readGray(run->dir + "/island_height.png", 16, &w, &h);
+  const std::vector<unsigned> shown = readGray(zelDocPicturePath("export_height"), 8, &cw, &ch);
   ASSERT_FALSE(heights.empty());
+  ASSERT_EQ(shown.size(), heights.size()) << "export_height.png is no 8-bit grey picture of the map's size";
   unsigned lo = 65535, hi = 0;
   for (unsigned s : heights) lo = std::min(lo, s), hi = std::max(hi, s);
-  std::vector<unsigned char> grey;
-  for (unsigned s : heights) {
-    const unsigned char g = (unsigned char)std::lround(255.0 * (s - lo) / std::max(1u, hi - lo));
-    grey.insert(grey.end(), {g, g, g});
+  std::vector<unsigned char> stretched, committed;
+  for (size_t i = 0; i < heights.size(); i++) {
+    const unsigned char g = (unsigned char)std::lround(255.0 * (heights[i] - lo) / std::max(1u, hi - lo));
+    stretched.insert(stretched.end(), {g, g, g});
+    committed.insert(committed.end(), 3, (unsigned char)shown[i]);
   }
-  EXPECT_TRUE(zelMatchesDocPicture("export_height", w, h, grey, kZelExactData, &why)) << why << kZelRemakeDocs;
+  EXPECT_TRUE(zelPicturesAgree("export_height", w, h, committed, stretched, kZelExactData, &why))
+      << why << kZelRemakeDocs;
 }
 
 // Every picture a page shows is in docs/images.

@@ -17,6 +17,11 @@ struct zelPictureTolerance {
 inline constexpr zelPictureTolerance kZelExactData = {2, 0.001};   // maps written by the core
 inline constexpr zelPictureTolerance kZelRendered = {24, 0.03};    // frames drawn by Mesa
 
+// Whether two w x h RGB pictures of `name` agree within `tol`; otherwise false
+// with the share of differing pixels in *why.
+bool zelPicturesAgree(const std::string& name, int w, int h, const std::vector<unsigned char>& committed,
+                      const std::vector<unsigned char>& fresh, zelPictureTolerance tol, std::string* why);
+
 // The committed picture docs/images/NAME.png.
 std::string zelDocPicturePath(const std::string& name);
 
