@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,22 +37,27 @@ std::vector<Shot> documentedShots() {
   return shots;
 }
 
-TEST(DocPictures, ViewerPicturesShowWhatTheirCommandsMake) {
-  for (const Shot& shot : documentedShots()) {
-    SCOPED_TRACE(shot.picture);
-    zelRunRequest req;
-    req.binary = ZEL_BIN_400;
-    req.args = shot.args;
-    req.args.insert(req.args.end(), {"--screenshot", "shot.png"});
-    req.timeoutSec = 120;
-    zelRunResult run = zelRun(req);
-    ASSERT_FALSE(run.timedOut);
-    ASSERT_EQ(run.status, 0) << run.err;
-    std::string why;
-    EXPECT_TRUE(zelFileMatchesDocPicture(shot.picture, run.dir + "/shot.png", kZelRendered, &why))
-        << why << kZelRemakeDocs;
-    zelRunRemove(run);
-  }
+void PrintTo(const Shot& shot, std::ostream* os) { *os << shot.picture; }
+
+class DocPictures : public ::testing::TestWithParam<Shot> {};
+
+TEST_P(DocPictures, ViewerPictureShowsWhatItsCommandMakes) {
+  const Shot& shot = GetParam();
+  zelRunRequest req;
+  req.binary = ZEL_BIN_400;
+  req.args = shot.args;
+  req.args.insert(req.args.end(), {"--screenshot", "shot.png"});
+  req.timeoutSec = 80;
+  zelRunResult run = zelRun(req);
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string why;
+  EXPECT_TRUE(zelFileMatchesDocPicture(shot.picture, run.dir + "/shot.png", kZelScreenshot, &why))
+      << why << kZelRemakeDocs;
+  zelRunRemove(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Viewer, DocPictures, ::testing::ValuesIn(documentedShots()),
+                         [](const ::testing::TestParamInfo<Shot>& info) { return info.param.picture; });
 
 }  // namespace

@@ -72,7 +72,7 @@ void saveImage(const char* name, const Image& img) {
     Image topDown(img.size());
     for (int r = 0; r < H; r++) std::copy_n(&img[(size_t)(H - 1 - r) * W * 3], W * 3, &topDown[(size_t)r * W * 3]);
     std::string why;
-    EXPECT_TRUE(zelMatchesDocPicture(name, W, H, topDown, kZelRendered, &why)) << why << kZelRemakeDocs;
+    EXPECT_TRUE(zelMatchesDocPicture(name, W, H, topDown, kZelDrawn, &why)) << why << kZelRemakeDocs;
     return;
   }
   std::string path = std::string(dir) + "/" + name + ".png";

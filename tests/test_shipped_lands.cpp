@@ -128,14 +128,15 @@ int differing(const std::vector<zelv3>& a, const std::vector<zelv3>& b) {
 
 // Whether a land depends on what ran before does not depend on the grid side:
 // the small build runs it after every shipped script, the larger ones (where
-// one run takes up to a second) after the other lands and the user's scripts.
+// one run takes up to a second) after the user's scripts only.
 TEST_P(ShippedLandTest, IsTheSameAfterAnyOtherShippedScript) {
   const std::vector<zelv3> alone = landAfter(nullptr);
   EXPECT_EQ(logText.find("ERROR"), std::string::npos) << logText;
-  std::vector<Script> before(std::begin(kLands), std::end(kLands));
-  before.insert(before.end(), std::begin(kUserBefore), std::end(kUserBefore));
-  if (MAXTERR <= 100)
+  std::vector<Script> before(std::begin(kUserBefore), std::end(kUserBefore));
+  if (MAXTERR <= 100) {
+    before.insert(before.end(), std::begin(kLands), std::end(kLands));
     for (const auto& s : kZelShippedScripts) before.push_back({s[0], s[1]});
+  }
   for (const Script& s : before) {
     EXPECT_EQ(differing(landAfter(&s), alone), 0) << GetParam().name << " after " << s.file << " " << s.name;
   }

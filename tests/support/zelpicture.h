@@ -14,8 +14,12 @@ struct zelPictureTolerance {
   int channel;
   double share;
 };
-inline constexpr zelPictureTolerance kZelExactData = {2, 0.001};   // maps written by the core
-inline constexpr zelPictureTolerance kZelRendered = {24, 0.03};    // frames drawn by Mesa
+inline constexpr zelPictureTolerance kZelExactData = {2, 0.001};  // maps written by the core
+inline constexpr zelPictureTolerance kZelDrawn = {24, 0.01};       // frames the GL tests draw
+// Pictures the viewer takes of itself: its water moves with the clock, so the
+// shores of two runs differ in up to 1 % of the pixels (3.75 % seen on a
+// loaded machine); a stale picture differed in 11 % to 60 %.
+inline constexpr zelPictureTolerance kZelScreenshot = {24, 0.06};
 
 // Whether two w x h RGB pictures of `name` agree within `tol`; otherwise false
 // with the share of differing pixels in *why.
