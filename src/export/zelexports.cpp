@@ -7,7 +7,9 @@
 
 #include "core/zellog.h"
 #include "export/zelmaps.h"
+#include "export/zelmasks.h"
 #include "export/zelmesh.h"
+#include "export/zelsplat.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 
@@ -31,6 +33,13 @@ const zelExportFormat zelExportFormats[] = {
     {"normalmap", "EXPORT_NORMALMAP", "normal map", zelExportNormalPNG},
     {"gltf", "EXPORT_GLTF", "binary glTF mesh", zelWriteGLB},
     {"obj", "EXPORT_OBJ", "OBJ mesh", zelWriteOBJ},
+    {"splatmap", "EXPORT_SPLATMAP", "splat map", zelExportSplatPNG},
+    {"slopemask", "EXPORT_SLOPEMASK", "slope mask", zelExportSlopeMask},
+    {"flowmask", "EXPORT_FLOWMASK", "flow mask", zelExportFlowMask},
+    {"sedimentmask", "EXPORT_SEDIMENTMASK", "sediment mask", zelExportSedimentMask},
+    {"depthmask", "EXPORT_DEPTHMASK", "water depth mask", zelExportDepthMask},
+    {"shadowmask", "EXPORT_SHADOWMASK", "shadow mask", zelExportShadowMask},
+    {"aomask", "EXPORT_AOMASK", "ambient occlusion mask", zelExportAmbientOcclusionMask},
 };
 const int zelExportFormatCount = sizeof zelExportFormats / sizeof zelExportFormats[0];
 
