@@ -21,6 +21,9 @@ static bool zelWriteColor(const char* path, std::string* why) {
 static bool zelWriteGLB(const char* path, std::string* why) {
   return zelExportGLB(path, zelExportLod, BzelExportShadows, why);
 }
+static bool zelWriteTexturedGLB(const char* path, std::string* why) {
+  return zelExportTexturedGLB(path, zelExportLod, BzelExportShadows, why);
+}
 static bool zelWriteOBJ(const char* path, std::string* why) {
   return zelExportOBJ(path, zelExportLod, BzelExportShadows, why);
 }
@@ -33,6 +36,7 @@ const zelExportFormat zelExportFormats[] = {
     {"normalmap", "EXPORT_NORMALMAP", "normal map", zelExportNormalPNG},
     {"gltf", "EXPORT_GLTF", "binary glTF mesh", zelWriteGLB},
     {"obj", "EXPORT_OBJ", "OBJ mesh", zelWriteOBJ},
+    {"gltftextured", "EXPORT_GLTFTEXTURED", "textured binary glTF mesh", zelWriteTexturedGLB},
     {"splatmap", "EXPORT_SPLATMAP", "splat map", zelExportSplatPNG},
     {"slopemask", "EXPORT_SLOPEMASK", "slope mask", zelExportSlopeMask},
     {"flowmask", "EXPORT_FLOWMASK", "flow mask", zelExportFlowMask},

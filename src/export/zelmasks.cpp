@@ -31,12 +31,18 @@ static void zelAbortAll(std::vector<zelSafeFile>* open) {
   for (zelSafeFile& sf : *open) zelSafeAbort(&sf);
 }
 
+// The reason, naming the file when it is not the first of the set (the one
+// the export messages name already).
+static std::string zelSetFailure(const std::vector<zelMapFile>& files, size_t i, const std::string& reason) {
+  return i == 0 ? reason : "'" + files[i].path + "': " + reason;
+}
+
 bool zelWriteMapFiles(const std::vector<zelMapFile>& files, std::string* why) {
   std::vector<zelSafeFile> open(files.size());
   for (size_t i = 0; i < files.size(); i++) {
     const char* path = files[i].path.c_str();
     if (!zelSafeBegin(&open[i], path)) {
-      *why = "'" + files[i].path + "': " + zelFileError();
+      *why = zelSetFailure(files, i, zelFileError());
       zelAbortAll(&open);
       return false;
     }
@@ -46,14 +52,14 @@ bool zelWriteMapFiles(const std::vector<zelMapFile>& files, std::string* why) {
     if (ok) ok = zelCloseTemp(&open[i]);
     if (!ok) {
       if (reason.empty()) reason = errno ? std::strerror(errno) : "write error";
-      *why = "'" + files[i].path + "': " + reason;
+      *why = zelSetFailure(files, i, reason);
       zelAbortAll(&open);
       return false;
     }
   }
   for (size_t i = 0; i < files.size(); i++)
     if (!zelSafeCommit(&open[i])) {
-      *why = "'" + files[i].path + "': " + zelFileError();
+      *why = zelSetFailure(files, i, zelFileError());
       zelAbortAll(&open);
       return false;
     }

@@ -1,20 +1,18 @@
 // zelsplat: splat weights of the colour rules and their export (see zelsplat.h).
 // Depends on the grid layers and colour settings (zeldef), the deposition
 // fade of zelcolor, the erosion tint shares of zelerode, and safe writing of
-// zelmaps; PNG through libpng's full writer (8-bit data without an sRGB chunk).
+// zelmaps and zelmasks; PNG through zelpngenc (8-bit data, marked linear).
 #include "export/zelsplat.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstring>
 #include <numeric>
 
 #include "core/zelvect.h"
 #include "export/zelmaps.h"
 #include "export/zelmasks.h"
+#include "export/zelpngenc.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelerode.h"
@@ -141,43 +139,6 @@ void zelQuantise(const std::vector<float>& w, unsigned char* out) {
   for (int k = 0; total < 255 && k < n; k++, total++) out[rest[k].second]++;
 }
 
-struct zelPngWriteError {
-  std::string message;
-};
-
-void zelPngError(png_structp png, png_const_charp msg) {
-  static_cast<zelPngWriteError*>(png_get_error_ptr(png))->message = msg;
-  png_longjmp(png, 1);
-}
-
-void zelPngWarning(png_structp, png_const_charp) {}
-
-// One side x side RGBA image, 8 bits a sample, marked linear (gamma 1.0) as data.
-bool zelWriteRGBA8(FILE* fp, int side, const std::vector<unsigned char>& rgba, std::string* why) {
-  zelPngWriteError err;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, zelPngError, zelPngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    *why = "out of memory";
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    *why = err.message;
-    return false;
-  }
-  png_init_io(png, fp);
-  png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_gAMA(png, info, 1.0);
-  png_write_info(png, info);
-  for (int row = 0; row < side; row++) png_write_row(png, &rgba[(size_t)row * side * 4]);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return !std::ferror(fp);
-}
-
 std::string zelBaseName(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -214,7 +175,11 @@ bool zelExportSplatPNG(const char* path, std::string* why) {
   std::vector<zelMapFile> out;
   for (int f = 0; f < files; f++)
     out.push_back({zelSplatFilePath(path, f),
-                   [&, f](FILE* fp, std::string* w) { return zelWriteRGBA8(fp, side, images[f], w); }});
+                   [&, f](FILE* fp, std::string* w) {
+                     std::vector<unsigned char> png;
+                     return zelEncodePNG8(side, side, 4, images[f], true, &png, w) &&
+                            std::fwrite(png.data(), 1, png.size(), fp) == png.size();
+                   }});
   const std::string side_text = zelSplatSideText(path, rules, files);
   out.push_back({std::string(path) + ".json", [&](FILE* fp, std::string*) {
                    return std::fwrite(side_text.data(), 1, side_text.size(), fp) == side_text.size();
