@@ -19,7 +19,7 @@
 
 #include "core/zelfile.h"
 
-constexpr int M = MAXTERR;
+static const int& M = zelSide;  // the grid side in use
 
 bool zelWriteFileSafely(const char* path, const std::function<bool(FILE*, std::string*)>& write,
                         std::string* why) {

@@ -16,7 +16,7 @@
 #include "export/zelmaps.h"
 #include "export/zelmeshtex.h"
 
-constexpr int M = MAXTERR;
+static const int& M = zelSide;  // the grid side in use
 
 std::vector<int> zelMeshLines(int step) {
   if (step < 1) step = 1;

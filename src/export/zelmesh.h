@@ -2,7 +2,7 @@
 // tinygltf) and in Wavefront OBJ.
 //
 // The mesh takes the grid lines 0, step, 2 step, ... and always the last one,
-// MAXTERR-1, in both directions, so it spans the whole terrain at any step.
+// side-1, in both directions, so it spans the whole terrain at any step.
 // Both files are Y-up, as glTF requires and most OBJ importers assume:
 // Zelmora's (x, y, z) is written as (x, z, -y), so heights become +Y and
 // Zelmora's north (+y) becomes -Z. Positions are the vertices' own floats,
