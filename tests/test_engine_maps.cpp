@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int S = zelGridSide();
+int S = 0;  // the grid side, taken by each fixture when it starts
 
 // Rises to the east from below the water, with ridges along u.
 float craftedHeight(int u, int v) { return (float)(30.0 * u / (S - 1) - 2.0 + 4.0 * std::sin(v * 0.3)); }
@@ -74,6 +74,7 @@ class EngineMapsTest : public ZelTest {
  protected:
   void SetUp() override {
     ZelTest::SetUp();
+    S = zelGridSide();
     zelTestFlatGrid();
     dir = fs::temp_directory_path() / ("zelmaps-" + std::to_string(getpid()) + "-" + std::to_string(S));
     fs::remove_all(dir);

@@ -21,12 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int S = zelGridSide();
+int S = 0;  // the grid side, taken by each fixture when it starts
 
 class TexturedGltfTest : public ZelTest {
  protected:
   void SetUp() override {
     ZelTest::SetUp();
+    S = zelGridSide();
     zelTestFlatGrid();
     for (int u = 0; u < S; u++)
       for (int v = 0; v < S; v++) {

@@ -87,13 +87,12 @@ std::string zelJsonText(const std::string& text) {
 
 namespace {
 
-int zelSide() { return zelGridSide(); }
 float zelClamp01(double x) { return x > 0 ? (x < 1 ? (float)x : 1.0f) : 0.0f; }
 double zelSpacing(float stretch) { return stretch != 0 ? std::fabs((double)stretch) : 1.0; }
 
 // Central difference of the height along u (du = 1) or v, one-sided on the borders.
 double zelGradient(int u, int v, int du, int dv, double spacing) {
-  const int S = zelSide();
+  const int S = zelGridSide();
   int u0 = std::max(u - du, 0), v0 = std::max(v - dv, 0);
   int u1 = std::min(u + du, S - 1), v1 = std::min(v + dv, S - 1);
   int steps = (u1 - u0) + (v1 - v0);
@@ -103,7 +102,7 @@ double zelGradient(int u, int v, int du, int dv, double spacing) {
 
 // A mask of every vertex's value over `top` (values at or below 0 are 0).
 zelMask zelScaled(const std::function<double(int, int)>& value, zelMaskScale scale) {
-  const int S = zelSide();
+  const int S = zelGridSide();
   std::vector<double> raw((size_t)S * S);
   double top = 0;
   for (int u = 0; u < S; u++)
@@ -124,7 +123,7 @@ constexpr int ZEL_AO_DIRECTIONS = 16;
 // 1 - sin(elevation) of the highest horizon from (u, v) along one direction,
 // marched over the ground at distances growing by about 1.4 up to the reach.
 double zelOpenness(int u, int v, double cu, double cv, double reach) {
-  const int S = zelSide();
+  const int S = zelGridSide();
   const zelv3& p = terrain[u][v];
   const double du = cu * Ustretch, dv = cv * Vstretch, unit = std::hypot(du, dv);
   double best = 0;  // tangent of the highest elevation seen, at least level
@@ -140,7 +139,7 @@ double zelOpenness(int u, int v, double cu, double cv, double reach) {
 }  // namespace
 
 zelMask zelSlopeMask() {
-  const int S = zelSide();
+  const int S = zelGridSide();
   const double su = zelSpacing(Ustretch), sv = zelSpacing(Vstretch);
   zelMask m{std::vector<float>((size_t)S * S), {"slope", "degrees", "linear", 0.0, 90.0}};
   for (int u = 0; u < S; u++)
@@ -155,8 +154,8 @@ zelMask zelFlowMask() {
   zelMask m = zelScaled([](int u, int v) { return std::log1p(std::max(0.0f, terrainFlow[u][v])); },
                         {"flow", "droplets", "log1p", 0.0, 0.0});
   float most = 0;  // the side file gives droplets, not their log
-  for (int u = 0; u < zelSide(); u++)
-    for (int v = 0; v < zelSide(); v++) most = std::max(most, terrainFlow[u][v]);
+  for (int u = 0; u < zelGridSide(); u++)
+    for (int v = 0; v < zelGridSide(); v++) most = std::max(most, terrainFlow[u][v]);
   m.scale.at65535 = most;
   return m;
 }
@@ -170,7 +169,7 @@ zelMask zelDepthMask() {
 }
 
 zelMask zelShadowMask() {
-  const int S = zelSide();
+  const int S = zelGridSide();
   zelMask m{std::vector<float>((size_t)S * S), {"shadow", "shadow amount", "linear", 0.0, 1.0}};
   for (int u = 0; u < S; u++)
     for (int v = 0; v < S; v++) m.value[(size_t)u * S + v] = zelClamp01(terrainShdw[u][v]);
@@ -178,7 +177,7 @@ zelMask zelShadowMask() {
 }
 
 zelMask zelAmbientOcclusionMask() {
-  const int S = zelSide();
+  const int S = zelGridSide();
   const double reach = std::max(1, S / 4);
   zelMask m{std::vector<float>((size_t)S * S), {"ao", "openness", "linear", 0.0, 1.0}};
   zelParallelFor(S, 4, [&](int u0, int u1) {
@@ -205,7 +204,7 @@ static std::string zelNumber(double x) {
 
 static std::string zelMaskSideText(const std::string& path, const zelMask& m) {
   size_t slash = path.find_last_of('/');
-  const std::string side = std::to_string(zelSide());
+  const std::string side = std::to_string(zelGridSide());
   return "{\n  \"file\": \"" + zelJsonText(slash == std::string::npos ? path : path.substr(slash + 1)) +
          "\",\n  \"format\": \"png-gray16\",\n  \"mask\": \"" + m.scale.mask + "\",\n  \"width\": " + side +
          ",\n  \"height\": " + side + ",\n  \"unit\": \"" + m.scale.unit + "\",\n  \"scale\": \"" +
@@ -218,7 +217,7 @@ static bool zelWriteGray16(FILE* fp, const std::vector<uint16_t>& samples, std::
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = image.height = (png_uint_32)zelSide();
+  image.width = image.height = (png_uint_32)zelGridSide();
   image.format = PNG_FORMAT_LINEAR_Y;
   bool ok = png_image_write_to_stdio(&image, fp, 0, samples.data(), 0, nullptr) != 0;
   if (!ok) *why = image.message;
@@ -227,7 +226,7 @@ static bool zelWriteGray16(FILE* fp, const std::vector<uint16_t>& samples, std::
 }
 
 static bool zelExportMask(const char* path, const zelMask& m, std::string* why) {
-  const int S = zelSide();
+  const int S = zelGridSide();
   std::vector<uint16_t> q((size_t)S * S);
   for (int row = 0; row < S; row++)
     for (int u = 0; u < S; u++)
