@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/zelfile.h"  // zelWriteFileSafely
 #include "export/zelmaps.h"
 
 constexpr int M = MAXTERR;
