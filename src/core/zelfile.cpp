@@ -100,15 +100,20 @@ void zelFileInstallSignals() {
 
 // ---- write, then rename ----
 
+constexpr size_t ZEL_NAME_MAX = 255;  // longest name in a folder (Linux file systems)
+
+static size_t zelLastNameLength(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return path.size() - (slash == std::string::npos ? 0 : slash + 1);
+}
+
 // "PATH.tmp-XXXXXX", with the last name of PATH cut so that the temporary
 // name still fits in one file name.
 static std::string zelTempTemplate(const std::string& path) {
-  constexpr size_t kNameMax = 255;
   const std::string suffix = ".tmp-XXXXXX";
-  const size_t slash = path.rfind('/');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   std::string t = path;
-  if (path.size() - nameStart + suffix.size() > kNameMax) t.resize(nameStart + kNameMax - suffix.size());
+  const size_t name = zelLastNameLength(path);
+  if (name + suffix.size() > ZEL_NAME_MAX) t.resize(path.size() - name + ZEL_NAME_MAX - suffix.size());
   return t + suffix;
 }
 
@@ -130,6 +135,11 @@ bool zelSafeBegin(zelSafeFile* sf, const char* path) {
   }
   if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
     zelFileFail("not a regular file");
+    return false;
+  }
+  // Refused now rather than by the rename, after the other files of a set were renamed.
+  if (zelLastNameLength(sf->path) > ZEL_NAME_MAX) {
+    zelFileFail(std::strerror(ENAMETOOLONG));
     return false;
   }
   std::string tmpl = zelTempTemplate(sf->path);

@@ -72,7 +72,7 @@ static bool zelFinite3(const zelv3& p) { return std::isfinite(p.x) && std::isfin
 // The first layer value of vertex (u, v) that `data` reads and is not finite; null if none.
 static const char* zelNonFiniteAt(int u, int v, unsigned data) {
   const zelv3& p = terrain[u][v];
-  if ((data & ZEL_DATA_HEIGHTS) && !std::isfinite(p.z)) return "height";
+  if ((data & (ZEL_DATA_HEIGHTS | ZEL_DATA_POSITIONS)) && !std::isfinite(p.z)) return "height";
   if ((data & ZEL_DATA_POSITIONS) && !zelFinite3(p)) return "position";
   if ((data & ZEL_DATA_NORMALS) && !zelFinite3(terrainNorm[u][v])) return "normal";
   if (data & ZEL_DATA_COLOURS) {
