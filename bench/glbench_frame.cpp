@@ -55,8 +55,7 @@ void completeLayers() {
 
 // The plants as the rebuild-all command makes them from the script's settings.
 void generateVegetation() {
-  for (auto& row : terrainVeg)
-    for (float& h : row) h = 0.0f;
+  for (float& h : terrainVeg.cells()) h = 0.0f;
   zelGenPines(vegMaxPines, vegPineR, vegPineH);
   zelGenTrees(vegMaxTrees, vegTreeH, vegTreeR, vegTreeRec);
   zelGenWLilies(vegMaxLilies, vegLilyH, vegLilyH / 5, vegLilyR, vegLilyR / 2);
@@ -314,8 +313,7 @@ void BM_FrameVsStaticBuffer(benchmark::State& state) {
     terrainOnly();
   };
   auto terrainAllEdited = [&] {
-    for (auto& row : terrainCol)
-      for (grgba& c : row) c.b = -c.b;  // the sign flip keeps the values after two frames
+    for (grgba& c : terrainCol.cells()) c.b = -c.b;  // the sign flip keeps the values after two frames
     terrainOnly();
   };
   state.counters["static_pixels_off"] = pixelsDifferingFromTerrain(staticStrips);

@@ -28,8 +28,7 @@ class DistribTest : public ZelTest {
   }
   // Rows u whose shadow amounts the action rewrote (every row starts at -1).
   static std::set<int> shadowRowsOf(void (*action)()) {
-    for (auto& col : terrainShdw)
-      for (float& s : col) s = -1.0f;
+    for (float& s : terrainShdw.cells()) s = -1.0f;
     action();
     std::set<int> rows;
     for (int u = 0; u < MAXTERR; u++) {
@@ -145,8 +144,7 @@ TEST_F(DistribTest, SecondRequestWhilePendingKeepsTheCompletionTick) {
   setPasses(L_COLOR, 4);
   zelTerrainUpdateCol();
   zelPendingLayerProcesses();  // tick 1, counter now 3
-  for (auto& col : terrainCol)
-    for (grgba& c : col) c = {9, 9, 9, 1};
+  for (grgba& c : terrainCol.cells()) c = {9, 9, 9, 1};
   zelTerrainUpdateCol();  // recomputes subset 3 once more, outside the count
   for (int u = 0; u < MAXTERR; u++)
     EXPECT_EQ(terrainCol[u][7].r, u % 4 == 3 ? baseTerrainCol.r : 9.0f) << u;
@@ -167,8 +165,7 @@ TEST_F(DistribTest, SettingPassesWhilePendingStopsWithoutCompletionWork) {
   setPasses(L_COLOR, 2);  // what the "DistributedComputation" reader does
   EXPECT_TRUE(DL_control[L_COLOR].completed);
   EXPECT_EQ(DL_control[L_COLOR].currPass, 2);
-  for (auto& col : terrainCol)
-    for (grgba& c : col) c = {9, 9, 9, 1};
+  for (grgba& c : terrainCol.cells()) c = {9, 9, 9, 1};
   zelPendingLayerProcesses();
   EXPECT_EQ(terrainCol[0][0].r, 9.0f);  // nothing ran
   EXPECT_EQ(count(logText, "Terrain Vertex Colors Updated.\n"), 0);

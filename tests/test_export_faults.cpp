@@ -127,22 +127,27 @@ TEST_F(ExportFaults, NamesUpToTheLongestFileNameAreExported) {
 // Each format refuses the layers it reads when one value is not finite, and
 // leaves the file at its path; a format that does not read that layer writes.
 TEST_F(ExportFaults, NonFiniteLayersAreRefusedByTheFormatsThatReadThem) {
+  static const char* const kReadHeights =
+      "heightmap heightraw heightexr gltf obj gltftextured splatmap slopemask depthmask aomask nurbs";
   struct Case {
     const char* poison;
     void (*apply)();
     const char* refusedBy;  // the formats that read the poisoned layer, blank-separated
     const char* says;
   } cases[] = {
-      {"infinite height", [] { terrain[3][5].z = INFINITY; }, "heightmap heightraw heightexr gltf obj nurbs",
-       "a non-finite height at vertex (3, 5)"},
-      {"NaN height", [] { terrain[7][1].z = NAN; }, "heightmap heightraw heightexr gltf obj nurbs",
-       "a non-finite height at vertex (7, 1)"},
-      {"NaN normal", [] { terrainNorm[2][9].y = NAN; }, "normalmap gltf obj", "a non-finite normal at vertex (2, 9)"},
-      {"infinite colour", [] { terrainCol[4][4].g = -INFINITY; }, "colormap gltf obj",
+      {"infinite height", [] { terrain[3][5].z = INFINITY; }, kReadHeights, "a non-finite height at vertex (3, 5)"},
+      {"NaN height", [] { terrain[7][1].z = NAN; }, kReadHeights, "a non-finite height at vertex (7, 1)"},
+      {"NaN normal", [] { terrainNorm[2][9].y = NAN; }, "normalmap gltf obj gltftextured splatmap",
+       "a non-finite normal at vertex (2, 9)"},
+      {"infinite colour", [] { terrainCol[4][4].g = -INFINITY; }, "colormap gltf obj gltftextured",
        "a non-finite colour at vertex (4, 4)"},
-      {"NaN shadow", [] { terrainShdw[6][0] = NAN; }, "colormap gltf obj", "a non-finite colour at vertex (6, 0)"},
+      {"NaN shadow", [] { terrainShdw[6][0] = NAN; }, "colormap gltf obj gltftextured shadowmask",
+       "at vertex (6, 0)"},
+      {"NaN flow", [] { terrainFlow[1][2] = NAN; }, "splatmap flowmask sedimentmask",
+       "a non-finite erosion value at vertex (1, 2)"},
   };
   for (const Case& c : cases) {
+    zelClearLayers();
     zelTestFlatGrid();
     c.apply();
     const std::string refused = std::string(" ") + c.refusedBy + " ";
@@ -156,8 +161,11 @@ TEST_F(ExportFaults, NonFiniteLayersAreRefusedByTheFormatsThatReadThem) {
       if (!refuse) continue;
       EXPECT_TRUE(readAll(file) == "OLD") << c.poison << ", " << f.name;
       EXPECT_EQ(zelLogErrorCount(), 1) << c.poison << ", " << f.name;
-      EXPECT_EQ(zelLogFirstError(), "ERROR : The terrain holds " + std::string(c.says) + ": the " +
-                                        zelFindExportFormat(f.name)->what + " '" + file + "' is not written.")
+      const std::string line = zelLogFirstError();
+      const std::string tail = std::string(c.says) + ": the " + zelFindExportFormat(f.name)->what + " '" + file +
+                               "' is not written.";
+      EXPECT_EQ(line.rfind("ERROR : The terrain holds a non-finite ", 0), 0u) << line;
+      EXPECT_TRUE(line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
           << c.poison << ", " << f.name;
     }
   }

@@ -7,11 +7,12 @@
 #include <strings.h>  // strcasecmp
 
 #include "export/zelexports.h"
+#include "terrain/zeldef.h"  // zelGridSide, side limits
 
 const char* const zelUsage =
     "usage: zelmora [START-UP-SCRIPT] [--run FILE SCRIPT]... [--export FORMAT FILE]... [--export-lod N] "
-    "[--export-shadows yes|no] [--screenshot FILE.png] [--frames N] [--batch] [--data DIR] [--lenient] "
-    "[--help] [--version] [-- START-UP-SCRIPT]";
+    "[--export-shadows yes|no] [--screenshot FILE.png] [--frames N] [--size N] [--batch] [--data DIR] "
+    "[--lenient] [--help] [--version] [-- START-UP-SCRIPT]";
 
 const char* const zelHelpText =
     "usage: zelmora [OPTIONS] [START-UP-SCRIPT]\n"
@@ -32,6 +33,8 @@ const char* const zelHelpText =
     "                           directory in DIR (the shipped data/ folder)\n"
     "  --screenshot FILE.png    save the window once the drawing and layers are complete, exit\n"
     "  --frames N               with --screenshot: after N ticks; alone: leave after N ticks\n"
+    "  --size N                 grid of N x N vertices (2 to 8193) instead of the\n"
+    "                           program's own side\n"
     "  --lenient                batch and screenshot runs exit 0 despite ERROR lines\n"
     "  --help                   this text\n"
     "  --version                program version and grid size\n"
@@ -43,7 +46,7 @@ const char* const zelHelpText =
     "written; 2 a bad command line.\n";
 
 std::string zelVersionText() {
-  return "zelmora 2.0 (grid " + std::to_string(MAXTERR) + " x " + std::to_string(MAXTERR) + ")";
+  return "zelmora 2.0 (grid " + std::to_string(zelGridSide()) + " x " + std::to_string(zelGridSide()) + ")";
 }
 
 static bool parseCount(const char* text, int min, int* out) {
@@ -109,6 +112,10 @@ static bool parseValued(int argc, char** argv, int* i, zelCliOptions* opts, std:
   } else if (std::strcmp(arg, "--frames") == 0) {
     if (!parseCount(value, 0, &opts->frames))
       return fail(error, std::string("--frames needs a tick count, not '") + value + "'");
+  } else if (std::strcmp(arg, "--size") == 0) {
+    if (!parseCount(value, ZEL_MIN_SIDE, &opts->size) || opts->size > ZEL_MAX_SIDE)
+      return fail(error, std::string("--size needs a grid side of ") + std::to_string(ZEL_MIN_SIDE) + " to " +
+                             std::to_string(ZEL_MAX_SIDE) + ", not '" + value + "'");
   } else if (std::strcmp(arg, "--run") == 0) {
     opts->runs.push_back({argv[*i - 1], value});
   } else if (std::strcmp(arg, "--export") == 0) {
@@ -130,7 +137,7 @@ static bool parseValued(int argc, char** argv, int* i, zelCliOptions* opts, std:
   return true;
 }
 
-static const char* const zelValuedOptions[] = {"--screenshot", "--frames", "--run", "--export",
+static const char* const zelValuedOptions[] = {"--screenshot", "--frames", "--size", "--run", "--export",
                                                "--export-lod", "--export-shadows", "--data"};
 
 static bool isValued(const char* arg) {

@@ -5,6 +5,7 @@
 // option, and after "--" the next argument is the script file whatever it
 // looks like. --run scripts run after start-up, in order; --export files are
 // written after them; --screenshot saves the window as PNG and exits;
+// --size N gives the grid N x N vertices instead of the program's own side;
 // --frames N sets the number of timer ticks before the picture or, without
 // --screenshot, before the program leaves on its own; --batch runs without
 // any display and exits once the exports are written.
@@ -24,6 +25,7 @@ struct zelCliOptions {
   std::string startupScript = "zm_main.txt";
   std::string screenshot;        // empty: no picture
   int frames = -1;               // ticks to run; -1: until the drawing is refined
+  int size = 0;                  // grid side (2..8193); 0: the program's own
   std::vector<zelRunItem> runs;  // scripts run after start-up, in order
   std::vector<zelExportItem> exports;  // files written after the runs, in order
   int exportLod = 0;             // mesh step of the exports; 0: as the scripts set it

@@ -30,7 +30,7 @@ void zelStartUpScripts(const zelCliOptions& opts) {
 
 // Values the program starts with whatever the scripts said.
 static void zelOverrideScriptValues() {
-  zelCPoint = {MAXTERR / 2, MAXTERR / 2};
+  zelCPoint = {zelGridSide() / 2, zelGridSide() / 2};
   tprec = 10;
   zelShadowCompMode = 3;
   zelPertFilter = PNONE;

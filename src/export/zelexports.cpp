@@ -8,7 +8,9 @@
 #include "core/zellog.h"
 #include "export/zelexport.h"
 #include "export/zelmaps.h"
+#include "export/zelmasks.h"
 #include "export/zelmesh.h"
+#include "export/zelsplat.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 
@@ -21,6 +23,9 @@ static bool zelWriteColor(const char* path, std::string* why) {
 }
 static bool zelWriteGLB(const char* path, std::string* why) {
   return zelExportGLB(path, zelExportLod, BzelExportShadows, why);
+}
+static bool zelWriteTexturedGLB(const char* path, std::string* why) {
+  return zelExportTexturedGLB(path, zelExportLod, BzelExportShadows, why);
 }
 static bool zelWriteOBJ(const char* path, std::string* why) {
   return zelExportOBJ(path, zelExportLod, BzelExportShadows, why);
@@ -38,6 +43,15 @@ const zelExportFormat zelExportFormats[] = {
     {"normalmap", "EXPORT_NORMALMAP", "normal map", ZEL_DATA_NORMALS, zelExportNormalPNG},
     {"gltf", "EXPORT_GLTF", "binary glTF mesh", ZEL_DATA_MESH, zelWriteGLB},
     {"obj", "EXPORT_OBJ", "OBJ mesh", ZEL_DATA_MESH, zelWriteOBJ},
+    {"gltftextured", "EXPORT_GLTFTEXTURED", "textured binary glTF mesh", ZEL_DATA_MESH, zelWriteTexturedGLB},
+    {"splatmap", "EXPORT_SPLATMAP", "splat map", ZEL_DATA_HEIGHTS | ZEL_DATA_NORMALS | ZEL_DATA_EROSION,
+     zelExportSplatPNG},
+    {"slopemask", "EXPORT_SLOPEMASK", "slope mask", ZEL_DATA_HEIGHTS, zelExportSlopeMask},
+    {"flowmask", "EXPORT_FLOWMASK", "flow mask", ZEL_DATA_EROSION, zelExportFlowMask},
+    {"sedimentmask", "EXPORT_SEDIMENTMASK", "sediment mask", ZEL_DATA_EROSION, zelExportSedimentMask},
+    {"depthmask", "EXPORT_DEPTHMASK", "water depth mask", ZEL_DATA_HEIGHTS, zelExportDepthMask},
+    {"shadowmask", "EXPORT_SHADOWMASK", "shadow mask", ZEL_DATA_SHADOWS, zelExportShadowMask},
+    {"aomask", "EXPORT_AOMASK", "ambient occlusion mask", ZEL_DATA_HEIGHTS, zelExportAmbientOcclusionMask},
     {"nurbs", "EXPORT_NURBS", "XCmodel NURBS surface", ZEL_DATA_POSITIONS, zelWriteNURBS},
 };
 const int zelExportFormatCount = sizeof zelExportFormats / sizeof zelExportFormats[0];

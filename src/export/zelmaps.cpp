@@ -19,7 +19,7 @@
 
 #include "core/zelfile.h"  // written beside the target, renamed when complete
 
-constexpr int M = MAXTERR;
+static const int& M = zelSide;  // the grid side in use
 
 zelHeightRange zelMeasureHeights() {
   bool any = false;
@@ -81,6 +81,9 @@ static const char* zelNonFiniteAt(int u, int v, unsigned data) {
         !std::isfinite(terrainShdw[u][v]))
       return "colour";
   }
+  if ((data & ZEL_DATA_SHADOWS) && !std::isfinite(terrainShdw[u][v])) return "shadow";
+  if ((data & ZEL_DATA_EROSION) && (!std::isfinite(terrainFlow[u][v]) || !std::isfinite(terrainSediment[u][v])))
+    return "erosion value";
   return nullptr;
 }
 
@@ -246,7 +249,7 @@ bool zelExportHeightRaw16(const char* path, std::string* why) {
       {zelBytesJob(path, bytes.data(), bytes.size()), zelHeightSideFile(path, "raw-uint16-le", r)}, why);
 }
 
-static unsigned char zelByte(float x) { return (unsigned char)std::lround(zelClamp01(x) * 255.0f); }
+unsigned char zelByte(float x) { return (unsigned char)std::lround(zelClamp01(x) * 255.0f); }
 
 bool zelExportColorPNG(const char* path, bool shadows, std::string* why) {
   std::vector<unsigned char> rgb((size_t)M * M * 3);

@@ -50,7 +50,7 @@ static zelShadowRay zelTrace(int i, int j, float ceiling) {
 zelShadowRay zelTraceShadowRay(int i, int j) { return zelTrace(i, j, zelShadowCeiling()); }
 
 int zelRayLatticeIndex(int k) {
-  constexpr int spacing = MAXTERR / ZEL_RAY_LATTICE;
+  const int spacing = zelGridSide() / ZEL_RAY_LATTICE;
   return spacing / 2 + k * spacing;
 }
 
@@ -75,8 +75,8 @@ uint64_t zelShadowRaysInputs() {
   uint64_t h = 14695981039346656037ull;
   for (int c = 0; c < 3; c++) zelHashWord(h, SunLightPos[c]);
   for (float f : {zelShadowsPrec, zelShadowMaxDist, zelHmin, zelHmax, Ustretch, Vstretch}) zelHashWord(h, f);
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) {
+  for (int u = 0; u < zelGridSide(); u++)
+    for (int v = 0; v < zelGridSide(); v++) {
       zelHashWord(h, terrain[u][v].x);
       zelHashWord(h, terrain[u][v].y);
       zelHashWord(h, terrain[u][v].z);

@@ -17,8 +17,8 @@
 
 // Half extents of a plane drawn with size factors us, vs.
 static void zelPlaneExtent(float us, float vs, float* U, float* V) {
-  *U = (float)((double)us * (MAXTERR / 2 - 1));
-  *V = (float)((double)vs * (MAXTERR / 2 - 1));
+  *U = (float)((double)us * (zelGridSide() / 2 - 1));
+  *V = (float)((double)vs * (zelGridSide() / 2 - 1));
 }
 
 static void zelTerrainMaterials(GLenum face) {
@@ -28,7 +28,7 @@ static void zelTerrainMaterials(GLenum face) {
 }
 
 void zelShowHorizonPlane(float us, float vs) {
-  constexpr int M = MAXTERR;
+  const int M = zelGridSide();
   float U, V;
   zelPlaneExtent(us, vs, &U, &V);
   float zh = (float)((double)zelHmin - 0.05);
@@ -57,7 +57,7 @@ static void zelSkyVertex(int u, int v, float d, float x, float y, float z) {
 }
 
 void zelShowSky(float us, float vs) {
-  constexpr int M = MAXTERR;
+  const int M = zelGridSide();
   float U, V;
   zelPlaneExtent(us, vs, &U, &V);
   float zs = (float)((double)zelHmax + 40);

@@ -4,10 +4,7 @@
 #include "terrain/zeldistrib.h"
 
 #include "core/zellog.h"
-
-#ifndef MAXTERR
-#error "MAXTERR (vertices per grid side) must be defined by the build"
-#endif
+#include "terrain/zeldef.h"  // zelGridSide
 
 zelLayerControl DL_control[ZEL_LAYERS];
 
@@ -79,11 +76,11 @@ float zelGetLayerProgress(int L) {
   return (float)((double)(passes - c.currPass - 1) / passes);
 }
 
-// passes(p) = trunc(f * MAXTERR) + 1 with f = p/100 rounded to float and clamped
-// to 0..1; the product is formed in double so 1 % gives 4 passes at MAXTERR 400.
+// passes(p) = trunc(f * zelGridSide()) + 1 with f = p/100 rounded to float and clamped
+// to 0..1; the product is formed in double so 1 % gives 4 passes at side 400.
 int zelPassesFromPercent(float p) {
   float f = (float)(p / 100.0);
   if (!(f >= 0.0f)) f = 0.0f;  // also catches NaN
   if (f > 1.0f) f = 1.0f;
-  return (int)((double)f * MAXTERR) + 1;
+  return (int)((double)f * zelGridSide()) + 1;
 }

@@ -36,8 +36,8 @@ static void zelReportDied(const char* kind, int died, int count) {
 
 // One seed: a vertex anywhere in the grid capacity, u drawn before v.
 static void zelDrawSeed(int& u, int& v) {
-  u = rnd(&seedTerr, MAXTERR);
-  v = rnd(&seedTerr, MAXTERR);
+  u = rnd(&seedTerr, zelGridSide());
+  v = rnd(&seedTerr, zelGridSide());
 }
 
 bool zelSeedSurvived(int type, int u, int v) {

@@ -6,12 +6,15 @@
 struct zelNamedFormat {
   const char* name;     // --export FORMAT and EXPORT FORMAT
   const char* command;  // the script command
-  bool sideFile;        // writes FILE.json beside the map
 };
 
 inline const zelNamedFormat kZelExportFormats[] = {
-    {"heightmap", "EXPORT_HEIGHTMAP", true}, {"heightraw", "EXPORT_HEIGHTRAW", true},
-    {"heightexr", "EXPORT_HEIGHTEXR", false}, {"colormap", "EXPORT_COLORMAP", false},
-    {"normalmap", "EXPORT_NORMALMAP", false}, {"gltf", "EXPORT_GLTF", false},
-    {"obj", "EXPORT_OBJ", false},             {"nurbs", "EXPORT_NURBS", false},
+    {"heightmap", "EXPORT_HEIGHTMAP"},       {"heightraw", "EXPORT_HEIGHTRAW"},
+    {"heightexr", "EXPORT_HEIGHTEXR"},       {"colormap", "EXPORT_COLORMAP"},
+    {"normalmap", "EXPORT_NORMALMAP"},       {"gltf", "EXPORT_GLTF"},
+    {"obj", "EXPORT_OBJ"},                   {"gltftextured", "EXPORT_GLTFTEXTURED"},
+    {"splatmap", "EXPORT_SPLATMAP"},         {"slopemask", "EXPORT_SLOPEMASK"},
+    {"flowmask", "EXPORT_FLOWMASK"},         {"sedimentmask", "EXPORT_SEDIMENTMASK"},
+    {"depthmask", "EXPORT_DEPTHMASK"},       {"shadowmask", "EXPORT_SHADOWMASK"},
+    {"aomask", "EXPORT_AOMASK"},             {"nurbs", "EXPORT_NURBS"},
 };
