@@ -9,6 +9,7 @@
 #include "export/zelmaps.h"
 #include "export/zelmasks.h"
 #include "export/zelmesh.h"
+#include "export/zelplantexp.h"
 #include "export/zelsplat.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
@@ -44,6 +45,8 @@ const zelExportFormat zelExportFormats[] = {
     {"depthmask", "EXPORT_DEPTHMASK", "water depth mask", zelExportDepthMask},
     {"shadowmask", "EXPORT_SHADOWMASK", "shadow mask", zelExportShadowMask},
     {"aomask", "EXPORT_AOMASK", "ambient occlusion mask", zelExportAmbientOcclusionMask},
+    {"plantscsv", "EXPORT_PLANTSCSV", "plant list (CSV)", zelExportPlantsCSV},
+    {"plantsjson", "EXPORT_PLANTSJSON", "plant list (JSON)", zelExportPlantsJSON},
 };
 const int zelExportFormatCount = sizeof zelExportFormats / sizeof zelExportFormats[0];
 
