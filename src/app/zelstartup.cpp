@@ -1,6 +1,8 @@
 // zelstartup: start-up steps without OpenGL (see zelstartup.h).
 #include "app/zelstartup.h"
 
+#include "app/zelcliengine.h"
+
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
 #include "core/zelfile.h"
@@ -67,6 +69,7 @@ void zelInitWorld(void (*glSetUp)()) {
 }
 
 void zelRunCliScripts(const zelCliOptions& opts) {
+  zelApplyEngineOptions(opts);
   for (const zelRunItem& run : opts.runs) {
     zelReadInFile(run.file.c_str(), run.script.c_str());
     zelInitEnv();
