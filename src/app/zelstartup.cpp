@@ -14,6 +14,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelgrid.h"
+#include "terrain/zellayers.h"
 #include "terrain/zelnormals.h"
 
 static_assert(TGA_OK == ZEL_TEXTURE_LOADED, "the script reports TGA codes other than TGA_OK as failures");
@@ -23,6 +24,7 @@ void zelStartUpScripts(const zelCliOptions& opts) {
   zelLogResetErrors();
   zelSetDataDir(opts.dataDir.c_str());
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this
+  zelRegisterTerrainLayers();
   zelInitDistribModule();
   zelReadInFile(opts.startupScript.c_str(), "INIT");
   zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
