@@ -128,7 +128,8 @@ TEST_F(ExportFaults, NamesUpToTheLongestFileNameAreExported) {
 // leaves the file at its path; a format that does not read that layer writes.
 TEST_F(ExportFaults, NonFiniteLayersAreRefusedByTheFormatsThatReadThem) {
   static const char* const kReadHeights =
-      "heightmap heightraw heightexr gltf obj gltftextured splatmap slopemask depthmask aomask nurbs";
+      "heightmap heightraw heightexr gltf obj gltftextured splatmap slopemask depthmask aomask plantscsv plantsjson "
+      "nurbs";
   struct Case {
     const char* poison;
     void (*apply)();

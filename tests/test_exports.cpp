@@ -538,14 +538,14 @@ TEST_F(ExportTest, FailedExportsKeepTheFileAtTheirPath) {
                            "': No such file or directory.\n"),
               std::string::npos)
         << logText;
-    // A full disk: writes past 64 bytes fail (smaller than any file of any
-    // format, even a mask of one value, whose PNG packs into a few hundred bytes).
+    // A full disk: writes past 16 bytes fail (smaller than any file of any
+    // format: an empty plant list is 38 bytes, a mask of one value a few hundred).
     const std::string good = path(std::string("good.") + format.name);
     std::ofstream(good) << "GOOD";
     struct rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = {64, old.rlim_max};
+    struct rlimit small = {16, old.rlim_max};
     setrlimit(RLIMIT_FSIZE, &small);
     const bool written = zelExportTerrain(format, good.c_str());
     setrlimit(RLIMIT_FSIZE, &old);

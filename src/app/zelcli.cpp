@@ -6,13 +6,15 @@
 #include <cstring>
 #include <strings.h>  // strcasecmp
 
+#include "app/zelcliengine.h"
 #include "export/zelexports.h"
 #include "terrain/zeldef.h"  // zelGridSide, side limits
 
 const char* const zelUsage =
     "usage: zelmora [START-UP-SCRIPT] [--run FILE SCRIPT]... [--export FORMAT FILE]... [--export-lod N] "
     "[--export-shadows yes|no] [--screenshot FILE.png] [--frames N] [--size N] [--batch] [--data DIR] "
-    "[--lenient] [--help] [--version] [-- START-UP-SCRIPT]";
+    "[--lenient] [--help] [--version] [--seed N] [--set SECTION KEYWORD VALUE...] [--import FILE] [--watch] "
+    "[--check FILE [SCRIPT]] [-- START-UP-SCRIPT]";
 
 const char* const zelHelpText =
     "usage: zelmora [OPTIONS] [START-UP-SCRIPT]\n"
@@ -36,6 +38,14 @@ const char* const zelHelpText =
     "  --size N                 grid of N x N vertices (2 to 8193) instead of the\n"
     "                           program's own side\n"
     "  --lenient                batch and screenshot runs exit 0 despite ERROR lines\n"
+    "  --seed N                 after start-up, before the runs: the random seed\n"
+    "  --set SECTION KEYWORD VALUE...\n"
+    "                           after the seed: any settings keyword, as in a script\n"
+    "  --import FILE            after the settings: a height map (16-bit PNG, raw with\n"
+    "                           its .json side file, EXR) as the land's heights\n"
+    "  --watch                  the viewer runs the --run scripts again when saved\n"
+    "  --check FILE [SCRIPT]    list likely mistakes of a script file and exit\n"
+    "                           (1 when it found any)\n"
     "  --help                   this text\n"
     "  --version                program version and grid size\n"
     "  --                       the next argument is the start-up script, even if it starts with -\n"
@@ -158,6 +168,8 @@ bool zelParseCli(int argc, char** argv, zelCliOptions* opts, std::string* error)
     } else if (parseSwitch(arg, opts)) {
     } else if (isValued(arg)) {
       if (!parseValued(argc, argv, &i, opts, error)) return false;
+    } else if (bool bad = false; zelParseEngineOption(argc, argv, &i, opts, error, &bad)) {
+      if (bad) return false;
     } else {
       return fail(error, std::string("unknown option ") + arg);
     }

@@ -10,6 +10,7 @@
 #include "export/zelmaps.h"
 #include "export/zelmasks.h"
 #include "export/zelmesh.h"
+#include "export/zelplantexp.h"
 #include "export/zelsplat.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
@@ -52,6 +53,8 @@ const zelExportFormat zelExportFormats[] = {
     {"depthmask", "EXPORT_DEPTHMASK", "water depth mask", ZEL_DATA_HEIGHTS, zelExportDepthMask},
     {"shadowmask", "EXPORT_SHADOWMASK", "shadow mask", ZEL_DATA_SHADOWS, zelExportShadowMask},
     {"aomask", "EXPORT_AOMASK", "ambient occlusion mask", ZEL_DATA_HEIGHTS, zelExportAmbientOcclusionMask},
+    {"plantscsv", "EXPORT_PLANTSCSV", "plant list (CSV)", ZEL_DATA_HEIGHTS, zelExportPlantsCSV},
+    {"plantsjson", "EXPORT_PLANTSJSON", "plant list (JSON)", ZEL_DATA_HEIGHTS, zelExportPlantsJSON},
     {"nurbs", "EXPORT_NURBS", "XCmodel NURBS surface", ZEL_DATA_POSITIONS, zelWriteNURBS},
 };
 const int zelExportFormatCount = sizeof zelExportFormats / sizeof zelExportFormats[0];

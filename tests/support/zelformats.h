@@ -16,5 +16,6 @@ inline const zelNamedFormat kZelExportFormats[] = {
     {"splatmap", "EXPORT_SPLATMAP"},         {"slopemask", "EXPORT_SLOPEMASK"},
     {"flowmask", "EXPORT_FLOWMASK"},         {"sedimentmask", "EXPORT_SEDIMENTMASK"},
     {"depthmask", "EXPORT_DEPTHMASK"},       {"shadowmask", "EXPORT_SHADOWMASK"},
-    {"aomask", "EXPORT_AOMASK"},             {"nurbs", "EXPORT_NURBS"},
+    {"aomask", "EXPORT_AOMASK"},             {"plantscsv", "EXPORT_PLANTSCSV"},
+    {"plantsjson", "EXPORT_PLANTSJSON"},     {"nurbs", "EXPORT_NURBS"},
 };
