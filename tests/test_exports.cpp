@@ -26,6 +26,7 @@
 #include "export/zelexports.h"
 #include "export/zelmaps.h"
 #include "export/zelmesh.h"
+#include "support/zelformats.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 
@@ -110,6 +111,38 @@ Gray16 readGray16(const std::string& file) {
   return img;
 }
 
+// The samples of an 8-bit PNG as stored, and which colour-space chunks it carries.
+struct Raw8 {
+  int w = 0, h = 0, channels = 0;
+  bool sRGB = false, gAMA = false;
+  png_fixed_point gamma = 0;
+  std::vector<unsigned char> px;
+};
+
+Raw8 readRaw8(const std::string& file) {
+  Raw8 img;
+  FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return img;
+  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(p);
+  if (setjmp(png_jmpbuf(p)) == 0) {
+    png_init_io(p, f);
+    png_read_png(p, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    img.w = (int)png_get_image_width(p, info);
+    img.h = (int)png_get_image_height(p, info);
+    img.channels = png_get_channels(p, info);
+    int intent = 0;
+    img.sRGB = png_get_sRGB(p, info, &intent) != 0;
+    img.gAMA = png_get_gAMA_fixed(p, info, &img.gamma) != 0;
+    png_bytepp rows = png_get_rows(p, info);
+    if (png_get_bit_depth(p, info) == 8)
+      for (int r = 0; r < img.h; r++) img.px.insert(img.px.end(), rows[r], rows[r] + img.w * img.channels);
+  }
+  png_destroy_read_struct(&p, &info, nullptr);
+  std::fclose(f);
+  return img;
+}
+
 std::string readAll(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -142,6 +175,7 @@ TEST_F(ExportTest, SixteenBitHeightsWithinOneStepNorthUp) {
     std::string json = readAll(path(side));
     EXPECT_EQ((float)jsonNumber(json, "min_height"), r.lo) << side;  // 9 digits give the float back
     EXPECT_EQ((float)jsonNumber(json, "max_height"), r.hi) << side;
+    EXPECT_NEAR(jsonNumber(json, "height_step"), step, step * 1e-8) << side;
     EXPECT_EQ(jsonNumber(json, "width"), M) << side;
     EXPECT_EQ(jsonNumber(json, "spacing_x"), 1.0) << side;
   }
@@ -224,19 +258,38 @@ TEST_F(ExportTest, ColourMapWithAndWithoutShadowsAndNormalMap) {
               << "shadows " << c.shadows << " row " << row << " column " << col << " channel " << k;
       }
   }
+  // The normal map's bytes are data: read as stored, with no colour conversion.
   ASSERT_TRUE(exportAs("normalmap", path("n.png")));
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-  ASSERT_TRUE(zelReadPNG(path("n.png").c_str(), &w, &h, &rgb));
-  ASSERT_EQ(w, M);
+  Raw8 normals = readRaw8(path("n.png"));
+  ASSERT_EQ(normals.w, M);
+  ASSERT_EQ(normals.channels, 3);
   for (int row = 0; row < M; row++)
     for (int col = 0; col < M; col++) {
       const zelv3 n = terrainNorm[col][M - 1 - row];
       const float want[3] = {n.x, n.y, n.z};
       for (int k = 0; k < 3; k++)
-        ASSERT_NEAR(rgb[((size_t)row * M + col) * 3 + k], (want[k] * 0.5f + 0.5f) * 255.0f, 0.51f)
+        ASSERT_NEAR(normals.px[((size_t)row * M + col) * 3 + k], (want[k] * 0.5f + 0.5f) * 255.0f, 0.51f)
             << "row " << row << " column " << col << " channel " << k;
     }
+}
+
+// A reader that honours the colour-space chunks must leave the data maps
+// alone: they are marked linear (gAMA 1.0, no sRGB chunk); the colour map is sRGB.
+TEST_F(ExportTest, DataMapsAreMarkedLinearTheColourMapSRGB) {
+  struct Case {
+    const char* format;
+    bool sRGB;
+  } cases[] = {{"heightmap", false}, {"normalmap", false}, {"colormap", true}};
+  for (const Case& c : cases) {
+    const std::string file = path(std::string(c.format) + ".png");
+    ASSERT_TRUE(exportAs(c.format, file)) << c.format;
+    Raw8 img = readRaw8(file);
+    EXPECT_EQ(img.sRGB, c.sRGB) << c.format;
+    if (!c.sRGB) {
+      EXPECT_TRUE(img.gAMA) << c.format;
+      EXPECT_EQ(img.gamma, PNG_GAMMA_LINEAR) << c.format;
+    }
+  }
 }
 
 TEST(MeshLines, EveryStepReachesBothEdges) {
@@ -263,6 +316,22 @@ std::vector<float> accessorFloats(const tinygltf::Model& m, int index, int perEl
   return std::vector<float>(p, p + a.count * perElement);
 }
 
+// The values of a normalised unsigned 16-bit accessor, as 0..1.
+std::vector<float> accessorUnorm16(const tinygltf::Model& m, int index, int perElement) {
+  const tinygltf::Accessor& a = m.accessors[index];
+  const tinygltf::BufferView& view = m.bufferViews[a.bufferView];
+  const uint16_t* p =
+      reinterpret_cast<const uint16_t*>(m.buffers[view.buffer].data.data() + view.byteOffset + a.byteOffset);
+  EXPECT_EQ(a.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
+  EXPECT_TRUE(a.normalized);
+  std::vector<float> out;
+  for (size_t i = 0; i < a.count * perElement; i++) out.push_back(p[i] / 65535.0f);
+  return out;
+}
+
+// sRGB to linear, as glTF's vertex colours are stored.
+float srgbToLinear(float c) { return c <= 0.04045f ? c / 12.92f : (float)std::pow((c + 0.055) / 1.055, 2.4); }
+
 // Signed Y of the triangle's normal in the Y-up frame: > 0 when it faces up.
 float upFacing(const std::vector<float>& pos, uint32_t i0, uint32_t i1, uint32_t i2) {
   const float* a = &pos[3 * i0];
@@ -276,6 +345,7 @@ float upFacing(const std::vector<float>& pos, uint32_t i0, uint32_t i1, uint32_t
 struct Mesh {
   std::vector<float> pos, norm, col, tex;  // col: 3 or 4 per vertex (colStride)
   int colStride = 4;
+  bool colLinear = true;  // glTF: linear colours; OBJ: the drawn sRGB values
   std::vector<uint32_t> index;
   bool texFromTop = true;  // glTF: v = 0 at the top of the map; OBJ: at the bottom
 };
@@ -300,7 +370,12 @@ void expectGLBContainer(const std::string& bytes) {
   EXPECT_EQ(20 + jsonLength + 8 + word(20 + jsonLength), bytes.size());
 }
 
-Mesh readGLB(const std::string& file) {
+// The bounds a glTF reader takes from the POSITION accessor.
+struct Bounds {
+  std::vector<double> lo, hi;
+};
+
+Mesh readGLB(const std::string& file, Bounds* bounds = nullptr) {
   expectGLBContainer(readAll(file));
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
@@ -320,21 +395,33 @@ Mesh readGLB(const std::string& file) {
       return mesh;
     }
   mesh.pos = accessorFloats(model, prim.attributes.at("POSITION"), 3);
+  if (bounds) {
+    bounds->lo = model.accessors[prim.attributes.at("POSITION")].minValues;
+    bounds->hi = model.accessors[prim.attributes.at("POSITION")].maxValues;
+  }
   mesh.norm = accessorFloats(model, prim.attributes.at("NORMAL"), 3);
-  mesh.col = accessorFloats(model, prim.attributes.at("COLOR_0"), 4);
+  mesh.col = accessorUnorm16(model, prim.attributes.at("COLOR_0"), 4);
   mesh.tex = accessorFloats(model, prim.attributes.at("TEXCOORD_0"), 2);
   const tinygltf::Accessor& ia = model.accessors[prim.indices];
-  EXPECT_EQ(ia.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
   const tinygltf::BufferView& iv = model.bufferViews[ia.bufferView];
   const unsigned char* bytes = model.buffers[iv.buffer].data.data() + iv.byteOffset + ia.byteOffset;
-  const uint32_t* ip = reinterpret_cast<const uint32_t*>(bytes);
-  mesh.index.assign(ip, ip + ia.count);
+  // 16-bit indices exactly when every index fits below the 16-bit restart value.
+  if (mesh.pos.size() / 3 <= 65535) {
+    EXPECT_EQ(ia.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
+    const uint16_t* ip = reinterpret_cast<const uint16_t*>(bytes);
+    mesh.index.assign(ip, ip + ia.count);
+  } else {
+    EXPECT_EQ(ia.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+    const uint32_t* ip = reinterpret_cast<const uint32_t*>(bytes);
+    mesh.index.assign(ip, ip + ia.count);
+  }
   return mesh;
 }
 
 Mesh readOBJ(const std::string& file) {
   Mesh mesh;
   mesh.colStride = 3;
+  mesh.colLinear = false;
   mesh.texFromTop = false;
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) {
@@ -369,6 +456,18 @@ Mesh readOBJ(const std::string& file) {
   return mesh;
 }
 
+// glTF requires POSITION's min and max to be the exact bounds of its values.
+void expectBounds(const std::vector<float>& pos, const Bounds& b, const char* file) {
+  ASSERT_EQ(b.lo.size(), 3u) << file;
+  ASSERT_EQ(b.hi.size(), 3u) << file;
+  for (int k = 0; k < 3; k++) {
+    float lo = pos[k], hi = pos[k];
+    for (size_t i = k; i < pos.size(); i += 3) lo = std::min(lo, pos[i]), hi = std::max(hi, pos[i]);
+    EXPECT_EQ(b.lo[k], lo) << file << " axis " << k;
+    EXPECT_EQ(b.hi[k], hi) << file << " axis " << k;
+  }
+}
+
 }  // namespace
 
 TEST_F(ExportTest, MeshesGiveTheExactVerticesYUpAtEveryStep) {
@@ -383,7 +482,9 @@ TEST_F(ExportTest, MeshesGiveTheExactVerticesYUpAtEveryStep) {
     zelExportLod = c.step;
     BzelExportShadows = c.shadows;
     ASSERT_TRUE(exportAs(c.format, path(c.file))) << c.file;
-    Mesh m = std::string(c.format) == "gltf" ? readGLB(path(c.file)) : readOBJ(path(c.file));
+    const bool gltf = std::string(c.format) == "gltf";
+    Bounds bounds;
+    Mesh m = gltf ? readGLB(path(c.file), &bounds) : readOBJ(path(c.file));
     std::vector<int> lines = zelMeshLines(c.step);
     const size_t n = lines.size();
     ASSERT_EQ(m.pos.size(), n * n * 3) << c.file;
@@ -406,14 +507,17 @@ TEST_F(ExportTest, MeshesGiveTheExactVerticesYUpAtEveryStep) {
         const grgba base = fixtureBase(u, v);
         const float s = c.shadows ? fixtureShadow(u, v) : 0.0f;
         const grgba d = darkened(base, s);
-        ASSERT_NEAR(m.col[m.colStride * k], clamp01(d.r), 1e-6) << c.file;
-        ASSERT_NEAR(m.col[m.colStride * k + 1], clamp01(d.g), 1e-6) << c.file;
-        ASSERT_NEAR(m.col[m.colStride * k + 2], clamp01(d.b), 1e-6) << c.file;
+        auto stored = [&](float x) { return m.colLinear ? srgbToLinear(clamp01(x)) : clamp01(x); };
+        const float tol = m.colLinear ? 0.6f / 65535 + 1e-6f : 1e-6f;
+        ASSERT_NEAR(m.col[m.colStride * k], stored(d.r), tol) << c.file;
+        ASSERT_NEAR(m.col[m.colStride * k + 1], stored(d.g), tol) << c.file;
+        ASSERT_NEAR(m.col[m.colStride * k + 2], stored(d.b), tol) << c.file;
         // The texture coordinate falls inside the map pixel of this vertex.
         const float tu = m.tex[2 * k], tv = m.tex[2 * k + 1];
         ASSERT_EQ((int)std::floor(tu * M), u) << c.file;
         ASSERT_EQ((int)std::floor((m.texFromTop ? tv : 1.0f - tv) * M), M - 1 - v) << c.file;
       }
+    if (gltf) expectBounds(m.pos, bounds, c.file);
     ASSERT_EQ(m.index.size(), (n - 1) * (n - 1) * 6) << c.file;
     for (size_t i = 0; i < m.index.size(); i += 3) {
       for (int k = 0; k < 3; k++) ASSERT_LT(m.index[i + k], n * n) << c.file;
@@ -423,8 +527,9 @@ TEST_F(ExportTest, MeshesGiveTheExactVerticesYUpAtEveryStep) {
 }
 
 TEST_F(ExportTest, FailedExportsKeepTheFileAtTheirPath) {
-  for (int f = 0; f < zelExportFormatCount; f++) {
-    const zelExportFormat& format = zelExportFormats[f];
+  for (const zelNamedFormat& named : kZelExportFormats) {
+    ASSERT_NE(zelFindExportFormat(named.name), nullptr) << named.name;
+    const zelExportFormat& format = *zelFindExportFormat(named.name);
     logText.clear();
     // A folder that does not exist.
     const std::string missing = path("nowhere/x");
@@ -433,13 +538,14 @@ TEST_F(ExportTest, FailedExportsKeepTheFileAtTheirPath) {
                            "': No such file or directory.\n"),
               std::string::npos)
         << logText;
-    // A full disk: writes past 512 bytes fail.
+    // A full disk: writes past 16 bytes fail (smaller than any file of any
+    // format: an empty plant list is 38 bytes, a mask of one value a few hundred).
     const std::string good = path(std::string("good.") + format.name);
     std::ofstream(good) << "GOOD";
     struct rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = {512, old.rlim_max};
+    struct rlimit small = {16, old.rlim_max};
     setrlimit(RLIMIT_FSIZE, &small);
     const bool written = zelExportTerrain(format, good.c_str());
     setrlimit(RLIMIT_FSIZE, &old);

@@ -3,7 +3,7 @@
 // generator (every base component with a positive variation and every
 // deposition map draws once per vertex, in loop order), vectors and
 // interpolation, the worker pool, and the control record of the colour layer
-// (zeldistrib), with which it registers its pass.
+// (zeldistrib), which calls its pass (registered by zellayers).
 #include "terrain/zelcolor.h"
 
 #include <algorithm>  // std::clamp, std::max
@@ -17,8 +17,6 @@
 #include "terrain/zeldistrib.h"
 #include "terrain/zelerode.h"
 #include "terrain/zelrivers.h"
-
-[[maybe_unused]] static const bool zelColourRegistered = zelRegisterLayer(L_COLOR, zelTerrainUpdateCol);
 
 // Shallow-water tint; a depth limit of 0 makes the tint a step at zwater
 // (depth colour strictly below the water, shallows colour above) instead of
@@ -96,9 +94,7 @@ void zelInitDepMaps() {
   currdepmaps = 0;
 }
 
-// Weight of the vertex's own colour for a slope angle outside the map's range:
-// 0 at the range edge, 1 at the end of the fade band and beyond (and for NaN).
-static float zelFadeWeight(const deposition_map& m, float ang) {
+float zelFadeWeight(const deposition_map& m, float ang) {
   if (ang < m.minAngle && ang >= (double)m.minAngle - m.angTol)
     return (float)(((double)m.minAngle - ang) / m.angTol);
   if (ang > m.maxAngle && ang <= (double)m.maxAngle + m.angTol)
