@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates the pictures of the README's "Exporting" section from the
+# Regenerates the pictures of the "Exporting" section (docs/exporting.md) from the
 # shipped island script: docs/images/export_height.png (the 16-bit height map
 # stretched to 8 bits for display), export_color.png, export_normal.png and
 # export_island.png (the island in the viewer, under Xvfb).
