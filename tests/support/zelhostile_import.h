@@ -30,8 +30,9 @@ inline std::string zelHostileDescribe(const std::vector<zelHostileItem>& items) 
 
 inline std::vector<zelHostileTree> zelHostileImportTrees() {
   const std::string leaf = " zm_env.txt LAVA_ENVIRONMENT\n";
-  std::string sixty;
+  std::string sixty, twenty;  // the leaf capacity in one menu, and a third of it
   for (int i = 0; i < 60; i++) sixty += "ENTRY F" + std::to_string(i) + leaf;
+  for (int i = 0; i < 20; i++) twenty += "ENTRY T" + std::to_string(i) + leaf;
   const std::string longText(200, 'L');
   return {
       {"link to itself", "CREATE_MENU 0\nENTRY A" + leaf + "SUBMENU Self 0\n", {{"A"}}, 1, 1},
@@ -41,8 +42,9 @@ inline std::vector<zelHostileTree> zelHostileImportTrees() {
       {"chain of empty menus",
        "CREATE_MENU 2\nCREATE_MENU 1\nSUBMENU Inner 2\nCREATE_MENU 0\nSUBMENU Outer 1\nENTRY A" + leaf, {{"A"}}, 1, 4},
       {"cap empties a later menu",
-       "CREATE_MENU 1\n" + sixty + "CREATE_MENU 2\nENTRY Late" + leaf + "CREATE_MENU 0\nSUBMENU Full 1\nSUBMENU Late 2\n",
-       {{"Full", true}}, 2, 3},
+       "CREATE_MENU 1\n" + twenty + "CREATE_MENU 3\n" + twenty + "CREATE_MENU 4\n" + twenty +
+           "CREATE_MENU 2\nENTRY Late" + leaf + "CREATE_MENU 0\nSUBMENU Full 1\nSUBMENU Late 2\n",
+       {{"Full", true}}, 4, 3},
       {"cap empties the root", "CREATE_MENU 1\n" + sixty + "CREATE_MENU 0\nENTRY Late" + leaf, {}, 1, 2},
       {"long entry text", "CREATE_MENU 0\nENTRY " + longText + leaf + "ENTRY B" + leaf, {{"B"}}, 1, 1},
       {"long file name", "CREATE_MENU 0\nENTRY A " + longText + " LAVA_ENVIRONMENT\nENTRY B" + leaf, {{"B"}}, 1, 1},
