@@ -11,6 +11,7 @@
 #include "app/zelcli.h"
 #include "app/zelgfx_gl.h"
 #include "app/zelheadless.h"
+#include "app/zelinit_gl.h"
 #include "app/zelloop_gl.h"
 #include "app/zelstartup.h"
 #include "core/zellog.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   const bool exportsWritten = zelWriteCliExports(opts);
   zelLogFlush();
   zelBatchStart(opts, exportsWritten);
+  zelLoop = {zelBatchTick, zelBatchCapture};
   glutMainLoop();
   return zelBatchExitStatus();
 }

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/zelloop_gl.h"
 #include "app/zelpng.h"
 #include "app/zelstartup.h"
 #include "core/zelfile.h"  // zelFileError

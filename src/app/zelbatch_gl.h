@@ -8,10 +8,10 @@
 // Screenshot runs are strict unless --lenient: after an "ERROR : " line no
 // picture is saved, the status is 1 and one summary line goes to stderr.
 void zelBatchStart(const zelCliOptions& opts, bool exportsWritten);
-// Called at the end of every tick: decides whether this run is over.
+// The loop's tick-end hook (app/zelloop_gl.h): decides whether this run is over.
 void zelBatchTick();
-// Called by display() after drawing, before the swap: saves the picture
-// when one is due and leaves the main loop.
+// The loop's before-swap hook: saves the picture when one is due and leaves
+// the main loop.
 void zelBatchCapture();
 // Exit status of the program once the main loop has returned.
 int zelBatchExitStatus();

@@ -13,8 +13,8 @@
 #include "core/zelfile.h"        // zelOpenRead
 #include "core/zellog.h"         // messages
 #include "render/zelenv.h"       // zelInitEnv
+#include "ui/zelinput.h"         // ZEL_LEFT_BUTTON
 #include "ui/zelmenuapi.h"       // the menu layer
-#include "ui/zelperipherals.h"   // ZEL_LEFT_BUTTON
 
 zelfile importFiles[ZEL_IMPORT_ENTRIES];
 int importID[ZEL_IMPORT_MENUS];
