@@ -73,7 +73,12 @@ void display() {
   else
     zelDisplay3D(strFrameRate, working);
   if (zelLoop.beforeSwap) zelLoop.beforeSwap();
-  if (!BzelRedrawLock) glutSwapBuffers();
+  // A locked frame is still drawn, and finished at once: unswapped frames
+  // would otherwise queue up in the renderer (about 60 MB with llvmpipe).
+  if (!BzelRedrawLock)
+    glutSwapBuffers();
+  else
+    glFinish();
 }
 
 // An orthographic box of half-size ortho (stretched along the longer window
