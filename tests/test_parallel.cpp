@@ -30,8 +30,8 @@ struct Layers {
 
 template <typename T>
 std::vector<unsigned char> bytesOf(const T& layer) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(&layer);
-  return std::vector<unsigned char>(p, p + sizeof layer);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(layer.data());
+  return std::vector<unsigned char>(p, p + layer.bytes());
 }
 
 Layers snapshot() {
@@ -89,7 +89,7 @@ class ParallelTest : public ZelTest {
   static Layers compute(Grid kind, int colourPasses, int shadowPasses, int threads) {
     zelPoolSetThreads(threads);
     buildGrid(kind);
-    std::memset(terrainShdw, 0, sizeof terrainShdw);
+    std::memset(terrainShdw.data(), 0, terrainShdw.bytes());
     seedTerr = 4242;
     zelComputeTerrainNormals();
     zelTerrainUpdateWeights();
@@ -158,8 +158,7 @@ TEST_F(ParallelTest, GridsExerciseEveryStage) {
   for (Grid g : {JITTERED, STRETCHED, PLANTED}) {
     Layers withMaps = compute(g, 3, 2, 4);
     int shadowed = 0;
-    for (auto& col : terrainShdw)
-      for (float s : col) shadowed += s > 0.05f;
+    for (float s : terrainShdw.cells()) shadowed += s > 0.05f;
     EXPECT_GT(shadowed, MAXTERR * MAXTERR / 50) << g;
     EXPECT_GT(withMaps.maxImportance, 0) << g;
     EXPECT_NE(withMaps.seed, 4242u) << g;

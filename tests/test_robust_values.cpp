@@ -100,7 +100,7 @@ TEST_F(RobustValues, PerturbationCountIsCappedAtTheVertexCount) {
   } cases[] = {
       {"5", 5, ""},
       {"-3", 0, ""},
-      {"2147483647", ZEL_MAX_PERTS, "ERROR : HILL: 2147483647 perturbations asked, only %d made.\n"},
+      {"2147483647", zelMaxPerts(), "ERROR : HILL: 2147483647 perturbations asked, only %d made.\n"},
   };
   for (const auto& c : cases) {
     fresh();
@@ -108,7 +108,7 @@ TEST_F(RobustValues, PerturbationCountIsCappedAtTheVertexCount) {
     EXPECT_EQ((int)occurrences(logText, "Generated Hill"), c.made) << c.count;
     EXPECT_EQ((int)occurrences(outText, "HILL Perturbation"), c.made) << c.count;
     char expected[128];
-    std::snprintf(expected, sizeof expected, c.error, ZEL_MAX_PERTS);
+    std::snprintf(expected, sizeof expected, c.error, zelMaxPerts());
     EXPECT_EQ(errorLines(), expected) << c.count;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "core/zellog.h"
 #include "core/zelrng.h"
+#include "script/zelenginecmd.h"
 #include "script/zelexpcmd.h"
 #include "script/zelin.h"
 #include "terrain/zelcolor.h"
@@ -31,7 +32,7 @@ static void zelGenShadows() {
   zelTerrainUpdShadows();
 }
 static void zelGenResetMag() { zelPertMag = 4.0f; }
-static void zelGenStoreUndo() { zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1); }
+static void zelGenStoreUndo() { zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1); }
 
 static const zelPlainCommand zelPlainCommands[] = {
     {"INIT", zelGenInit, "Terrain Set.\n"},
@@ -61,7 +62,7 @@ static const zelRandomPert zelRandomPerts[] = {
 
 // A percentage of the grid side in vertices, held to the int range.
 static int zelPercentOfGrid(int x) {
-  long long v = (long long)x * MAXTERR / 100;
+  long long v = (long long)x * zelGridSide() / 100;
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int)v;
 }
 
@@ -80,13 +81,13 @@ static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
     for (int& x : r) x = zelPercentOfGrid(x);
   // Each perturbation writes a report line to the log and to standard output:
   // a count past what a grid can use would fill the disk.
-  if (count > ZEL_MAX_PERTS) {
-    zelError(ZEL_TO_LOG, "%s: %d perturbations asked, only %d made.\n", pert.name, count, ZEL_MAX_PERTS);
-    count = ZEL_MAX_PERTS;
+  if (count > zelMaxPerts()) {
+    zelError(ZEL_TO_LOG, "%s: %d perturbations asked, only %d made.\n", pert.name, count, zelMaxPerts());
+    count = zelMaxPerts();
   }
   for (int i = 0; i < count; i++) {
-    int u = rnd(&seedTerr, MAXTERR - 1);
-    int v = rnd(&seedTerr, MAXTERR - 1);
+    int u = rnd(&seedTerr, zelGridSide() - 1);
+    int v = rnd(&seedTerr, zelGridSide() - 1);
     int UR = xrnd(&seedTerr, r[0], r[2]);
     int VR = xrnd(&seedTerr, r[1], r[3]);
     zelTerrainPerturbate(u, v, UR, VR, pert.mode);
@@ -161,8 +162,8 @@ static void zelGenHydraulic(FILE* fp) {
   if (!percent && !zelIs(marker, ">")) return;
   float n = 0.0f;
   zelScanFloat(fp, &n);
-  const double cap = (double)ZEL_MAX_DROPS_PER_VERTEX * MAXTERR * MAXTERR;
-  double want = percent ? (double)n * MAXTERR * MAXTERR / 100.0 : (double)n;
+  const double cap = (double)ZEL_MAX_DROPS_PER_VERTEX * zelGridSide() * zelGridSide();
+  double want = percent ? (double)n * zelGridSide() * zelGridSide() / 100.0 : (double)n;
   if (!(want >= 0)) want = 0;
   if (want > cap) {
     zelError(ZEL_TO_LOG, "HYDRAULIC_EROSION: %.0f droplets asked, %.0f released (at most %d per vertex).\n", want, cap,
@@ -226,10 +227,10 @@ static bool zelGenNumericCommand(FILE* fp, const char* cmd) {
 // Commands acting on the whole grid or reading a name; false when none of them.
 static bool zelGenWholeGridCommand(FILE* fp, const char* cmd) {
   if (zelIs(cmd, "RISE")) {
-    zelTerrainPerturbate(MAXTERR / 2, MAXTERR / 2, MAXTERR, MAXTERR, PERT_RISE);
+    zelTerrainPerturbate(zelGridSide() / 2, zelGridSide() / 2, zelGridSide(), zelGridSide(), PERT_RISE);
     zelLog("Terrain raised of %.2f.\n", zelPertMag);
   } else if (zelIs(cmd, "SCALE")) {
-    zelTerrainPerturbate(MAXTERR / 2, MAXTERR / 2, MAXTERR, MAXTERR, PERT_SCALE);
+    zelTerrainPerturbate(zelGridSide() / 2, zelGridSide() / 2, zelGridSide(), zelGridSide(), PERT_SCALE);
     zelLog("Terrain scaled of %.2f.\n", zelPertMag);
   } else if (zelIs(cmd, "UPDATEADAPTIVE")) {
     zelComputeAdaptMesh(zelAdapTol);
@@ -256,7 +257,7 @@ static void zelGenCommand(FILE* fp, const char* cmd) {
       zelGenRandomPert(fp, p);
       return;
     }
-  if (zelGenExportCommand(fp, cmd)) return;
+  if (zelGenExportCommand(fp, cmd) || zelGenEngineCommand(fp, cmd)) return;
   if (!zelGenNumericCommand(fp, cmd)) zelGenWholeGridCommand(fp, cmd);
 }
 

@@ -4,14 +4,13 @@
 #include "terrain/zelerode.h"
 
 #include <cmath>
-#include <cstring>  // memset
 
 #include "core/zelrng.h"
 
 zelDropStats zelLastDropRun;
 zelThermalStats zelLastThermalRun;
 
-constexpr int M = MAXTERR;
+static const int& M = zelSide;  // the grid side in use
 constexpr int ZEL_START_STEPS = 256;  // start positions per cell along each axis
 
 // Clamps to lo..hi; a NaN gives lo.
@@ -79,7 +78,7 @@ static bool zelInsideCells(double x, double y) { return x >= 0 && y >= 0 && x < 
 // the vertex positions, so more of it stays in the cache); zelLoadHeights and
 // zelStoreHeights bracket every run, and the store adds the net change of
 // each vertex to the sediment layer.
-static float zelH[M][M];
+static zelLayer<float>& zelH = terrainScratch;
 
 static void zelLoadHeights() {
   for (int u = 0; u < M; u++)
@@ -249,8 +248,8 @@ void zelHydraulicErosion(long long droplets) {
 }
 
 void zelInitErosionLayers() {
-  std::memset(terrainFlow, 0, sizeof terrainFlow);
-  std::memset(terrainSediment, 0, sizeof terrainSediment);
+  terrainFlow.clear();
+  terrainSediment.clear();
   zelDropDensity = 0;
 }
 
@@ -261,7 +260,7 @@ static const int zelNbV[8] = {0, 0, 1, -1, 1, -1, 1, -1};
 
 // Spreads the slide of one vertex over its neighbours in the scratch grid;
 // returns the height it gives away.
-static double zelSlide(int u, int v, const double* limit, double rate, float (*delta)[M]) {
+static double zelSlide(int u, int v, const double* limit, double rate, zelLayer<float>& delta) {
   double z = terrain[u][v].z, excess[8], sum = 0, most = 0;
   for (int n = 0; n < 8; n++) {
     int uu = u + zelNbU[n], vv = v + zelNbV[n];
@@ -285,7 +284,7 @@ static double zelSlide(int u, int v, const double* limit, double rate, float (*d
 }
 
 int zelThermalErosion(int iterations) {
-  static float delta[M][M];
+  zelLayer<float>& delta = terrainScratch2;
   double tanTalus = std::tan(zelClampD(zelTalusAngle, 0, 89.9) * 3.141592653589793 / 180.0);
   double rate = zelClampD(zelThermalRate, 0, 1);
   double su = std::fabs((double)Ustretch), sv = std::fabs((double)Vstretch);
@@ -297,7 +296,7 @@ int zelThermalErosion(int iterations) {
   for (int n = 0; n < 8; n++) limit[n] = tanTalus * dist[n];
   zelLastThermalRun = {};
   for (int it = 0; it < iterations; it++) {
-    std::memset(delta, 0, sizeof delta);
+    delta.clear();
     double moved = 0;
     for (int u = 0; u < M; u++)
       for (int v = 0; v < M; v++) moved += zelSlide(u, v, limit, rate, delta);
@@ -336,11 +335,18 @@ double zelRelativeFlow(int u, int v) {
   return terrainFlow[u][v] / (double)zelDropDensity;
 }
 
-void zelErosionTint(grgba& c, int u, int v) {
+void zelErosionTintWeights(int u, int v, double* flow, double* sediment) {
   const zelErosionColor& f = zelFlowCol;
-  if (f.on) zelBlend(c, f.r, f.g, f.b, zelFlowRamp(u, v, f.lo, f.hi));
   const zelErosionColor& s = zelSedimentCol;
-  if (s.on) zelBlend(c, s.r, s.g, s.b, zelRamp(terrainSediment[u][v], s.lo, s.hi));
+  *flow = f.on ? zelFlowRamp(u, v, f.lo, f.hi) : 0.0;
+  *sediment = s.on ? zelRamp(terrainSediment[u][v], s.lo, s.hi) : 0.0;
+}
+
+void zelErosionTint(grgba& c, int u, int v) {
+  double flow, sediment;
+  zelErosionTintWeights(u, v, &flow, &sediment);
+  zelBlend(c, zelFlowCol.r, zelFlowCol.g, zelFlowCol.b, flow);
+  zelBlend(c, zelSedimentCol.r, zelSedimentCol.g, zelSedimentCol.b, sediment);
 }
 
 grgba zelErosionMapColor(int u, int v, float grey) {

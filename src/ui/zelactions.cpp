@@ -14,7 +14,7 @@
 #include "terrain/zelshadw.h"     // zelTerrainUpdShadows
 #include "terrain/zeltexcoord.h"  // texture coordinates
 #include "terrain/zeltfil.h"      // zelVertexAdapt
-#include "vegetation/zelveg.h"    // plant generators
+#include "vegetation/zelplants.h"  // zelGrowShownVegetation
 
 namespace {
 
@@ -118,18 +118,10 @@ void zelToggleHeightMap() {
   }
 }
 
-void zelRebuildVegetation() {
-  zelInitTerrainVeg();
-  if (vegeLayers[ZELLIST_PINES]) zelGenPines(vegMaxPines, vegPineR, vegPineH);
-  if (vegeLayers[ZELLIST_TREES]) zelGenTrees(vegMaxTrees, vegTreeH, vegTreeR, vegTreeRec);
-  if (vegeLayers[ZELLIST_WLILIES])
-    zelGenWLilies(vegMaxLilies, vegLilyH, vegLilyH / 5, vegLilyR, vegLilyR / 2);
-  if (vegeLayers[ZELLIST_CONIFERS]) zelGenConifers(vegMaxConifers, vegConifH, vegConifHvar);
-  zelOut("Vegetation : Rebuilt all visible.\n");
-}
+void zelRebuildVegetation() { zelGrowShownVegetation(); }
 
 void zelNewRandomTerrain() {
-  zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1);
+  zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
   zelInitTerrain(Ustretch, Vstretch);
   zelReadInFile("zm_generation.txt", "STANDARD_PERLIN");
   zelInitEnv();
