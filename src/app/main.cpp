@@ -11,6 +11,7 @@
 #include "app/zelcli.h"
 #include "app/zelgfx_gl.h"
 #include "app/zelheadless.h"
+#include "app/zelinit_gl.h"
 #include "app/zelloop_gl.h"
 #include "app/zelstartup.h"
 #include "core/zelfile.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   zelWriteCliExports(opts);  // held back after an error line in strict runs
   zelLogFlush();
   zelBatchStart(opts);
+  zelLoop = {zelBatchTick, zelBatchCapture};
   glutMainLoop();
   return zelBatchExitStatus();
 }
