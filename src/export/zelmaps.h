@@ -37,6 +37,8 @@ uint16_t zelHeightToU16(float h, const zelHeightRange& r);
 grgba zelShownColor(int u, int v, bool shadows);
 // The unit normal of vertex (u, v); straight up when it has no length.
 zelv3 zelUnitNormal(int u, int v);
+// A 0..1 value (clamped) as the byte the 8-bit maps store.
+unsigned char zelByte(float x);
 
 bool zelExportHeightPNG16(const char* path, std::string* why);
 bool zelExportHeightRaw16(const char* path, std::string* why);

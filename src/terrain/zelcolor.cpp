@@ -94,9 +94,7 @@ void zelInitDepMaps() {
   currdepmaps = 0;
 }
 
-// Weight of the vertex's own colour for a slope angle outside the map's range:
-// 0 at the range edge, 1 at the end of the fade band and beyond (and for NaN).
-static float zelFadeWeight(const deposition_map& m, float ang) {
+float zelFadeWeight(const deposition_map& m, float ang) {
   if (ang < m.minAngle && ang >= (double)m.minAngle - m.angTol)
     return (float)(((double)m.minAngle - ang) / m.angTol);
   if (ang > m.maxAngle && ang <= (double)m.maxAngle + m.angTol)

@@ -335,11 +335,18 @@ double zelRelativeFlow(int u, int v) {
   return terrainFlow[u][v] / (double)zelDropDensity;
 }
 
-void zelErosionTint(grgba& c, int u, int v) {
+void zelErosionTintWeights(int u, int v, double* flow, double* sediment) {
   const zelErosionColor& f = zelFlowCol;
-  if (f.on) zelBlend(c, f.r, f.g, f.b, zelFlowRamp(u, v, f.lo, f.hi));
   const zelErosionColor& s = zelSedimentCol;
-  if (s.on) zelBlend(c, s.r, s.g, s.b, zelRamp(terrainSediment[u][v], s.lo, s.hi));
+  *flow = f.on ? zelFlowRamp(u, v, f.lo, f.hi) : 0.0;
+  *sediment = s.on ? zelRamp(terrainSediment[u][v], s.lo, s.hi) : 0.0;
+}
+
+void zelErosionTint(grgba& c, int u, int v) {
+  double flow, sediment;
+  zelErosionTintWeights(u, v, &flow, &sediment);
+  zelBlend(c, zelFlowCol.r, zelFlowCol.g, zelFlowCol.b, flow);
+  zelBlend(c, zelSedimentCol.r, zelSedimentCol.g, zelSedimentCol.b, sediment);
 }
 
 grgba zelErosionMapColor(int u, int v, float grey) {
