@@ -186,6 +186,7 @@ size_t zelLayerBytesPerVertex();
   X(float, zelTalusAngle, {38.0f})      /* degrees; steeper material slides */           \
   X(float, zelThermalRate, {0.5f})      /* share of the excess moved per iteration */    \
   X(float, zelDropDensity, {0.0f})      /* droplets released per vertex since cleared */ \
+  X(bool, zelDropParallel, {false})     /* droplets of distant tiles run at once */      \
   /* shadows */                                                                          \
   X(float, zelShadowsPrec, {60.0f})                                                      \
   X(float, zelShadowMaxDist, {0.0f})                                                     \
