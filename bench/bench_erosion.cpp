@@ -15,6 +15,7 @@
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zellayers.h"
 #include "terrain/zelerode.h"
 
 static zelv3 shippedLand[MAXTERR][MAXTERR];
@@ -27,7 +28,8 @@ static void zelBenchShippedLand() {
     zelLogCapture(&benchLog, &benchOut);
     zelResetState();
     zelClearLayers();
-    zelInitDistribModule();
+    zelRegisterTerrainLayers();
+  zelInitDistribModule();
     char home[4096];
     if (!getcwd(home, sizeof home) || chdir(ZEL_BENCH_DATA) != 0) return;
     zelReadInFile("zm_main.txt", "INIT");

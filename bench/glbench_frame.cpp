@@ -34,6 +34,7 @@
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zellayers.h"
 #include "vegetation/zelveg.h"
 
 namespace {
@@ -84,6 +85,7 @@ bool setUpScene() {
   zelGfxInstallGL();
   const std::filesystem::path home = std::filesystem::current_path();
   std::filesystem::current_path(dataDir());
+  zelRegisterTerrainLayers();
   zelInitDistribModule();
   zelReadInFile("zm_main.txt", "INIT");
   zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");

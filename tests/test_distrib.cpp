@@ -9,6 +9,7 @@
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zellayers.h"
 #include "terrain/zelshadw.h"
 
 namespace {
@@ -101,6 +102,25 @@ TEST_F(DistribTest, OnePassRecomputesAllButRowZeroTwiceThenEverything) {
   EXPECT_FALSE(DL_control[L_SHADOW].completed);
   EXPECT_EQ(shadowRowsOf([] { zelPendingLayerProcesses(); }), rowRange(0, MAXTERR - 1));
   EXPECT_TRUE(DL_control[L_SHADOW].completed);
+}
+
+// The timer reaches the colour and shadow passes only through the binding made
+// at start-up: unbound, a pending layer counts its passes and computes nothing.
+TEST_F(DistribTest, PendingLayersRunThePassesBoundAtStartUp) {
+  const grgba marked = {9, 9, 9, 9};
+  auto tick = [] {
+    zelStartComputation(L_SHADOW);
+    zelStartComputation(L_COLOR);
+    zelPendingLayerProcesses();
+  };
+  zelRegisterLayer(L_COLOR, nullptr);
+  zelRegisterLayer(L_SHADOW, nullptr);
+  terrainCol[5][5] = marked;
+  EXPECT_TRUE(shadowRowsOf(tick).empty());
+  EXPECT_EQ(terrainCol[5][5].r, marked.r);
+  zelRegisterTerrainLayers();
+  EXPECT_EQ(shadowRowsOf(tick), rowRange(1, MAXTERR - 1));
+  EXPECT_NE(terrainCol[5][5].r, marked.r);
 }
 
 TEST_F(DistribTest, NeverSetPassCountWorksAsOnePass) {

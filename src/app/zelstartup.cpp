@@ -12,6 +12,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelgrid.h"
+#include "terrain/zellayers.h"
 #include "terrain/zelnormals.h"
 
 static_assert(TGA_OK == ZEL_TEXTURE_LOADED, "the script reports TGA codes other than TGA_OK as failures");
@@ -21,6 +22,7 @@ void zelStartUpScripts(const zelCliOptions& opts) {
   zelLogResetErrors();
   zelSetDataDir(opts.dataDir.c_str());
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this
+  zelRegisterTerrainLayers();
   zelInitDistribModule();
   // A land of a chosen side is a new land: its droplets run in parallel
   // unless a script says otherwise. The programs' own sides keep the serial

@@ -9,11 +9,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zelshadw.h"
 
-zelShadowRay zelShadowRays[ZEL_MAX_SHADOW_RAYS];
-int zelShadowRayCount = 0;
-
-static bool zelRaysTraced = false;   // zelShadowRays holds a traced set
-static uint64_t zelRaysTracedFrom;   // inputs hash of that set
+zelRayState zelRays;
 
 static bool zelRayLeftBox(zelv3 p, float ceiling) {
   return p.z > ceiling || zelIsOutOfBounds(p.x, p.y, std::min(p.z, zelHmax));
@@ -55,13 +51,13 @@ int zelRayLatticeIndex(int k) {
 }
 
 void zelComputeShadowRays() {
-  zelShadowRayCount = 0;
+  zelRays.count = 0;
   float ceiling = zelShadowCeiling();
   for (int kj = 0; kj < ZEL_RAY_LATTICE; kj++)
     for (int ki = 0; ki < ZEL_RAY_LATTICE; ki++)
-      zelShadowRays[zelShadowRayCount++] = zelTrace(zelRayLatticeIndex(ki), zelRayLatticeIndex(kj), ceiling);
-  zelRaysTraced = true;
-  zelRaysTracedFrom = zelShadowRaysInputs();
+      zelRays.rays[zelRays.count++] = zelTrace(zelRayLatticeIndex(ki), zelRayLatticeIndex(kj), ceiling);
+  zelRays.traced = true;
+  zelRays.tracedFrom = zelShadowRaysInputs();
 }
 
 // FNV-1a over 32-bit words: cheap enough to run once per frame.
@@ -85,4 +81,4 @@ uint64_t zelShadowRaysInputs() {
   return h;
 }
 
-bool zelShadowRaysStale() { return !zelRaysTraced || zelShadowRaysInputs() != zelRaysTracedFrom; }
+bool zelShadowRaysStale() { return !zelRays.traced || zelShadowRaysInputs() != zelRays.tracedFrom; }

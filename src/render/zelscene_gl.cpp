@@ -109,8 +109,8 @@ static void zelBuildShadowRaysList() {
   zelComputeShadowRays();
   glNewList(ZELLIST_SHADOW_RAYS, GL_COMPILE);
   glBegin(GL_LINES);
-  for (int k = 0; k < zelShadowRayCount; k++) {
-    const zelShadowRay& r = zelShadowRays[k];
+  for (int k = 0; k < zelRays.count; k++) {
+    const zelShadowRay& r = zelRays.rays[k];
     if (r.hit)
       glColor4f(1, 0, 0, 0.8f);
     else
@@ -122,8 +122,8 @@ static void zelBuildShadowRaysList() {
   glPointSize(4);
   glColor4f(1, 0, 0, 0.8f);
   glBegin(GL_POINTS);
-  for (int k = 0; k < zelShadowRayCount; k++)
-    if (zelShadowRays[k].hit) glVertex3f(zelShadowRays[k].to.x, zelShadowRays[k].to.y, zelShadowRays[k].to.z);
+  for (int k = 0; k < zelRays.count; k++)
+    if (zelRays.rays[k].hit) glVertex3f(zelRays.rays[k].to.x, zelRays.rays[k].to.y, zelRays.rays[k].to.z);
   glEnd();
   glPointSize(1);
   glEndList();

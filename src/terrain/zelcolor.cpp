@@ -3,7 +3,7 @@
 // generator (every base component with a positive variation and every
 // deposition map draws once per vertex, in loop order), vectors and
 // interpolation, the worker pool, and the control record of the colour layer
-// (zeldistrib), with which it registers its pass.
+// (zeldistrib), which calls its pass (registered by zellayers).
 #include "terrain/zelcolor.h"
 
 #include <algorithm>  // std::clamp, std::max
@@ -16,8 +16,6 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelerode.h"
-
-[[maybe_unused]] static const bool zelColourRegistered = zelRegisterLayer(L_COLOR, zelTerrainUpdateCol);
 
 // Shallow-water tint; a depth limit of 0 makes the tint a step at zwater
 // (depth colour strictly below the water, shallows colour above) instead of

@@ -8,13 +8,11 @@
 
 zelLayerControl DL_control[ZEL_LAYERS];
 
-// Constant-initialised to null, so registrations from other modules' static
-// initialisers are safe whatever order they run in.
+// Written by zelRegisterLayer at start-up; null until then.
 static zelLayerPass zelLayerPasses[ZEL_LAYERS];
 
-bool zelRegisterLayer(int L, zelLayerPass pass) {
+void zelRegisterLayer(int L, zelLayerPass pass) {
   if (L >= 0 && L < ZEL_LAYERS) zelLayerPasses[L] = pass;
-  return true;
 }
 
 void zelInitDistribModule() {

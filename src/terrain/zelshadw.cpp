@@ -1,9 +1,9 @@
 // zelshadw: terrain queries at world positions, sun shadows by ray marching,
 // their box blur (see zelshadw.h).
 // Depends on the grid layers and settings (zeldef), vectors and interpolation,
-// the worker pool, the control record of the shadow layer (zeldistrib), with
-// which it registers its pass, and the colour pass, which a completed
-// computation requests.
+// the worker pool, the control record of the shadow layer (zeldistrib), which
+// calls its pass (registered by zellayers), and the colour pass, which a
+// completed computation requests.
 #include "terrain/zelshadw.h"
 
 #include <algorithm>  // std::min, std::max
@@ -15,8 +15,6 @@
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
-
-[[maybe_unused]] static const bool zelShadowRegistered = zelRegisterLayer(L_SHADOW, zelTerrainUpdShadows);
 
 // Cell index of a world coordinate: trunc(zelGridSide()/2 + c / stretch), clamped to
 // the last full cell at the far edges and to 0 below (NaN goes to 0 as well).

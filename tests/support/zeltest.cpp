@@ -8,6 +8,7 @@
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zellayers.h"
 
 void ZelTest::SetUp() {
   zelResetState();
@@ -16,6 +17,7 @@ void ZelTest::SetUp() {
   zelGfxReset();
   zelResetScriptState();
   zelLoadTexture = loadTGA;
+  zelRegisterTerrainLayers();
   zelPoolSetThreads(0);
   for (auto& c : DL_control) c = {0, 0, true};
   zelLogCapture(&logText, &outText);
