@@ -165,7 +165,7 @@ TEST(BatchEngine, ImportTakesTheHeightsOfAnExportBack) {
 TEST(BatchEngine, BadEngineOptionsAreUsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {"--seed", "-3"}, {"--seed", "ten"}, {"--seed"}, {"--set", "Nowhere", "Key", "1"},
-      {"--set", "Erosion", "TalusAngle"}, {"--import"}, {"--import", "--batch"}};
+      {"--set", "Erosion"}, {"--set", "Erosion", "--batch"}, {"--import"}, {"--import", "--batch"}};
   for (const std::vector<std::string>& args : cases) {
     zelRunResult run = zelRun(batchRun(ZEL_BIN_100, args));
     EXPECT_EQ(run.status, 2) << args[0] << ": " << run.err;

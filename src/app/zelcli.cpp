@@ -12,7 +12,7 @@
 const char* const zelUsage =
     "usage: zelmora [START-UP-SCRIPT] [--run FILE SCRIPT]... [--export FORMAT FILE]... "
     "[--screenshot FILE.png] [--frames N] [--size N] [--batch] [--data DIR] [--lenient] [--help] [--version] "
-    "[--seed N] [--set SECTION KEYWORD VALUE...] [--import FILE] [--watch] [--check FILE [SCRIPT]]";
+    "[--seed N] [--set SECTION KEYWORD [VALUE...]] [--import FILE] [--watch] [--check FILE [SCRIPT]]";
 
 const char* const zelHelpText =
     "usage: zelmora [OPTIONS] [START-UP-SCRIPT]\n"
@@ -37,7 +37,7 @@ const char* const zelHelpText =
     "                           program's own side\n"
     "  --lenient                batch and screenshot runs exit 0 despite ERROR lines\n"
     "  --seed N                 after start-up, before the runs: the random seed\n"
-    "  --set SECTION KEYWORD VALUE...\n"
+    "  --set SECTION KEYWORD [VALUE...]\n"
     "                           after the seed: any settings keyword, as in a script\n"
     "  --import FILE            after the settings: a height map (16-bit PNG, raw with\n"
     "                           its .json side file, EXR) as the land's heights\n"
