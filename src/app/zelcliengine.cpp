@@ -51,6 +51,10 @@ bool zelParseEngineOption(int argc, char** argv, int* i, zelCliOptions* opts, st
     for (*i += 2; *i + 1 < argc && !zelStartsOption(argv[*i + 1]);)
       item.values += std::string(item.values.empty() ? "" : " ") + argv[++*i];
     opts->sets.push_back(item);
+  } else if (!std::strcmp(arg, "--check")) {
+    if (*i + 1 >= argc || argv[*i + 1][0] == '-' || argv[*i + 1][0] == '\0') return fail("--check needs a script file");
+    opts->checkFile = argv[++*i];
+    if (*i + 1 < argc && argv[*i + 1][0] != '-') opts->checkScript = argv[++*i];
   } else if (!std::strcmp(arg, "--watch")) {
     opts->watch = true;
   } else {
