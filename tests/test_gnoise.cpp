@@ -4,6 +4,7 @@
 // forms, round footprints, 16-bit image masks the right way up, and the script
 // commands with their random draws and error lines.
 #include <png.h>
+#include <sys/stat.h>  // mkfifo
 
 #include <cmath>
 #include <cstring>
@@ -226,7 +227,10 @@ TEST_F(NoiseTest, ImageMaskKeepsSixteenBitsAndItsOrientation) {
 TEST_F(NoiseTest, ImageMaskThatCannotBeReadChangesNothing) {
   std::string notPng = ::testing::TempDir() + "notpng.png";
   std::ofstream(notPng) << "plain text\n";
-  for (const std::string& file : {std::string("no_such_mask.png"), notPng}) {
+  std::string fifo = ::testing::TempDir() + "mask_fifo.png";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // opening it for reading would wait for a writer
+  for (const std::string& file : {std::string("no_such_mask.png"), notPng, fifo, ::testing::TempDir()}) {
     zelLogResetErrors();
     terrain[3][4].z = 7;
     run("Generation\nIMAGE_MASK " + file + " -2\nEND\n");
@@ -234,6 +238,7 @@ TEST_F(NoiseTest, ImageMaskThatCannotBeReadChangesNothing) {
     EXPECT_EQ(zelLogErrorCount(), 1) << file;
     EXPECT_NE(logText.find("ERROR : IMAGE_MASK: '" + file + "' not read"), std::string::npos) << logText;
   }
+  std::remove(fifo.c_str());
 }
 
 TEST_F(NoiseTest, CommandsDrawTwoNumbersAndReportBadNames) {
@@ -304,7 +309,8 @@ TEST_F(NoiseTest, LandformKeywordsSetTheirValues) {
 }
 
 TEST_F(NoiseTest, HostileNumbersLeaveTheLandFinite) {
-  run("Landform\nNoiseLacunarity nan\nNoiseGain 1e30\nNoiseWarp inf 0\nRiverErodibility -5\nRiverTimeStep nan\n"
+  run("Landform\nNoiseOrigin 1e30 -3e38\nEND\nGeneration\nGRADIENT_NOISE FBM 16 0.0001 5\nEND\n"
+      "Landform\nNoiseOrigin 0 0\nNoiseLacunarity nan\nNoiseGain 1e30\nNoiseWarp inf 0\nRiverErodibility -5\nRiverTimeStep nan\n"
       "RiverAreaExponent 1e9\nRiverSlopeExponent -1\nRiverDiffusion inf\nEND\n"
       "Generation\nGRADIENT_NOISE FBM 5 0 inf\nGRADIENT_NOISE RIDGED 5 nan 5\nISLAND_MASK ROUND nan inf nan\n"
       "FEATURE HILL nan 0.5 inf 1e30\nSTREAM_POWER 3\nEND\n");

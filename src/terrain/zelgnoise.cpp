@@ -14,6 +14,7 @@ constexpr double ZEL_F2 = 0.36602540378443864676;
 constexpr double ZEL_G2 = 0.21132486540518711775;
 // Brings the sum of the three corner kernels with unit gradients to about -1..1.
 constexpr double ZEL_SIMPLEX_SCALE = 99.0;
+constexpr double ZEL_FAR_LATTICE = 1e15;  // lattice units beyond which no fraction is left
 constexpr double ZEL_GOLDEN_ANGLE = 2.39996322972865332;  // radians between octave lattices
 
 struct zelGradient {
@@ -49,6 +50,9 @@ static double zelCorner(int64_t i, int64_t j, double dx, double dy, uint32_t see
 }
 
 double zelSimplex(double x, double y, uint32_t seed) {
+  // Far out (or not a number) the lattice index no longer fits, nor would the
+  // fraction that the noise is made of survive: the noise is 0 there.
+  if (!(std::fabs(x) < ZEL_FAR_LATTICE && std::fabs(y) < ZEL_FAR_LATTICE)) return 0.0;
   double s = (x + y) * ZEL_F2;
   double fi = std::floor(x + s), fj = std::floor(y + s);
   double t = (fi + fj) * ZEL_G2;

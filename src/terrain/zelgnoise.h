@@ -32,7 +32,7 @@ struct zelNoiseParams {
   double warpWavelength;  // wavelength of the warping fields, land sides
 };
 
-// Simplex noise at (x, y) in lattice units, about -1..1.
+// Simplex noise at (x, y) in lattice units, about -1..1 (0 beyond 1e15 units).
 double zelSimplex(double x, double y, uint32_t seed);
 // The fractal sum at (x, y) in land sides; parameters as given (call
 // zelNoiseClamp first when they come from outside).

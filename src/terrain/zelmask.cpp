@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/zelfile.h"  // zelOpenRead: only regular files, never blocking
 #include "core/zelpool.h"
 #include "terrain/zelgnoise.h"
 
@@ -48,11 +49,12 @@ void zelApplyIslandMask(float* z, int side, const zelIslandShape& s, float sea) 
   zelEachVertex(side, [&](long i, double x, double y) { z[i] = zelTowardsSea(z[i], sea, zelIslandMask(x, y, s)); });
 }
 
-bool zelLoadMaskImage(const char* path, zelMaskImage& img, std::string& why) {
+// Reads the opened PNG stream into img.
+static bool zelReadMaskPng(FILE* fp, zelMaskImage& img, std::string& why) {
   png_image im;
   std::memset(&im, 0, sizeof im);
   im.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&im, path)) {
+  if (!png_image_begin_read_from_stdio(&im, fp)) {
     why = im.message;
     return false;
   }
@@ -77,6 +79,17 @@ bool zelLoadMaskImage(const char* path, zelMaskImage& img, std::string& why) {
   img.value.resize(n);
   for (size_t i = 0; i < n; i++) img.value[i] = deep ? wide[i] / 65535.0f : narrow[i] / 255.0f;
   return true;
+}
+
+bool zelLoadMaskImage(const char* path, zelMaskImage& img, std::string& why) {
+  FILE* fp = zelOpenRead(path, "rb");
+  if (!fp) {
+    why = "no such regular file";
+    return false;
+  }
+  bool ok = zelReadMaskPng(fp, img, why);
+  std::fclose(fp);
+  return ok;
 }
 
 double zelMaskImageAt(const zelMaskImage& img, double x, double y) {

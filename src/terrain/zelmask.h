@@ -37,7 +37,8 @@ struct zelMaskImage {
   int width = 0, height = 0;
   std::vector<float> value;
 };
-// Reads a PNG; false with a reason in `why` when the file is missing or no PNG.
+// Reads a PNG; false with a reason in `why` when the file is missing, no
+// regular file (a folder, FIFO or device is never opened) or no PNG.
 bool zelLoadMaskImage(const char* path, zelMaskImage& img, std::string& why);
 // Bilinear value at (x, y) in land sides (held to 0..1).
 double zelMaskImageAt(const zelMaskImage& img, double x, double y);
