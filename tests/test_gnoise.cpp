@@ -257,11 +257,9 @@ TEST_F(NoiseTest, CommandsDrawTwoNumbersAndReportBadNames) {
       {"FEATURE CRATER 0.5 0.5 0.2 5", 0, nullptr},
       {"FEATURE CAVE 0.5 0.5 0.2 5", 0, "ERROR : FEATURE: unknown name 'CAVE'"},
       {"STREAM_POWER 2", 2, nullptr},
-      {"STREAM_POWER 20000", 2, "ERROR : STREAM_POWER: 20000 steps outside 0..10000, 10000 run."},
       {"UPDATEDRAINAGE", 0, nullptr},
   };
   for (const Case& c : cases) {
-    if (std::strstr(c.command, "20000")) continue;  // the cut is checked below without running 10 000 steps
     zelTestFlatGrid();
     logText.clear();
     zelLogResetErrors();
@@ -275,7 +273,13 @@ TEST_F(NoiseTest, CommandsDrawTwoNumbersAndReportBadNames) {
     }
   }
   run("Generation\nSTREAM_POWER -3\nEND\n");
-  EXPECT_NE(logText.find("ERROR : STREAM_POWER: -3 steps outside 0..10000, 0 run."), std::string::npos) << logText;
+  EXPECT_NE(logText.find("ERROR : STREAM_POWER: -3 steps outside 0..1000, 0 run."), std::string::npos) << logText;
+  // Past the limit the count is cut: on a 9 x 9 grid, where 1000 steps are quick.
+  ASSERT_TRUE(zelSetGridSide(9));
+  run("Generation\nINIT\nGRADIENT_NOISE FBM 3 0.5 5\nSTREAM_POWER 5000\nEND\n");
+  EXPECT_NE(logText.find("ERROR : STREAM_POWER: 5000 steps outside 0..1000, 1000 run."), std::string::npos) << logText;
+  EXPECT_NE(logText.find("Stream Power: 1000 steps;"), std::string::npos) << logText;
+  ASSERT_TRUE(zelSetGridSide(MAXTERR));
 }
 
 TEST_F(NoiseTest, LandformKeywordsSetTheirValues) {

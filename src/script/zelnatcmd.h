@@ -19,7 +19,9 @@
 #pragma once
 #include <cstdio>
 
-constexpr int ZEL_MAX_RIVER_STEPS = 10000;  // steps of one STREAM_POWER command
+// Steps of one STREAM_POWER command: about 2 s on the 100 grid, 25 s on the
+// 400 one; more steps take more commands.
+constexpr int ZEL_MAX_RIVER_STEPS = 1000;
 
 // Runs cmd when it is one of the commands above (true); false when it is none.
 bool zelGenNaturalCommand(FILE* fp, const char* cmd);
