@@ -23,6 +23,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelerode.h"
+#include "terrain/zelshadw.h"
 #include "zelbench_threads.h"
 
 namespace {
@@ -126,6 +127,22 @@ void BM_PipelinePerVertex(benchmark::State& state) {
   state.counters["ratio"] = perLarge / perSmall;
 }
 BENCHMARK(BM_PipelinePerVertex)->Arg(1025)->Arg(4097)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One full shadow computation of the shipped start-up land under the shipped
+// sun (DEFAULT_ENVIRONMENT: SunLightPosition 12 -9 8, precision 60, reach 60),
+// whose low rays march far, at side state.range(1); one thread against
+// state.range(0) threads (0: all cores).
+void BM_ShadowsShippedSun(benchmark::State& state) {
+  startAt((int)state.range(1));
+  std::string log, out;
+  zelLogCapture(&log, &out);
+  zelBenchSerialVsThreads(
+      state, [&] { DL_control[L_SHADOW] = {1, 1, true}, log.clear(), out.clear(); },
+      [] { zelTerrainUpdShadows(); });
+  state.counters["ns_per_vertex_serial"] = state.counters["serial_ms"] * 1e6 / ((double)zelGridSide() * zelGridSide());
+  zelLogCapture(nullptr, nullptr);
+}
+BENCHMARK(BM_ShadowsShippedSun)->Args({1, 400})->Args({0, 400})->Args({0, 1025})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A screenshot written by zelWritePNG (libpng's fast setting) against
 // libpng's default setting, on the shipped start-up picture: time and size.
