@@ -99,8 +99,9 @@ TEST_F(RobustValues, PerturbationCountIsCappedAtTheVertexCount) {
     const char* error;
   } cases[] = {
       {"5", 5, ""},
-      {"-3", 0, ""},
-      {"2147483647", ZEL_MAX_PERTS, "ERROR : HILL: 2147483647 perturbations asked, only %d made.\n"},
+      {"-3", 0, "ERROR : HILL -3 outside 0 .. %d: 0 used.\n"},
+      {"2147483647", ZEL_MAX_PERTS, "ERROR : HILL 2147483647 outside 0 .. %d: %d used.\n"},
+      {"99999999999", ZEL_MAX_PERTS, "ERROR : HILL 99999999999 outside 0 .. %d: %d used.\n"},
   };
   for (const auto& c : cases) {
     fresh();
@@ -108,7 +109,7 @@ TEST_F(RobustValues, PerturbationCountIsCappedAtTheVertexCount) {
     EXPECT_EQ((int)occurrences(logText, "Generated Hill"), c.made) << c.count;
     EXPECT_EQ((int)occurrences(outText, "HILL Perturbation"), c.made) << c.count;
     char expected[128];
-    std::snprintf(expected, sizeof expected, c.error, ZEL_MAX_PERTS);
+    std::snprintf(expected, sizeof expected, c.error, ZEL_MAX_PERTS, ZEL_MAX_PERTS);
     EXPECT_EQ(errorLines(), expected) << c.count;
   }
 }
@@ -178,16 +179,19 @@ TEST_F(RobustValues, LookAheadCountNearTheIntRangeWrapsAroundThePath) {
 }
 
 TEST_F(RobustValues, SunVectorOfNoFiniteLengthLeavesShadowsLitWithOneError) {
-  const char* suns[] = {"inf 0 20 0", "-inf inf 20 0", "nan 0 20 0", "0 0 0 0"};
-  for (const char* sun : suns) {
+  // The script reader keeps non-finite values out; the vector may still be
+  // set behind its back, and a zero vector has no direction either.
+  const float inf = HUGE_VALF, nan = std::nanf("");
+  const zelF4 suns[] = {{inf, 0, 20, 0}, {-inf, inf, 20, 0}, {nan, 0, 20, 0}, {0, 0, 0, 0}};
+  for (const zelF4& sun : suns) {
     fresh();
     zelTestFlatGrid();
     terrainShdw[5][5] = 0.7f;
     DL_control[L_SHADOW] = {0, 1, true};
-    runScript(std::string("WorldEnvironment ShadowsMaxDistance 10 SunLightPosition ") + sun +
-              " END Generation UPDATESHADOWS END");
-    EXPECT_EQ(occurrences(errorLines(), "ERROR : shadows need"), 1u) << sun;
-    EXPECT_EQ(terrainShdw[5][5], 0.0f) << sun;
+    SunLightPos = sun;
+    runScript("WorldEnvironment ShadowsMaxDistance 10 END Generation UPDATESHADOWS END");
+    EXPECT_EQ(occurrences(errorLines(), "ERROR : shadows need"), 1u) << sun[0];
+    EXPECT_EQ(terrainShdw[5][5], 0.0f) << sun[0];
   }
 }
 
