@@ -174,7 +174,7 @@ static void zelGenHydraulic(FILE* fp) {
   const double most = percent ? 100.0 * ZEL_MAX_DROPS_PER_VERTEX : ZEL_MAX_DROPS_PER_VERTEX * cells;
   float n = 0.0f;
   if (!zelScanFloatIn(fp, "HYDRAULIC_EROSION", &n, {0, most, ZEL_RANGE_ERROR})) {
-    zelError(ZEL_TO_LOG, "HYDRAULIC_EROSION: no droplet count, no droplets released.\n");
+    if (!zelScanConsumed()) zelError(ZEL_TO_LOG, "HYDRAULIC_EROSION: no droplet count, no droplets released.\n");
     return;
   }
   long long want = (long long)(percent ? (double)n * cells / 100.0 : (double)n);
@@ -191,7 +191,7 @@ constexpr int ZEL_MAX_THERMAL_ITERATIONS = 10000;
 static void zelGenThermal(FILE* fp) {
   int n = 0;
   if (!zelScanIntIn(fp, "THERMAL_EROSION", &n, {0, ZEL_MAX_THERMAL_ITERATIONS, ZEL_RANGE_ERROR})) {
-    zelError(ZEL_TO_LOG, "THERMAL_EROSION: no iteration count, nothing run.\n");
+    if (!zelScanConsumed()) zelError(ZEL_TO_LOG, "THERMAL_EROSION: no iteration count, nothing run.\n");
     return;
   }
   int done = zelThermalErosion(n);
