@@ -15,6 +15,7 @@
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zellayers.h"
 #include "terrain/zelerode.h"
 
 static zelv3 shippedLand[MAXTERR][MAXTERR];
@@ -27,16 +28,17 @@ static void zelBenchShippedLand() {
     zelLogCapture(&benchLog, &benchOut);
     zelResetState();
     zelClearLayers();
-    zelInitDistribModule();
+    zelRegisterTerrainLayers();
+  zelInitDistribModule();
     char home[4096];
     if (!getcwd(home, sizeof home) || chdir(ZEL_BENCH_DATA) != 0) return;
     zelReadInFile("zm_main.txt", "INIT");
     if (chdir(home) != 0) return;
     zelLogCapture(nullptr, nullptr);
-    std::memcpy(shippedLand, terrain, sizeof terrain);
+    std::memcpy(shippedLand, terrain.data(), terrain.bytes());
     built = true;
   }
-  std::memcpy(terrain, shippedLand, sizeof terrain);
+  std::memcpy(terrain.data(), shippedLand, terrain.bytes());
   zelInitErosionLayers();
 }
 
@@ -79,12 +81,10 @@ static void BM_ErosionFigures(benchmark::State& state) {
     int pits0 = zelCountPits();
     double slope0 = zelMeanSlopeAngle();
     double sum0 = 0;
-    for (auto& col : terrain)
-      for (zelv3& p : col) sum0 += p.z;
+    for (zelv3& p : terrain.cells()) sum0 += p.z;
     zelHydraulicErosion(200000);
     double sum1 = 0;
-    for (auto& col : terrain)
-      for (zelv3& p : col) sum1 += p.z;
+    for (zelv3& p : terrain.cells()) sum1 += p.z;
     const zelDropStats r = zelLastDropRun;
     int pits1 = zelCountPits();
     double slope1 = zelMeanSlopeAngle();

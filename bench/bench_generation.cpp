@@ -43,14 +43,14 @@ static void zelBenchBuildTerrain() {
   for (const auto& h : hills) zelTerrainPerturbate(h[0], h[1], 120, 120, PERT_HILL);
   zelComputeTerrainNormals();
   zelLogCapture(nullptr, nullptr);
-  std::memcpy(benchTerrain, terrain, sizeof terrain);
-  std::memcpy(benchNormals, terrainNorm, sizeof terrainNorm);
+  std::memcpy(benchTerrain, terrain.data(), terrain.bytes());
+  std::memcpy(benchNormals, terrainNorm.data(), terrainNorm.bytes());
   built = true;
 }
 
 static void zelBenchRestore() {
-  std::memcpy(terrain, benchTerrain, sizeof terrain);
-  std::memcpy(terrainNorm, benchNormals, sizeof terrainNorm);
+  std::memcpy(terrain.data(), benchTerrain, terrain.bytes());
+  std::memcpy(terrainNorm.data(), benchNormals, terrainNorm.bytes());
 }
 
 static void BM_NoiseInterpolate16(benchmark::State& state) {

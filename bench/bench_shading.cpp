@@ -49,8 +49,7 @@ static void zelBenchTerrain() {
       terrainNorm[u][v] = vNormalize(vVect(-dx, -dy, 1.0f));
     }
   zelHmax = 0, zelHmin = 0;
-  for (auto& col : terrain)
-    for (zelv3& p : col) {
+  for (zelv3& p : terrain.cells()) {
       if (p.z > zelHmax) zelHmax = p.z;
       if (p.z < zelHmin) zelHmin = p.z;
     }
@@ -91,8 +90,7 @@ static void BM_ColoursFull(benchmark::State& state) {
   std::string logText, outText;
   zelBenchTerrain();
   zelBenchColourTables();
-  for (auto& col : terrainShdw)
-    for (float& s : col) s = 0.3f;
+  for (float& s : terrainShdw.cells()) s = 0.3f;
   zelLogCapture(&logText, &outText);
   // Counter 0 with stride 1 recomputes every vertex and completes.
   zelBenchSerialVsThreads(

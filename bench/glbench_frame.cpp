@@ -34,6 +34,7 @@
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zellayers.h"
 #include "vegetation/zelveg.h"
 
 namespace {
@@ -55,8 +56,7 @@ void completeLayers() {
 
 // The plants as the rebuild-all command makes them from the script's settings.
 void generateVegetation() {
-  for (auto& row : terrainVeg)
-    for (float& h : row) h = 0.0f;
+  for (float& h : terrainVeg.cells()) h = 0.0f;
   zelGenPines(vegMaxPines, vegPineR, vegPineH);
   zelGenTrees(vegMaxTrees, vegTreeH, vegTreeR, vegTreeRec);
   zelGenWLilies(vegMaxLilies, vegLilyH, vegLilyH / 5, vegLilyR, vegLilyR / 2);
@@ -85,6 +85,7 @@ bool setUpScene() {
   zelGfxInstallGL();
   const std::filesystem::path home = std::filesystem::current_path();
   std::filesystem::current_path(dataDir());
+  zelRegisterTerrainLayers();
   zelInitDistribModule();
   zelReadInFile("zm_main.txt", "INIT");
   zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
@@ -314,8 +315,7 @@ void BM_FrameVsStaticBuffer(benchmark::State& state) {
     terrainOnly();
   };
   auto terrainAllEdited = [&] {
-    for (auto& row : terrainCol)
-      for (grgba& c : row) c.b = -c.b;  // the sign flip keeps the values after two frames
+    for (grgba& c : terrainCol.cells()) c.b = -c.b;  // the sign flip keeps the values after two frames
     terrainOnly();
   };
   state.counters["static_pixels_off"] = pixelsDifferingFromTerrain(staticStrips);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "support/zelrun.h"
+#include "support/zelshipped.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +51,8 @@ class E2eRobust : public ::testing::Test {
   }
   void copyData(const std::string& to) {
     fs::create_directories(to);
-    fs::copy(ZEL_TEST_DATA, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::string why;
+    ASSERT_TRUE(zelCopyShippedData(to, &why)) << why;
   }
   std::string dir;
 };

@@ -231,8 +231,7 @@ TEST_F(GlShowTest, HeightMapRowsEveryVertexColumnsAtTheStep) {
   BzelShdw = false;
   BzelWeights = true;  // without shadows the weights never show
   zelMaxImportance = 10;
-  for (auto& row : terrainWeight)
-    for (auto& w : row) w = 10;
+  for (auto& w : terrainWeight.cells()) w = 10;
   auto prims = zelFeedback([] { zelShowHMap(0, 0, 0, 0.5f); });
   std::set<int> xs, ys;
   bool grey = true;
@@ -277,8 +276,7 @@ TEST_F(GlShowTest, TextIsWhiteOneGlyphPerByteCutAt255) {
 TEST_F(GlShowTest, FrameDrawsItsPartsInOrder) {
   TopView view{0, 0, MAXTERR / 2 + 5};
   view.apply();
-  for (auto& row : terrainCol)
-    for (auto& c : row) c = {1, 0, 1, 1};
+  for (auto& c : terrainCol.cells()) c = {1, 0, 1, 1};
   waterMaxDepthCol = {0.25f, 0.25f, 0.25f};
   waterMat = {0, 0.5f, 0.5f, 0.5f};
   skyMat = {0.5f, 0.5f, 1, 1};

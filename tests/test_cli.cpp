@@ -47,6 +47,19 @@ TEST(Cli, AcceptedCommandLines) {
   }
 }
 
+TEST(Cli, SizeTakesEverySideFromTwoTo8193) {
+  for (int side : {2, 3, 513, 8193}) {
+    zelCliOptions opts;
+    std::string error;
+    ASSERT_TRUE(parse({"--size", std::to_string(side), "--batch"}, &opts, &error)) << error;
+    EXPECT_EQ(opts.size, side);
+  }
+  zelCliOptions plain;
+  std::string error;
+  ASSERT_TRUE(parse({}, &plain, &error));
+  EXPECT_EQ(plain.size, 0);  // the program's own side
+}
+
 TEST(Cli, RunItemsKeepTheirOrderAndPairs) {
   zelCliOptions opts;
   std::string error;
@@ -67,6 +80,9 @@ TEST(Cli, RejectedCommandLines) {
       {"--export", "heightmap", ""},                 {"--export", "gltf"},
       {"--export-lod", "0"},                         {"--export-shadows", "YES"},
       {"--data", ""},
+      {"--size"},                                    {"--size", "1"},
+      {"--size", "8194"},                            {"--size", "513x"},
+      {"--size", "-400"},
   };
   for (const auto& args : cases) {
     zelCliOptions opts;
@@ -106,7 +122,7 @@ TEST(Cli, BatchExportAndSwitches) {
   EXPECT_EQ(plain.exportShadows, -1);
   EXPECT_EQ(plain.exportLod, 0);
   for (const char* option : {"--run", "--export", "--export-lod", "--export-shadows", "--batch", "--data",
-                             "--screenshot", "--frames", "--lenient", "--version"})
+                             "--screenshot", "--frames", "--size", "--lenient", "--version"})
     EXPECT_NE(std::string(zelHelpText).find(option), std::string::npos) << option;
 }
 

@@ -22,8 +22,7 @@ class ColorTest : public ZelTest {
     BzelShdw = false;
   }
   static void setHeights(float h) {
-    for (auto& col : terrain)
-      for (zelv3& p : col) p.z = h;
+    for (zelv3& p : terrain.cells()) p.z = h;
   }
   // The last pass of a computation of stride 1: every vertex exactly once.
   static void colourEveryVertexOnce() {

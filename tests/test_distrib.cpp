@@ -9,6 +9,7 @@
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zellayers.h"
 #include "terrain/zelshadw.h"
 
 namespace {
@@ -28,8 +29,7 @@ class DistribTest : public ZelTest {
   }
   // Rows u whose shadow amounts the action rewrote (every row starts at -1).
   static std::set<int> shadowRowsOf(void (*action)()) {
-    for (auto& col : terrainShdw)
-      for (float& s : col) s = -1.0f;
+    for (float& s : terrainShdw.cells()) s = -1.0f;
     action();
     std::set<int> rows;
     for (int u = 0; u < MAXTERR; u++) {
@@ -104,6 +104,25 @@ TEST_F(DistribTest, OnePassRecomputesAllButRowZeroTwiceThenEverything) {
   EXPECT_TRUE(DL_control[L_SHADOW].completed);
 }
 
+// The timer reaches the colour and shadow passes only through the binding made
+// at start-up: unbound, a pending layer counts its passes and computes nothing.
+TEST_F(DistribTest, PendingLayersRunThePassesBoundAtStartUp) {
+  const grgba marked = {9, 9, 9, 9};
+  auto tick = [] {
+    zelStartComputation(L_SHADOW);
+    zelStartComputation(L_COLOR);
+    zelPendingLayerProcesses();
+  };
+  zelRegisterLayer(L_COLOR, nullptr);
+  zelRegisterLayer(L_SHADOW, nullptr);
+  terrainCol[5][5] = marked;
+  EXPECT_TRUE(shadowRowsOf(tick).empty());
+  EXPECT_EQ(terrainCol[5][5].r, marked.r);
+  zelRegisterTerrainLayers();
+  EXPECT_EQ(shadowRowsOf(tick), rowRange(1, MAXTERR - 1));
+  EXPECT_NE(terrainCol[5][5].r, marked.r);
+}
+
 TEST_F(DistribTest, NeverSetPassCountWorksAsOnePass) {
   ASSERT_EQ(DL_control[L_SHADOW].maxPass, 0);
   EXPECT_EQ(shadowRowsOf([] { zelTerrainUpdShadows(); }), rowRange(1, MAXTERR - 1));
@@ -145,8 +164,7 @@ TEST_F(DistribTest, SecondRequestWhilePendingKeepsTheCompletionTick) {
   setPasses(L_COLOR, 4);
   zelTerrainUpdateCol();
   zelPendingLayerProcesses();  // tick 1, counter now 3
-  for (auto& col : terrainCol)
-    for (grgba& c : col) c = {9, 9, 9, 1};
+  for (grgba& c : terrainCol.cells()) c = {9, 9, 9, 1};
   zelTerrainUpdateCol();  // recomputes subset 3 once more, outside the count
   for (int u = 0; u < MAXTERR; u++)
     EXPECT_EQ(terrainCol[u][7].r, u % 4 == 3 ? baseTerrainCol.r : 9.0f) << u;
@@ -167,8 +185,7 @@ TEST_F(DistribTest, SettingPassesWhilePendingStopsWithoutCompletionWork) {
   setPasses(L_COLOR, 2);  // what the "DistributedComputation" reader does
   EXPECT_TRUE(DL_control[L_COLOR].completed);
   EXPECT_EQ(DL_control[L_COLOR].currPass, 2);
-  for (auto& col : terrainCol)
-    for (grgba& c : col) c = {9, 9, 9, 1};
+  for (grgba& c : terrainCol.cells()) c = {9, 9, 9, 1};
   zelPendingLayerProcesses();
   EXPECT_EQ(terrainCol[0][0].r, 9.0f);  // nothing ran
   EXPECT_EQ(count(logText, "Terrain Vertex Colors Updated.\n"), 0);

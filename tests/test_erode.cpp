@@ -46,8 +46,7 @@ class ErodeTest : public ZelTest {
   }
   double heightSum() const {
     double s = 0;
-    for (auto& col : terrain)
-      for (const zelv3& p : col) s += p.z;
+    for (const zelv3& p : terrain.cells()) s += p.z;
     return s;
   }
   void gen(const std::string& sections) {
@@ -389,16 +388,16 @@ TEST_F(ErodeTest, SameSeedGivesTheSameBytes) {
   };
   run(99);
   uint32_t after = seedTerr;
-  std::memcpy(first, terrain, sizeof first);
-  std::memcpy(flow, terrainFlow, sizeof flow);
-  std::memcpy(sediment, terrainSediment, sizeof sediment);
+  std::memcpy(first, terrain.data(), sizeof first);
+  std::memcpy(flow, terrainFlow.data(), sizeof flow);
+  std::memcpy(sediment, terrainSediment.data(), sizeof sediment);
   run(99);
   EXPECT_EQ(seedTerr, after);
-  EXPECT_EQ(std::memcmp(first, terrain, sizeof first), 0);
-  EXPECT_EQ(std::memcmp(flow, terrainFlow, sizeof flow), 0);
-  EXPECT_EQ(std::memcmp(sediment, terrainSediment, sizeof sediment), 0);
+  EXPECT_EQ(std::memcmp(first, terrain.data(), sizeof first), 0);
+  EXPECT_EQ(std::memcmp(flow, terrainFlow.data(), sizeof flow), 0);
+  EXPECT_EQ(std::memcmp(sediment, terrainSediment.data(), sizeof sediment), 0);
   run(100);
-  EXPECT_NE(std::memcmp(first, terrain, sizeof first), 0) << "another seed gave the same land";
+  EXPECT_NE(std::memcmp(first, terrain.data(), sizeof first), 0) << "another seed gave the same land";
   // two draws per droplet, nothing else
   seedTerr = 5;
   zelHydraulicErosion(7);

@@ -167,8 +167,8 @@ TEST_F(ExportCmdTest, ExportsCompleteThePendingLayersAsTheTimerWould) {
   EXPECT_TRUE(allIdle());
   EXPECT_TRUE(exists("c.png"));
   EXPECT_EQ(seedTerr, tickedSeed);
-  EXPECT_EQ(std::memcmp(ticked.data(), terrainCol, sizeof terrainCol), 0);
-  EXPECT_EQ(std::memcmp(tickedShadows.data(), terrainShdw, sizeof terrainShdw), 0);
+  EXPECT_EQ(std::memcmp(ticked.data(), terrainCol.data(), terrainCol.bytes()), 0);
+  EXPECT_EQ(std::memcmp(tickedShadows.data(), terrainShdw.data(), terrainShdw.bytes()), 0);
   EXPECT_GT(*std::max_element(tickedShadows.begin(), tickedShadows.end()), 0.0f) << "the fixture casts no shadow";
 }
 

@@ -263,6 +263,22 @@ std::vector<float> accessorFloats(const tinygltf::Model& m, int index, int perEl
   return std::vector<float>(p, p + a.count * perElement);
 }
 
+// The values of a normalised unsigned 16-bit accessor, as 0..1.
+std::vector<float> accessorUnorm16(const tinygltf::Model& m, int index, int perElement) {
+  const tinygltf::Accessor& a = m.accessors[index];
+  const tinygltf::BufferView& view = m.bufferViews[a.bufferView];
+  const uint16_t* p =
+      reinterpret_cast<const uint16_t*>(m.buffers[view.buffer].data.data() + view.byteOffset + a.byteOffset);
+  EXPECT_EQ(a.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
+  EXPECT_TRUE(a.normalized);
+  std::vector<float> out;
+  for (size_t i = 0; i < a.count * perElement; i++) out.push_back(p[i] / 65535.0f);
+  return out;
+}
+
+// sRGB to linear, as glTF's vertex colours are stored.
+float srgbToLinear(float c) { return c <= 0.04045f ? c / 12.92f : (float)std::pow((c + 0.055) / 1.055, 2.4); }
+
 // Signed Y of the triangle's normal in the Y-up frame: > 0 when it faces up.
 float upFacing(const std::vector<float>& pos, uint32_t i0, uint32_t i1, uint32_t i2) {
   const float* a = &pos[3 * i0];
@@ -276,6 +292,7 @@ float upFacing(const std::vector<float>& pos, uint32_t i0, uint32_t i1, uint32_t
 struct Mesh {
   std::vector<float> pos, norm, col, tex;  // col: 3 or 4 per vertex (colStride)
   int colStride = 4;
+  bool colLinear = true;  // glTF: linear colours; OBJ: the drawn sRGB values
   std::vector<uint32_t> index;
   bool texFromTop = true;  // glTF: v = 0 at the top of the map; OBJ: at the bottom
 };
@@ -321,20 +338,28 @@ Mesh readGLB(const std::string& file) {
     }
   mesh.pos = accessorFloats(model, prim.attributes.at("POSITION"), 3);
   mesh.norm = accessorFloats(model, prim.attributes.at("NORMAL"), 3);
-  mesh.col = accessorFloats(model, prim.attributes.at("COLOR_0"), 4);
+  mesh.col = accessorUnorm16(model, prim.attributes.at("COLOR_0"), 4);
   mesh.tex = accessorFloats(model, prim.attributes.at("TEXCOORD_0"), 2);
   const tinygltf::Accessor& ia = model.accessors[prim.indices];
-  EXPECT_EQ(ia.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
   const tinygltf::BufferView& iv = model.bufferViews[ia.bufferView];
   const unsigned char* bytes = model.buffers[iv.buffer].data.data() + iv.byteOffset + ia.byteOffset;
-  const uint32_t* ip = reinterpret_cast<const uint32_t*>(bytes);
-  mesh.index.assign(ip, ip + ia.count);
+  // 16-bit indices exactly when every index fits below the 16-bit restart value.
+  if (mesh.pos.size() / 3 <= 65535) {
+    EXPECT_EQ(ia.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
+    const uint16_t* ip = reinterpret_cast<const uint16_t*>(bytes);
+    mesh.index.assign(ip, ip + ia.count);
+  } else {
+    EXPECT_EQ(ia.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+    const uint32_t* ip = reinterpret_cast<const uint32_t*>(bytes);
+    mesh.index.assign(ip, ip + ia.count);
+  }
   return mesh;
 }
 
 Mesh readOBJ(const std::string& file) {
   Mesh mesh;
   mesh.colStride = 3;
+  mesh.colLinear = false;
   mesh.texFromTop = false;
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) {
@@ -406,9 +431,11 @@ TEST_F(ExportTest, MeshesGiveTheExactVerticesYUpAtEveryStep) {
         const grgba base = fixtureBase(u, v);
         const float s = c.shadows ? fixtureShadow(u, v) : 0.0f;
         const grgba d = darkened(base, s);
-        ASSERT_NEAR(m.col[m.colStride * k], clamp01(d.r), 1e-6) << c.file;
-        ASSERT_NEAR(m.col[m.colStride * k + 1], clamp01(d.g), 1e-6) << c.file;
-        ASSERT_NEAR(m.col[m.colStride * k + 2], clamp01(d.b), 1e-6) << c.file;
+        auto stored = [&](float x) { return m.colLinear ? srgbToLinear(clamp01(x)) : clamp01(x); };
+        const float tol = m.colLinear ? 0.6f / 65535 + 1e-6f : 1e-6f;
+        ASSERT_NEAR(m.col[m.colStride * k], stored(d.r), tol) << c.file;
+        ASSERT_NEAR(m.col[m.colStride * k + 1], stored(d.g), tol) << c.file;
+        ASSERT_NEAR(m.col[m.colStride * k + 2], stored(d.b), tol) << c.file;
         // The texture coordinate falls inside the map pixel of this vertex.
         const float tu = m.tex[2 * k], tv = m.tex[2 * k + 1];
         ASSERT_EQ((int)std::floor(tu * M), u) << c.file;
@@ -433,13 +460,14 @@ TEST_F(ExportTest, FailedExportsKeepTheFileAtTheirPath) {
                            "': No such file or directory.\n"),
               std::string::npos)
         << logText;
-    // A full disk: writes past 512 bytes fail.
+    // A full disk: writes past 16 bytes fail (smaller than any file of any
+    // format: an empty plant list is 38 bytes, a mask of one value a few hundred).
     const std::string good = path(std::string("good.") + format.name);
     std::ofstream(good) << "GOOD";
     struct rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = {512, old.rlim_max};
+    struct rlimit small = {16, old.rlim_max};
     setrlimit(RLIMIT_FSIZE, &small);
     const bool written = zelExportTerrain(format, good.c_str());
     setrlimit(RLIMIT_FSIZE, &old);

@@ -237,22 +237,21 @@ TEST_F(ZelGrid, UndoRestoresJitteredPositionsBitForBit) {
   zelTerrainInitRandom();
   zelTerrainVertexVarUV();
   static zelv3 before[MAXTERR][MAXTERR];
-  std::memcpy(before, terrain, sizeof before);
+  std::memcpy(before, terrain.data(), sizeof before);
   zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1);
   zelTerrainVertexVarUV();
   zelTerrainInitRandom();
   zelUndoRegion(0, 0, MAXTERR - 1, MAXTERR - 1);
-  EXPECT_EQ(std::memcmp(before, terrain, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0);
   zelTerrainInitRandom();
   zelUndoRegion(0, 0, MAXTERR - 1, MAXTERR - 1);  // the same copy again
-  EXPECT_EQ(std::memcmp(before, terrain, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0);
 }
 
 TEST_F(ZelGrid, UndoRegionBoundsAreInclusive) {
   zelTestFlatGrid();
   zelStoreRegion(2, 3, 4, 5);
-  for (auto& col : terrain)
-    for (zelv3& p : col) p.z = 7;
+  for (zelv3& p : terrain.cells()) p.z = 7;
   zelUndoRegion(2, 3, 4, 5);
   EXPECT_EQ(terrain[2][3].z, 0.0f);
   EXPECT_EQ(terrain[4][5].z, 0.0f);
@@ -277,8 +276,7 @@ TEST_F(ZelGrid, HeightBoundsIncludeZero) {
 
 TEST_F(ZelGrid, SnapBordersUsesTheLastMeasuredMinimum) {
   zelTestFlatGrid();
-  for (auto& col : terrain)
-    for (zelv3& p : col) p.z = 1;
+  for (zelv3& p : terrain.cells()) p.z = 1;
   terrain[10][10].z = -3;
   zelTerrainUpdateMinMaxH();
   terrain[10][10].z = -5;  // not measured again
@@ -299,11 +297,11 @@ TEST_F(ZelGrid, AlignAfterJitterKeepsHeights) {
   zelTestFlatGrid();
   zelTerrainInitRandom();
   static zelv3 before[MAXTERR][MAXTERR];
-  std::memcpy(before, terrain, sizeof before);
+  std::memcpy(before, terrain.data(), sizeof before);
   zelTerrainVertexVarUV();
-  EXPECT_NE(std::memcmp(before, terrain, sizeof before), 0);
+  EXPECT_NE(std::memcmp(before, terrain.data(), sizeof before), 0);
   zelAlignTerrain(1, 1);
-  EXPECT_EQ(std::memcmp(before, terrain, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0);
 }
 
 TEST(ZelGridUV, ValidRange) {

@@ -74,7 +74,9 @@ class MenuCommandTest : public ZelTest {
     EXPECT_EQ(chdir(buf.data()), 0);
     return buf.data();
   }
-  static int differingHeights(const zelv3 (&a)[MAXTERR][MAXTERR], const zelv3 (&b)[MAXTERR][MAXTERR]) {
+  // Grids a and b: layers or arrays, both indexed [u][v].
+  template <class A, class B>
+  static int differingHeights(const A& a, const B& b) {
     int n = 0;
     for (int u = 0; u < MAXTERR; u++)
       for (int v = 0; v < MAXTERR; v++) n += a[u][v].z != b[u][v].z;
@@ -236,8 +238,7 @@ TEST_F(MenuCommandTest, RandomPerturbationsDrawTheirPlaceFromTheSeed) {
     zelPertMag = 3;
     pUrange = pVrange = MAXTERR / 4, pUrangev = pVrangev = MAXTERR / 8;
     randomTerrain(4242);
-    for (auto& row : terrainUndo)
-      for (zelv3& p : row) p = {0, 0, -7};
+    for (zelv3& p : terrainUndo.cells()) p = {0, 0, -7};
     saveGrid(gridCopy);
     uint32_t seed = 20240;
     int vr = xrnd(&seed, pVrange, pVrangev);
@@ -247,8 +248,7 @@ TEST_F(MenuCommandTest, RandomPerturbationsDrawTheirPlaceFromTheSeed) {
     zelTerrainPerturbate(u, v, ur, vr, c.mode);
     saveGrid(want);
     std::copy(&gridCopy[0][0], &gridCopy[0][0] + MAXTERR * MAXTERR, &terrain[0][0]);
-    for (auto& row : terrainNorm)  // a normal hill renews the normals it moved along
-      for (zelv3& n : row) n = {0, 0, 1};
+    for (zelv3& n : terrainNorm.cells()) n = {0, 0, 1};  // a normal hill renews the normals it moved along
     seedTerr = 20240;
     pick({"Terrain Generation", c.text});
     EXPECT_EQ(seedTerr, seed);
@@ -377,8 +377,7 @@ TEST_F(MenuCommandTest, VegetationVisibilityAndDelete) {
 // The two rebuild entries clear the plants and regrow the shown kinds alike.
 TEST_F(MenuCommandTest, BothRebuildEntriesRegrowTheShownKinds) {
   zelTestFlatGrid();
-  for (auto& row : terrain)
-    for (zelv3& p : row) p.z = 1;
+  for (zelv3& p : terrain.cells()) p.z = 1;
   vegetationGrowth[ZELLIST_PINES] = {2, 0.5f};
   vegetationGrowth[ZELLIST_TREES] = {2, 0.5f};
   vegeLayers.fill(false);

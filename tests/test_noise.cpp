@@ -16,7 +16,7 @@ class ZelNoise : public ZelTest {
     ZelTest::SetUp();
     zelTestFlatGrid();
     zelTerrainInitRandom();
-    std::memcpy(before, terrain, sizeof before);
+    std::memcpy(before, terrain.data(), sizeof before);
   }
   float z0(int u, int v) const { return before[u][v].z; }
   static inline zelv3 before[MAXTERR][MAXTERR];
@@ -42,19 +42,19 @@ TEST_F(ZelNoise, WhiteNoiseIsHundredthsDrawnVMajor) {
   EXPECT_EQ(top, 99);
   seedTerr = 7;
   zelTerrainInitRandom();
-  EXPECT_EQ(std::memcmp(before, terrain, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0);
 }
 
 TEST_F(ZelNoise, WavelengthOneChangesNothing) {
   zelTerrainInterpolNoise(1);
-  EXPECT_EQ(std::memcmp(before, terrain, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0);
 }
 
 TEST_F(ZelNoise, WavelengthBelowOneLogsAnErrorAndChangesNothing) {
   for (int w : {0, -3}) {
     logText.clear();
     zelTerrainInterpolNoise(w);
-    EXPECT_EQ(std::memcmp(before, terrain, sizeof before), 0) << w;
+    EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0) << w;
     EXPECT_EQ(logText.rfind("ERROR : ", 0), 0u) << logText;
     EXPECT_EQ(std::count(logText.begin(), logText.end(), '\n'), 1);
     EXPECT_EQ(outText, "");
@@ -75,7 +75,7 @@ TEST_F(ZelNoise, SpansBlendFromThePreviousVertex) {
       {4, 5, z0(4, 0)},
   };
   for (const Case& c : cases) {
-    std::memcpy(terrain, before, sizeof before);
+    std::memcpy(terrain.data(), before, sizeof before);
     zelTerrainInterpolNoise(c.wavelen);
     EXPECT_EQ(terrain[c.u][0].z, c.expect) << "wavelen " << c.wavelen << " u " << c.u;
   }
@@ -100,7 +100,7 @@ TEST_F(ZelNoise, TailAfterLastLatticeIndexStaysRaw) {
   EXPECT_EQ(terrain[390][1].z, z0(390, 0));
   EXPECT_EQ(terrain[390][33].z, zelCosineInterpolate(z0(390, 0), z0(390, 64), 0.5f));
   EXPECT_EQ(terrain[384][384].z, z0(384, 384));
-  std::memcpy(terrain, before, sizeof before);
+  std::memcpy(terrain.data(), before, sizeof before);
   zelTerrainInterpolNoise(10);
   EXPECT_EQ(terrain[391][395].z, z0(391, 395));
   EXPECT_NE(terrain[389][395].z, z0(389, 395));
@@ -142,7 +142,7 @@ TEST_F(ZelNoise, ZeroJitterDrawsNothing) {
   uint32_t seed = seedTerr;
   zelTerrainVertexVarUV();
   EXPECT_EQ(seedTerr, seed);
-  EXPECT_EQ(std::memcmp(before, terrain, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0);
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ class ZelNormals : public ZelTest {
   void SetUp() override {
     ZelTest::SetUp();
     zelTestFlatGrid();
-    for (auto& col : terrainWeight)
-      for (uint8_t& w : col) w = 255;
+    for (uint8_t& w : terrainWeight.cells()) w = 255;
   }
   static int markedLines(bool alongU) {
     int n = 0;
@@ -44,8 +43,7 @@ TEST_F(ZelNormals, FlatGridFacesUpWithZeroWeights) {
   EXPECT_EQ(terrainWeight[0][C], 255);  // border weights are never computed
   zelComputeAdaptMesh(0);
   int marked = 0;
-  for (auto& col : terrainAdapt)
-    for (bool a : col) marked += a;
+  for (bool a : terrainAdapt.cells()) marked += a;
   EXPECT_EQ(marked, 4);
   EXPECT_TRUE(terrainAdapt[0][MAXTERR - 1] && terrainAdapt[MAXTERR - 1][0] && terrainAdapt[MAXTERR - 1][MAXTERR - 1]);
   EXPECT_EQ(outText, "Computing Normals...\nTerrain Normals Computed.\nTerrain Weights Updated.\n"
@@ -135,8 +133,7 @@ TEST_F(ZelNormals, WeightWrapsAndNotANumberGivesZero) {
 }
 
 TEST_F(ZelNormals, ThresholdIsStrict) {
-  for (auto& col : terrainWeight)
-    for (uint8_t& w : col) w = 0;
+  for (uint8_t& w : terrainWeight.cells()) w = 0;
   terrainWeight[5][6] = 200;
   terrainWeight[10][11] = 100;
   terrainWeight[20][21] = 101;

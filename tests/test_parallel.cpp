@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/zelpool.h"
@@ -29,8 +30,8 @@ struct Layers {
 
 template <typename T>
 std::vector<unsigned char> bytesOf(const T& layer) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(&layer);
-  return std::vector<unsigned char>(p, p + sizeof layer);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(layer.data());
+  return std::vector<unsigned char>(p, p + layer.bytes());
 }
 
 Layers snapshot() {
@@ -88,7 +89,7 @@ class ParallelTest : public ZelTest {
   static Layers compute(Grid kind, int colourPasses, int shadowPasses, int threads) {
     zelPoolSetThreads(threads);
     buildGrid(kind);
-    std::memset(terrainShdw, 0, sizeof terrainShdw);
+    std::memset(terrainShdw.data(), 0, terrainShdw.bytes());
     seedTerr = 4242;
     zelComputeTerrainNormals();
     zelTerrainUpdateWeights();
@@ -117,23 +118,38 @@ void expectSame(const Layers& got, const Layers& want, const std::string& what) 
   EXPECT_EQ(got.maxImportance, want.maxImportance) << what;
 }
 
-TEST_F(ParallelTest, EveryThreadCountAndPassScheduleMatchesOneThread) {
+// One case per grid, so that the three run side by side. The jittered grid,
+// the one whose irregular vertices reach every stage, takes every pass
+// schedule; the stretched and planted grids share them out, so that each
+// schedule meets at least two grids and each grid more passes than rows (the
+// full product of grids and schedules took a third of the 400 suite).
+struct SweepCase {
+  Grid grid;
+  const char* name;
+  std::vector<std::pair<int, int>> schedules;  // colour, shadow passes
+};
+
+class ParallelSweep : public ParallelTest, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(ParallelSweep, EveryThreadCountAndPassScheduleMatchesOneThread) {
   colourTables();
-  struct Schedule {
-    int colour, shadow;
-  } schedules[] = {{1, 1}, {3, 2}, {41, 21}, {MAXTERR / 2 + 3, 4}, {2, MAXTERR + 1}};
-  const int threads[] = {3, ZEL_MAX_THREADS};
-  const Grid grids[] = {JITTERED, STRETCHED, PLANTED};
-  const char* names[] = {"jittered", "stretched", "planted"};
-  for (Grid g : grids)
-    for (const Schedule& s : schedules) {
-      Layers serial = compute(g, s.colour, s.shadow, 1);
-      for (int t : threads)
-        expectSame(compute(g, s.colour, s.shadow, t), serial,
-                   std::string(names[g]) + ", passes " + std::to_string(s.colour) + "/" +
-                       std::to_string(s.shadow) + ", " + std::to_string(t) + " threads");
-    }
+  const SweepCase& c = GetParam();
+  for (const auto& [colour, shadow] : c.schedules) {
+    Layers serial = compute(c.grid, colour, shadow, 1);
+    for (int t : {3, ZEL_MAX_THREADS})
+      expectSame(compute(c.grid, colour, shadow, t), serial,
+                 std::string(c.name) + ", passes " + std::to_string(colour) + "/" + std::to_string(shadow) + ", " +
+                     std::to_string(t) + " threads");
+  }
 }
+
+const SweepCase sweepCases[] = {
+    {JITTERED, "jittered", {{1, 1}, {3, 2}, {41, 21}, {MAXTERR / 2 + 3, 4}, {2, MAXTERR + 1}}},
+    {STRETCHED, "stretched", {{1, 1}, {41, 21}, {2, MAXTERR + 1}}},
+    {PLANTED, "planted", {{3, 2}, {MAXTERR / 2 + 3, 4}, {2, MAXTERR + 1}}},
+};
+INSTANTIATE_TEST_SUITE_P(Grids, ParallelSweep, ::testing::ValuesIn(sweepCases),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
 
 // The fixture must make the comparison meaningful: shadows, weights, the
 // deposition maps and the generator all do something on these grids.
@@ -142,8 +158,7 @@ TEST_F(ParallelTest, GridsExerciseEveryStage) {
   for (Grid g : {JITTERED, STRETCHED, PLANTED}) {
     Layers withMaps = compute(g, 3, 2, 4);
     int shadowed = 0;
-    for (auto& col : terrainShdw)
-      for (float s : col) shadowed += s > 0.05f;
+    for (float s : terrainShdw.cells()) shadowed += s > 0.05f;
     EXPECT_GT(shadowed, MAXTERR * MAXTERR / 50) << g;
     EXPECT_GT(withMaps.maxImportance, 0) << g;
     EXPECT_NE(withMaps.seed, 4242u) << g;

@@ -22,7 +22,7 @@ class ZelPert : public ZelTest {
   }
   // Heights after one perturbation on a flat grid, starting from 0.
   static inline zelv3 before[MAXTERR][MAXTERR];
-  void keep() { std::memcpy(before, terrain, sizeof before); }
+  void keep() { std::memcpy(before, terrain.data(), sizeof before); }
   // Counts vertices whose position changed, and checks they lie in the box.
   int changedOutside(int u0, int v0, int u1, int v1) const {
     int n = 0;
@@ -163,8 +163,7 @@ TEST_F(ZelPert, SmoothMovesHalfWayAtTheCentre) {
 }
 
 TEST_F(ZelPert, SmoothOnConstantHeightChangesNothing) {
-  for (auto& col : terrain)
-    for (zelv3& p : col) p.z = 0.5f;
+  for (zelv3& p : terrain.cells()) p.z = 0.5f;
   keep();
   zelTerrainPerturbate(C, C, 7, 9, PERT_SMOOTH);
   EXPECT_EQ(changedOutside(MAXTERR, MAXTERR, -1, -1), 0);

@@ -32,10 +32,10 @@ TEST_F(RaysTest, EveryLatticeRayAgreesWithTheShadowOfItsVertex) {
   // plants towering over the highest ground cast shadows too
   for (int u = 0; u < MAXTERR; u += 7) terrainVeg[u][(u * 3) % MAXTERR] = 25.0f;
   zelComputeShadowRays();
-  ASSERT_EQ(zelShadowRayCount, ZEL_MAX_SHADOW_RAYS);
+  ASSERT_EQ(zelRays.count, ZEL_MAX_SHADOW_RAYS);
   int shadowed = 0;
-  for (int k = 0; k < zelShadowRayCount; k++) {
-    const zelShadowRay& r = zelShadowRays[k];
+  for (int k = 0; k < zelRays.count; k++) {
+    const zelShadowRay& r = zelRays.rays[k];
     int i = zelRayLatticeIndex(k % ZEL_RAY_LATTICE), j = zelRayLatticeIndex(k / ZEL_RAY_LATTICE);
     EXPECT_EQ(r.from.x, terrain[i][j].x);
     EXPECT_EQ(r.from.y, terrain[i][j].y);
@@ -49,7 +49,7 @@ TEST_F(RaysTest, EveryLatticeRayAgreesWithTheShadowOfItsVertex) {
     }
   }
   EXPECT_GT(shadowed, 0);
-  EXPECT_LT(shadowed, zelShadowRayCount);
+  EXPECT_LT(shadowed, zelRays.count);
 }
 
 TEST_F(RaysTest, LatticeIsEvenAndInsideTheGrid) {

@@ -40,8 +40,7 @@ TEST_F(RobustGaps, AdaptionBiasIsSubtracted) {
   const int C = MAXTERR / 2;
   zelTestFlatGrid();
   terrain[C][C].z = 1.0f;
-  for (auto& col : terrainWeight)
-    for (uint8_t& w : col) w = 20;  // k = 0 for every other centre: they pull nothing
+  for (uint8_t& w : terrainWeight.cells()) w = 20;  // k = 0 for every other centre: they pull nothing
   terrainWeight[C][C] = 50;
   zelMaxImportance = 100;
   zelAdaptBias = 0.2f;

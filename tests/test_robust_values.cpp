@@ -101,8 +101,8 @@ TEST_F(RobustValues, PerturbationCountIsCappedAtTheVertexCount) {
   } cases[] = {
       {"5", 5, ""},
       {"-3", 0, "ERROR : HILL -3 outside 0 .. %d: 0 used.\n"},
-      {"2147483647", ZEL_MAX_PERTS, "ERROR : HILL 2147483647 outside 0 .. %d: %d used.\n"},
-      {"99999999999", ZEL_MAX_PERTS, "ERROR : HILL 99999999999 outside 0 .. %d: %d used.\n"},
+      {"2147483647", zelMaxPerts(), "ERROR : HILL 2147483647 outside 0 .. %d: %d used.\n"},
+      {"99999999999", zelMaxPerts(), "ERROR : HILL 99999999999 outside 0 .. %d: %d used.\n"},
   };
   for (const auto& c : cases) {
     fresh();
@@ -110,7 +110,7 @@ TEST_F(RobustValues, PerturbationCountIsCappedAtTheVertexCount) {
     EXPECT_EQ((int)occurrences(logText, "Generated Hill"), c.made) << c.count;
     EXPECT_EQ((int)occurrences(outText, "HILL Perturbation"), c.made) << c.count;
     char expected[128];
-    std::snprintf(expected, sizeof expected, c.error, ZEL_MAX_PERTS, ZEL_MAX_PERTS);
+    std::snprintf(expected, sizeof expected, c.error, zelMaxPerts(), zelMaxPerts());
     EXPECT_EQ(errorLines(), expected) << c.count;
   }
 }

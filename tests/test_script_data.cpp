@@ -69,12 +69,12 @@ TEST_F(ShippedScriptsTest, ErodedRangeIsTheMountainRangeWornByWater) {
   static zelv3 range[MAXTERR][MAXTERR];
   zelReadInFile("zm_generation.txt", "MOUNTAIN_RANGE");
   EXPECT_EQ(logText.find("Hydraulic Erosion"), std::string::npos);
-  std::memcpy(range, terrain, sizeof range);
+  std::memcpy(range, terrain.data(), sizeof range);
   logText.clear();
   zelReadInFile("zm_generation.txt", "ERODED_RANGE");
   for (const char* line : {"[] Loading Erosion settings...\n", "Hydraulic Erosion: ", "Thermal Erosion: "})
     EXPECT_NE(logText.find(line), std::string::npos) << line;
-  EXPECT_EQ(std::memcmp(range, terrainUndo, sizeof range), 0) << "undo copy is not the land before";
+  EXPECT_EQ(std::memcmp(range, terrainUndo.data(), sizeof range), 0) << "undo copy is not the land before";
   int worn = 0;
   for (int u = 0; u < MAXTERR; u++)
     for (int v = 0; v < MAXTERR; v++) worn += terrain[u][v].z < range[u][v].z - 0.05f;

@@ -46,8 +46,7 @@ class ShadowTest : public ZelTest {
 TEST_F(ShadowTest, FlatGroundIsLitEverywhere) {
   SunLightPos = {10.0f, -10.0f, 20.0f, 0.0f};  // the default sun and precision
   zelShadowsPrec = 60.0f;
-  for (auto& col : terrainShdw)
-    for (float& s : col) s = 0.5f;
+  for (float& s : terrainShdw.cells()) s = 0.5f;
   runFullComputation();
   for (int u = 0; u < MAXTERR; u++)
     for (int v = 0; v < MAXTERR; v++) ASSERT_EQ(terrainShdw[u][v], 0.0f) << u << "," << v;
@@ -259,8 +258,7 @@ TEST_F(ShadowTest, UnusableSettingsLeaveEverythingLitWithOneErrorPerComputation)
     logText.clear(), outText.clear();
     buildWall(10.0f);
     c.set();
-    for (auto& col : terrainShdw)
-      for (float& s : col) s = 0.5f;
+    for (float& s : terrainShdw.cells()) s = 0.5f;
     DL_control[L_SHADOW] = {3, 3, true};
     runFullComputation();
     EXPECT_TRUE(DL_control[L_SHADOW].completed);

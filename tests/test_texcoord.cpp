@@ -12,8 +12,7 @@ namespace {
 class TexCoordTest : public ZelTest {
  protected:
   static void setCoords(float u, float v) {
-    for (auto& col : terrainTexCoord)
-      for (zelTX& t : col) t = {u, v};
+    for (zelTX& t : terrainTexCoord.cells()) t = {u, v};
   }
   static void expectTex(const zelTX& t, double u, double v, double tol = 1e-5) {
     EXPECT_NEAR(t.u, u, tol);
@@ -66,8 +65,7 @@ TEST_F(TexCoordTest, NoRepeatsGiveZeroCoordinates) {
 TEST_F(TexCoordTest, NormalShiftAccumulatesAndInitRestores) {
   zelTexR = 2.0f;
   Ustretch = 2.0f;
-  for (auto& col : terrainNorm)
-    for (zelv3& n : col) n = {0.6f, -0.8f, 0.0f};
+  for (zelv3& n : terrainNorm.cells()) n = {0.6f, -0.8f, 0.0f};
   zelInitTexCoords();
   const zelTX plain = terrainTexCoord[7][9];
   zelAdaptTexCoords(0.5f);

@@ -20,11 +20,10 @@ class ZelTfil : public ZelTest {
     zelTestFlatGrid();
   }
   void fill(float z) {
-    for (auto& col : terrain)
-      for (zelv3& p : col) p.z = z;
+    for (zelv3& p : terrain.cells()) p.z = z;
   }
-  void keep() { std::memcpy(before, terrain, sizeof before); }
-  bool unchanged() const { return std::memcmp(before, terrain, sizeof before) == 0; }
+  void keep() { std::memcpy(before, terrain.data(), sizeof before); }
+  bool unchanged() const { return std::memcmp(before, terrain.data(), sizeof before) == 0; }
   // Centres of the perturbation report lines printed so far.
   std::vector<std::pair<int, int>> centres() const {
     std::vector<std::pair<int, int>> out;
@@ -55,8 +54,7 @@ TEST_F(ZelTfil, UnderwaterDepositionFillsTowardsTheWater) {
   fill(-3);
   par[0] = 1;
   zelApplyTerrainFilter(TF_UWATDEP, par);
-  for (auto& col : terrain)
-    for (zelv3& p : col) ASSERT_EQ(p.z, zwater);
+  for (zelv3& p : terrain.cells()) ASSERT_EQ(p.z, zwater);
 }
 
 TEST_F(ZelTfil, RidgedFoldsAboveTheLevel) {
@@ -179,8 +177,7 @@ TEST_F(ZelTfil, CanyonizeDigsWhereSteep) {
   zelPertMag = 1;
   zelApplyTerrainFilter(TF_CANYONIZE, par);
   EXPECT_EQ(centres().size(), (size_t)MAXTERR * MAXTERR);
-  for (auto& col : terrain)
-    for (zelv3& p : col) ASSERT_EQ(p.z, -1.0f);
+  for (zelv3& p : terrain.cells()) ASSERT_EQ(p.z, -1.0f);
 }
 
 TEST_F(ZelTfil, ShakeJittersLikeTheNoiseModule) {
@@ -225,8 +222,7 @@ TEST_F(ZelTfil, ExtremeRangesStayInsideTheGrid) {
 
 TEST_F(ZelTfil, AdaptWithoutForceOrImportanceMovesNothing) {
   zelTerrainInitRandom();
-  for (auto& col : terrainWeight)
-    for (uint8_t& w : col) w = 7;
+  for (uint8_t& w : terrainWeight.cells()) w = 7;
   keep();
   zelMaxImportance = 9;
   zelVertexAdapt();  // force 0
@@ -272,8 +268,7 @@ TEST_F(ZelTfil, AdaptionAccumulatesInSweepOrder) {
 // k = (w / max - bias) x force: a weight below the bias pulls as hard as one above it.
 TEST_F(ZelTfil, NegativePullEqualsPositivePull) {
   zelTerrainInitRandom();
-  for (auto& col : terrainWeight)
-    for (uint8_t& w : col) w = 1;
+  for (uint8_t& w : terrainWeight.cells()) w = 1;
   zelMaxImportance = 1;
   zelAdaptForce = 0.5f;
   zelVertexAdapt();  // k = +0.5 everywhere
@@ -281,8 +276,7 @@ TEST_F(ZelTfil, NegativePullEqualsPositivePull) {
   zelTestFlatGrid();
   seedTerr = 7;
   zelTerrainInitRandom();
-  for (auto& col : terrainWeight)
-    for (uint8_t& w : col) w = 0;
+  for (uint8_t& w : terrainWeight.cells()) w = 0;
   zelAdaptBias = 1;
   zelVertexAdapt();  // k = -0.5 everywhere
   EXPECT_TRUE(unchanged());

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zelmora: %s; %s\n", error.c_str(), zelUsage);
     return 2;
   }
+  if (opts.size > 0 && !zelSetGridSide(opts.size)) return 1;
   if (opts.help || opts.version) {
     std::printf("%s%s", opts.help ? zelHelpText : zelVersionText().c_str(), opts.help ? "" : "\n");
     return 0;
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
 
   zelStartUpScripts(opts);
   zelInit();
-  zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1);
+  zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
   zelAddMainMenu();
   if (BzelScanImportMenu) zelAddImportMenu();
   zelRegisterCallbacks();

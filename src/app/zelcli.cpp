@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/zelcliengine.h"
 #include "export/zelexports.h"
+#include "terrain/zeldef.h"  // zelGridSide, side limits
 
 const char* const zelUsage =
     "usage: zelmora [START-UP-SCRIPT] [--run FILE SCRIPT]... [--export FORMAT FILE]... "
-    "[--screenshot FILE.png] [--frames N] [--batch] [--data DIR] [--lenient] [--help] [--version]";
+    "[--screenshot FILE.png] [--frames N] [--size N] [--batch] [--data DIR] [--lenient] [--help] [--version] "
+    "[--seed N] [--set SECTION KEYWORD VALUE...] [--import FILE] [--watch] [--check FILE [SCRIPT]]";
 
 const char* const zelHelpText =
     "usage: zelmora [OPTIONS] [START-UP-SCRIPT]\n"
@@ -30,7 +33,17 @@ const char* const zelHelpText =
     "                           directory in DIR (the shipped data/ folder)\n"
     "  --screenshot FILE.png    save the window once the drawing and layers are complete, exit\n"
     "  --frames N               with --screenshot: after N ticks; alone: leave after N ticks\n"
+    "  --size N                 grid of N x N vertices (2 to 8193) instead of the\n"
+    "                           program's own side\n"
     "  --lenient                batch and screenshot runs exit 0 despite ERROR lines\n"
+    "  --seed N                 after start-up, before the runs: the random seed\n"
+    "  --set SECTION KEYWORD VALUE...\n"
+    "                           after the seed: any settings keyword, as in a script\n"
+    "  --import FILE            after the settings: a height map (16-bit PNG, raw with\n"
+    "                           its .json side file, EXR) as the land's heights\n"
+    "  --watch                  the viewer runs the --run scripts again when saved\n"
+    "  --check FILE [SCRIPT]    list likely mistakes of a script file and exit\n"
+    "                           (1 when it found any)\n"
     "  --help                   this text\n"
     "  --version                program version and grid size\n"
     "  --                       the next argument is the start-up script, even if it starts with -\n"
@@ -39,7 +52,7 @@ const char* const zelHelpText =
     "written; 2 a bad command line.\n";
 
 std::string zelVersionText() {
-  return "zelmora 2.0 (grid " + std::to_string(MAXTERR) + " x " + std::to_string(MAXTERR) + ")";
+  return "zelmora 2.0 (grid " + std::to_string(zelGridSide()) + " x " + std::to_string(zelGridSide()) + ")";
 }
 
 static bool parseCount(const char* text, int min, int* out) {
@@ -96,6 +109,10 @@ static bool parseValued(int argc, char** argv, int* i, zelCliOptions* opts, std:
   } else if (std::strcmp(arg, "--frames") == 0) {
     if (!parseCount(value, 0, &opts->frames))
       return fail(error, std::string("--frames needs a tick count, not '") + value + "'");
+  } else if (std::strcmp(arg, "--size") == 0) {
+    if (!parseCount(value, ZEL_MIN_SIDE, &opts->size) || opts->size > ZEL_MAX_SIDE)
+      return fail(error, std::string("--size needs a grid side of ") + std::to_string(ZEL_MIN_SIDE) + " to " +
+                             std::to_string(ZEL_MAX_SIDE) + ", not '" + value + "'");
   } else if (std::strcmp(arg, "--run") == 0) {
     opts->runs.push_back({argv[*i - 1], value});
   } else if (std::strcmp(arg, "--export") == 0) {
@@ -116,7 +133,7 @@ static bool parseValued(int argc, char** argv, int* i, zelCliOptions* opts, std:
   return true;
 }
 
-static const char* const zelValuedOptions[] = {"--screenshot", "--frames", "--run", "--export",
+static const char* const zelValuedOptions[] = {"--screenshot", "--frames", "--size", "--run", "--export",
                                                "--export-lod", "--export-shadows", "--data"};
 
 static bool isValued(const char* arg) {
@@ -137,6 +154,8 @@ bool zelParseCli(int argc, char** argv, zelCliOptions* opts, std::string* error)
     } else if (parseSwitch(arg, opts)) {
     } else if (isValued(arg)) {
       if (!parseValued(argc, argv, &i, opts, error)) return false;
+    } else if (bool bad = false; zelParseEngineOption(argc, argv, &i, opts, error, &bad)) {
+      if (bad) return false;
     } else {
       return fail(error, std::string("unknown option ") + arg);
     }

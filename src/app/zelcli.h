@@ -5,10 +5,12 @@
 // option, and after "--" the next argument is the script file whatever it
 // looks like. --run scripts run after start-up, in order; --export files are
 // written after them; --screenshot saves the window as PNG and exits;
+// --size N gives the grid N x N vertices instead of the program's own side;
 // --frames N sets the number of timer ticks before the picture or, without
 // --screenshot, before the program leaves on its own; --batch runs without
 // any display and exits once the exports are written.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,15 @@ struct zelExportItem {
   std::string format, file;  // a known format name, a non-empty path
 };
 
+struct zelSetItem {
+  std::string section, keyword, values;  // the values joined by single blanks
+};
+
 struct zelCliOptions {
   std::string startupScript = "zm_main.txt";
   std::string screenshot;        // empty: no picture
   int frames = -1;               // ticks to run; -1: until the drawing is refined
+  int size = 0;                  // grid side (2..8193); 0: the program's own
   std::vector<zelRunItem> runs;  // scripts run after start-up, in order
   std::vector<zelExportItem> exports;  // files written after the runs, in order
   int exportLod = 0;             // mesh step of the exports; 0: as the scripts set it
@@ -32,6 +39,12 @@ struct zelCliOptions {
   bool batch = false;            // no display: start-up, runs, layers, exports, exit
   bool lenient = false;          // errors do not change the exit status
   bool help = false, version = false;
+  // Engine options (zelcliengine): applied after start-up, before the --run scripts.
+  bool seedSet = false;
+  uint32_t seed = 0;             // --seed N: the random seed (low 32 bits)
+  std::vector<zelSetItem> sets;  // --set SECTION KEYWORD VALUE...: settings, in order
+  std::string importFile;        // --import FILE: a height map as the land's heights
+  bool watch = false;            // --watch: the viewer runs the --run scripts again on a save
 };
 
 // Upper bound of ticks while waiting for full detail and idle layers.

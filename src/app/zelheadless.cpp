@@ -18,7 +18,7 @@ static int zelBatchFail(const char* what) {
 int zelRunBatch(const zelCliOptions& opts) {
   zelStartUpScripts(opts);
   zelInitWorld(nullptr);
-  zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1);
+  zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
   zelRunCliScripts(opts);
   if (!zelCompletePendingLayers())
     zelError(ZEL_TO_BOTH, "The colour and shadow layers did not complete.\n");

@@ -1,6 +1,8 @@
 // zelstartup: start-up steps without OpenGL (see zelstartup.h).
 #include "app/zelstartup.h"
 
+#include "app/zelcliengine.h"
+
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
 #include "core/zelfile.h"
@@ -12,6 +14,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelgrid.h"
+#include "terrain/zellayers.h"
 #include "terrain/zelnormals.h"
 
 static_assert(TGA_OK == ZEL_TEXTURE_LOADED, "the script reports TGA codes other than TGA_OK as failures");
@@ -21,6 +24,7 @@ void zelStartUpScripts(const zelCliOptions& opts) {
   zelLogResetErrors();
   zelSetDataDir(opts.dataDir.c_str());
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this
+  zelRegisterTerrainLayers();
   zelInitDistribModule();
   zelReadInFile(opts.startupScript.c_str(), "INIT");
   zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
@@ -28,7 +32,7 @@ void zelStartUpScripts(const zelCliOptions& opts) {
 
 // Values the program starts with whatever the scripts said.
 static void zelOverrideScriptValues() {
-  zelCPoint = {MAXTERR / 2, MAXTERR / 2};
+  zelCPoint = {zelGridSide() / 2, zelGridSide() / 2};
   tprec = 10;
   zelShadowCompMode = 3;
   zelPertFilter = PNONE;
@@ -67,6 +71,7 @@ void zelInitWorld(void (*glSetUp)()) {
 }
 
 void zelRunCliScripts(const zelCliOptions& opts) {
+  zelApplyEngineOptions(opts);
   for (const zelRunItem& run : opts.runs) {
     zelReadInFile(run.file.c_str(), run.script.c_str());
     zelInitEnv();

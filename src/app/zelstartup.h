@@ -7,8 +7,8 @@
 
 #include "app/zelcli.h"
 
-// Opens "zolv.log" (error count reset), sets the data directory, initialises
-// the incremental layers, runs "INIT" from the start-up file, then
+// Opens "zolv.log" (error count reset), sets the data directory, registers and
+// initialises the incremental layers, runs "INIT" from the start-up file, then
 // "DEFAULT_ENVIRONMENT" from "zm_env.txt".
 void zelStartUpScripts(const zelCliOptions& opts);
 // zelInit without OpenGL: the log line, then glSetUp (the viewer's fixed GL

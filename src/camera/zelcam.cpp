@@ -19,8 +19,8 @@ static zelv3 zelUpVec() { return {upx, upy, upz}; }
 // Terrain vertex under a control point. A script coordinate of 1.0 maps one
 // past the last vertex, so indices are clamped onto the grid here, at use.
 static zelv3 zelPathVertex(zelCCP cp) {
-  int u = std::clamp(cp.u, 0, MAXTERR - 1);
-  int v = std::clamp(cp.v, 0, MAXTERR - 1);
+  int u = std::clamp(cp.u, 0, zelGridSide() - 1);
+  int v = std::clamp(cp.v, 0, zelGridSide() - 1);
   return terrain[u][v];
 }
 

@@ -4,6 +4,7 @@
 #include "export/zelexport.h"
 
 #include <cstdio>  // fprintf
+#include <vector>
 
 #include "core/zelfile.h"     // written beside the target, renamed when complete
 
@@ -12,7 +13,7 @@
 
 // Selected grid line indices of one direction.
 struct zelCPLines {
-  int idx[MAXTERR];
+  std::vector<int> idx;
   int count;
 };
 
@@ -21,7 +22,8 @@ struct zelCPLines {
 // terrainAdapt[i][0], otherwise terrainAdapt[0][i].
 static void zelSelectLines(zelCPLines& lines, int lod, bool adaptive, bool alongU) {
   lines.count = 0;
-  for (long long i = 0; i < MAXTERR;) {  // 64-bit: i + lod must not overflow for any lod
+  lines.idx.assign(zelGridSide(), 0);
+  for (long long i = 0; i < zelGridSide();) {  // 64-bit: i + lod must not overflow for any lod
     bool marked = alongU ? terrainAdapt[i][0] : terrainAdapt[0][i];
     if (!adaptive || marked) {
       lines.idx[lines.count++] = (int)i;

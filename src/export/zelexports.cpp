@@ -7,7 +7,10 @@
 
 #include "core/zellog.h"
 #include "export/zelmaps.h"
+#include "export/zelmasks.h"
 #include "export/zelmesh.h"
+#include "export/zelplantexp.h"
+#include "export/zelsplat.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 
@@ -18,6 +21,9 @@ static bool zelWriteColor(const char* path, std::string* why) {
 }
 static bool zelWriteGLB(const char* path, std::string* why) {
   return zelExportGLB(path, zelExportLod, BzelExportShadows, why);
+}
+static bool zelWriteTexturedGLB(const char* path, std::string* why) {
+  return zelExportTexturedGLB(path, zelExportLod, BzelExportShadows, why);
 }
 static bool zelWriteOBJ(const char* path, std::string* why) {
   return zelExportOBJ(path, zelExportLod, BzelExportShadows, why);
@@ -31,6 +37,16 @@ const zelExportFormat zelExportFormats[] = {
     {"normalmap", "EXPORT_NORMALMAP", "normal map", zelExportNormalPNG},
     {"gltf", "EXPORT_GLTF", "binary glTF mesh", zelWriteGLB},
     {"obj", "EXPORT_OBJ", "OBJ mesh", zelWriteOBJ},
+    {"gltftextured", "EXPORT_GLTFTEXTURED", "textured binary glTF mesh", zelWriteTexturedGLB},
+    {"splatmap", "EXPORT_SPLATMAP", "splat map", zelExportSplatPNG},
+    {"slopemask", "EXPORT_SLOPEMASK", "slope mask", zelExportSlopeMask},
+    {"flowmask", "EXPORT_FLOWMASK", "flow mask", zelExportFlowMask},
+    {"sedimentmask", "EXPORT_SEDIMENTMASK", "sediment mask", zelExportSedimentMask},
+    {"depthmask", "EXPORT_DEPTHMASK", "water depth mask", zelExportDepthMask},
+    {"shadowmask", "EXPORT_SHADOWMASK", "shadow mask", zelExportShadowMask},
+    {"aomask", "EXPORT_AOMASK", "ambient occlusion mask", zelExportAmbientOcclusionMask},
+    {"plantscsv", "EXPORT_PLANTSCSV", "plant list (CSV)", zelExportPlantsCSV},
+    {"plantsjson", "EXPORT_PLANTSJSON", "plant list (JSON)", zelExportPlantsJSON},
 };
 const int zelExportFormatCount = sizeof zelExportFormats / sizeof zelExportFormats[0];
 

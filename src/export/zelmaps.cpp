@@ -19,7 +19,7 @@
 
 #include "core/zelfile.h"
 
-constexpr int M = MAXTERR;
+static const int& M = zelSide;  // the grid side in use
 
 bool zelWriteFileSafely(const char* path, const std::function<bool(FILE*, std::string*)>& write,
                         std::string* why) {
@@ -184,7 +184,7 @@ bool zelExportHeightRaw16(const char* path, std::string* why) {
          zelWriteHeightSideFile(path, "raw-uint16-le", r, why);
 }
 
-static unsigned char zelByte(float x) { return (unsigned char)std::lround(zelClamp01(x) * 255.0f); }
+unsigned char zelByte(float x) { return (unsigned char)std::lround(zelClamp01(x) * 255.0f); }
 
 bool zelExportColorPNG(const char* path, bool shadows, std::string* why) {
   std::vector<unsigned char> rgb((size_t)M * M * 3);

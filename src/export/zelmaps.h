@@ -2,9 +2,9 @@
 // maps (16-bit greyscale PNG, raw 16-bit little-endian, 32-bit float EXR),
 // the colour map and the normal map (8-bit RGB PNG).
 //
-// Every map has one pixel per grid vertex, MAXTERR x MAXTERR, and is laid out
+// Every map has one pixel per grid vertex, zelGridSide() x zelGridSide(), and is laid out
 // as the land seen from above with +y (north) up: column c holds u = c (x grows
-// to the right) and row r, counted from the top, holds v = MAXTERR-1-r. So grid
+// to the right) and row r, counted from the top, holds v = side-1-r. So grid
 // vertex (0, 0) is the bottom-left pixel, the first pixel of the last row.
 //
 // The 16-bit maps map the lowest height of the terrain to 0 and the highest to
@@ -22,7 +22,7 @@
 #include "terrain/zeldef.h"
 
 // Grid index v shown in image row `row` (counted from the top), and back.
-constexpr int zelMapRowV(int row) { return MAXTERR - 1 - row; }
+inline int zelMapRowV(int row) { return zelGridSide() - 1 - row; }
 
 struct zelHeightRange {
   float min, max;  // lowest and highest vertex height; both 0 for an empty range
@@ -37,6 +37,8 @@ uint16_t zelHeightToU16(float h, const zelHeightRange& r);
 grgba zelShownColor(int u, int v, bool shadows);
 // The unit normal of vertex (u, v); straight up when it has no length.
 zelv3 zelUnitNormal(int u, int v);
+// A 0..1 value (clamped) as the byte the 8-bit maps store.
+unsigned char zelByte(float x);
 
 bool zelExportHeightPNG16(const char* path, std::string* why);
 bool zelExportHeightRaw16(const char* path, std::string* why);

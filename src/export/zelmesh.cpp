@@ -1,18 +1,22 @@
 // zelmesh: binary glTF and Wavefront OBJ meshes of the terrain (see zelmesh.h).
 // Depends on the grid layers, the colour and normal helpers and safe writing
-// of zelmaps, and tinygltf for the glTF container.
+// of zelmaps, the embedded textures of zelmeshtex, and tinygltf for the glTF
+// container.
 #include "export/zelmesh.h"
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
 
 #include "export/zelmaps.h"
+#include "export/zelmeshtex.h"
 
-constexpr int M = MAXTERR;
+static const int& M = zelSide;  // the grid side in use
 
 std::vector<int> zelMeshLines(int step) {
   if (step < 1) step = 1;
@@ -91,6 +95,7 @@ zelMeshData zelBuildMesh(int step, bool shadows) {
 template <typename T>
 int zelAddView(tinygltf::Model* model, const std::vector<T>& data, int target) {
   std::vector<unsigned char>& bytes = model->buffers[0].data;
+  bytes.resize((bytes.size() + 3) & ~(size_t)3, 0);  // every view starts on a 4-byte boundary
   tinygltf::BufferView view;
   view.buffer = 0;
   view.byteOffset = bytes.size();
@@ -117,17 +122,70 @@ int zelAddFloats(tinygltf::Model* model, const std::vector<float>& data, int typ
   return zelAddAccessor(model, view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, data.size() / perVertex);
 }
 
-// A plain rough, non-metallic surface whose colour comes from the vertices.
-int zelAddMaterial(tinygltf::Model* model) {
+// glTF's vertex colours are linear: the sRGB colour decoded, as unsigned
+// normalised 16-bit components (compact, and exact to 1/65535).
+uint16_t zelLinear16(float srgb) {
+  double c = srgb <= 0.04045 ? srgb / 12.92 : std::pow((srgb + 0.055) / 1.055, 2.4);
+  return (uint16_t)std::lround(std::clamp(c, 0.0, 1.0) * 65535.0);
+}
+
+int zelAddLinearColours(tinygltf::Model* model, const std::vector<float>& srgba) {
+  std::vector<uint16_t> q(srgba.size());
+  for (size_t i = 0; i < srgba.size(); i++)
+    q[i] = i % 4 == 3 ? (uint16_t)std::lround(std::clamp(srgba[i], 0.0f, 1.0f) * 65535.0f) : zelLinear16(srgba[i]);
+  int view = zelAddView(model, q, TINYGLTF_TARGET_ARRAY_BUFFER);
+  int a = zelAddAccessor(model, view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, q.size() / 4);
+  model->accessors[a].normalized = true;
+  return a;
+}
+
+// 16-bit indices while every index fits below the 16-bit restart value.
+int zelAddIndices(tinygltf::Model* model, const std::vector<uint32_t>& index, size_t vertices) {
+  if (vertices <= 65535) {
+    std::vector<uint16_t> small(index.begin(), index.end());
+    int view = zelAddView(model, small, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    return zelAddAccessor(model, view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, small.size());
+  }
+  int view = zelAddView(model, index, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+  return zelAddAccessor(model, view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, index.size());
+}
+
+// A PNG embedded in the buffer as a texture sampled linearly, clamped at the edges.
+int zelAddTexture(tinygltf::Model* model, const std::vector<unsigned char>& png, const char* name) {
+  if (model->samplers.empty()) {
+    tinygltf::Sampler s;
+    s.magFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
+    s.minFilter = TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR;
+    s.wrapS = s.wrapT = TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
+    model->samplers.push_back(s);
+  }
+  tinygltf::Image image;
+  image.name = name;
+  image.mimeType = "image/png";
+  image.bufferView = zelAddView(model, png, 0);
+  model->images.push_back(image);
+  tinygltf::Texture tex;
+  tex.name = name;
+  tex.sampler = 0;
+  tex.source = (int)model->images.size() - 1;
+  model->textures.push_back(tex);
+  return (int)model->textures.size() - 1;
+}
+
+// A plain rough, non-metallic surface, coloured by the vertices or by the
+// embedded colour map, with the embedded normal map when there is one.
+int zelAddMaterial(tinygltf::Model* model, int baseTexture, int normalTexture) {
   tinygltf::Material mat;
   mat.name = "terrain";
   mat.pbrMetallicRoughness.metallicFactor = 0.0;
   mat.pbrMetallicRoughness.roughnessFactor = 1.0;
+  if (baseTexture >= 0) mat.pbrMetallicRoughness.baseColorTexture.index = baseTexture;
+  if (normalTexture >= 0) mat.normalTexture.index = normalTexture;
   model->materials.push_back(mat);
   return 0;
 }
 
-tinygltf::Model zelBuildModel(const zelMeshData& m) {
+tinygltf::Model zelBuildModel(const zelMeshData& m, const zelMeshTextures* textures) {
   tinygltf::Model model;
   model.asset.version = "2.0";
   model.asset.generator = "Zelmora";
@@ -138,12 +196,15 @@ tinygltf::Model zelBuildModel(const zelMeshData& m) {
   model.accessors.back().minValues = {m.lo[0], m.lo[1], m.lo[2]};
   model.accessors.back().maxValues = {m.hi[0], m.hi[1], m.hi[2]};
   prim.attributes["NORMAL"] = zelAddFloats(&model, m.norm, TINYGLTF_TYPE_VEC3, 3);
-  prim.attributes["COLOR_0"] = zelAddFloats(&model, m.col, TINYGLTF_TYPE_VEC4, 4);
+  if (textures)
+    prim.attributes["TANGENT"] = zelAddFloats(&model, textures->tangents, TINYGLTF_TYPE_VEC4, 4);
+  else
+    prim.attributes["COLOR_0"] = zelAddLinearColours(&model, m.col);
   prim.attributes["TEXCOORD_0"] = zelAddFloats(&model, m.tex, TINYGLTF_TYPE_VEC2, 2);
-  int indexView = zelAddView(&model, m.index, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-  prim.indices = zelAddAccessor(&model, indexView, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
-                                m.index.size());
-  prim.material = zelAddMaterial(&model);
+  prim.indices = zelAddIndices(&model, m.index, m.pos.size() / 3);
+  int base = textures ? zelAddTexture(&model, textures->colorPNG, "colour map") : -1;
+  int normal = textures ? zelAddTexture(&model, textures->normalPNG, "normal map") : -1;
+  prim.material = zelAddMaterial(&model, base, normal);
   tinygltf::Mesh mesh;
   mesh.name = "terrain";
   mesh.primitives.push_back(prim);
@@ -212,16 +273,32 @@ bool zelWriteOBJ(FILE* fp, const zelMeshData& m, int step) {
 
 }  // namespace
 
-bool zelExportGLB(const char* path, int step, bool shadows, std::string* why) {
-  tinygltf::Model model = zelBuildModel(zelBuildMesh(step, shadows));
+namespace {
+
+bool zelWriteModel(const char* path, tinygltf::Model* model, std::string* why) {
   std::ostringstream glb;
   tinygltf::TinyGLTF writer;
-  if (!writer.WriteGltfSceneToStream(&model, glb, false, true)) {
+  if (!writer.WriteGltfSceneToStream(model, glb, false, true)) {
     *why = "the glTF writer failed";
     return false;
   }
   const std::string bytes = glb.str();
   return zelWriteBytesFile(path, bytes.data(), bytes.size(), why);
+}
+
+}  // namespace
+
+bool zelExportGLB(const char* path, int step, bool shadows, std::string* why) {
+  tinygltf::Model model = zelBuildModel(zelBuildMesh(step, shadows), nullptr);
+  return zelWriteModel(path, &model, why);
+}
+
+bool zelExportTexturedGLB(const char* path, int step, bool shadows, std::string* why) {
+  zelMeshData m = zelBuildMesh(step, shadows);
+  zelMeshTextures textures;
+  if (!zelMakeMeshTextures(zelMeshLines(step), m.norm, shadows, &textures, why)) return false;
+  tinygltf::Model model = zelBuildModel(m, &textures);
+  return zelWriteModel(path, &model, why);
 }
 
 bool zelExportOBJ(const char* path, int step, bool shadows, std::string* why) {

@@ -2,7 +2,7 @@
 // tinygltf) and in Wavefront OBJ.
 //
 // The mesh takes the grid lines 0, step, 2 step, ... and always the last one,
-// MAXTERR-1, in both directions, so it spans the whole terrain at any step.
+// side-1, in both directions, so it spans the whole terrain at any step.
 // Both files are Y-up, as glTF requires and most OBJ importers assume:
 // Zelmora's (x, y, z) is written as (x, z, -y), so heights become +Y and
 // Zelmora's north (+y) becomes -Z. Positions are the vertices' own floats,
@@ -10,7 +10,15 @@
 // with or without the shadow darkening) and texture coordinates that drape the
 // colour, normal or height map of zelmaps over the mesh, every vertex at the
 // centre of its own pixel. Triangles are counter-clockwise seen from above.
-// One primitive, indexed with 32-bit indices.
+// One primitive, indexed with 16-bit indices when the mesh has at most 65 535
+// vertices, with 32-bit ones otherwise.
+//
+// The glTF colours are linear, as glTF defines them: the drawn (sRGB) colour
+// decoded, stored as normalised 16-bit components; the OBJ keeps the sRGB
+// values its readers assume. The textured glTF carries no vertex colours
+// (glTF multiplies them into the texture): it embeds the colour map as the
+// base-colour texture and a tangent-space normal map (zelmeshtex) as the
+// normal texture, with a TANGENT per vertex.
 #pragma once
 #include <string>
 #include <vector>
@@ -24,4 +32,5 @@ std::vector<int> zelMeshLines(int step);
 zelTX zelMeshTexCoord(int u, int v);
 
 bool zelExportGLB(const char* path, int step, bool shadows, std::string* why);
+bool zelExportTexturedGLB(const char* path, int step, bool shadows, std::string* why);
 bool zelExportOBJ(const char* path, int step, bool shadows, std::string* why);

@@ -43,6 +43,7 @@ struct zelLayerCopy {
 
 struct zelStripCache {
   int step = 0;  // 0: nothing made yet
+  int side = 0;  // grid side the strips were made for
   int strips = 0;
   int stripLength = 0;
   std::vector<zelStripVertex> vertices;
@@ -51,15 +52,15 @@ struct zelStripCache {
 
 zelStripCache stripCache;
 
-constexpr int M = MAXTERR;
+static const int& M = zelSide;  // the grid side in use
 
 template <typename T>
-bool sameRow(const std::vector<T>& copy, const T (*layer)[MAXTERR], int u) {
+bool sameRow(const std::vector<T>& copy, const zelLayer<T>& layer, int u) {
   return std::memcmp(copy.data() + static_cast<size_t>(u) * M, layer[u], M * sizeof(T)) == 0;
 }
 
 template <typename T>
-void copyRow(std::vector<T>* copy, const T (*layer)[MAXTERR], int u) {
+void copyRow(std::vector<T>* copy, const zelLayer<T>& layer, int u) {
   std::memcpy(copy->data() + static_cast<size_t>(u) * M, layer[u], M * sizeof(T));
 }
 
@@ -98,6 +99,7 @@ void takeRow(zelStripCache* c, int u) {
 void makeStrips(int t) {
   zelStripCache& c = stripCache;
   c.step = t;
+  c.side = M;
   c.strips = M > t ? (M - 1) / t : 0;                 // b < M - t
   c.stripLength = M >= t ? 2 * ((M - t) / t + 1) : 0;  // u <= M - t
   c.vertices.assign(static_cast<size_t>(c.strips) * c.stripLength, zelStripVertex{});
@@ -111,7 +113,7 @@ void makeStrips(int t) {
 
 void refreshStrips(int t) {
   zelStripCache& c = stripCache;
-  if (c.step != t) {
+  if (c.step != t || c.side != M) {
     makeStrips(t);
     return;
   }
@@ -152,7 +154,7 @@ void zelDrawTerrain() {
 }
 
 void zelDrawWater(float us, float vs, int planes) {
-  const float half = static_cast<float>(MAXTERR / 2 - 1);
+  const float half = static_cast<float>(zelGridSide() / 2 - 1);
   const float U = us * half, V = vs * half;
   if (BzelWatBlend) glEnable(GL_BLEND);
   if (BzelTexture) glEnable(GL_TEXTURE_2D);

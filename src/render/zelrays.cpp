@@ -9,11 +9,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zelshadw.h"
 
-zelShadowRay zelShadowRays[ZEL_MAX_SHADOW_RAYS];
-int zelShadowRayCount = 0;
-
-static bool zelRaysTraced = false;   // zelShadowRays holds a traced set
-static uint64_t zelRaysTracedFrom;   // inputs hash of that set
+zelRayState zelRays;
 
 static bool zelRayLeftBox(zelv3 p, float ceiling) {
   return p.z > ceiling || zelIsOutOfBounds(p.x, p.y, std::min(p.z, zelHmax));
@@ -50,18 +46,18 @@ static zelShadowRay zelTrace(int i, int j, float ceiling) {
 zelShadowRay zelTraceShadowRay(int i, int j) { return zelTrace(i, j, zelShadowCeiling()); }
 
 int zelRayLatticeIndex(int k) {
-  constexpr int spacing = MAXTERR / ZEL_RAY_LATTICE;
+  const int spacing = zelGridSide() / ZEL_RAY_LATTICE;
   return spacing / 2 + k * spacing;
 }
 
 void zelComputeShadowRays() {
-  zelShadowRayCount = 0;
+  zelRays.count = 0;
   float ceiling = zelShadowCeiling();
   for (int kj = 0; kj < ZEL_RAY_LATTICE; kj++)
     for (int ki = 0; ki < ZEL_RAY_LATTICE; ki++)
-      zelShadowRays[zelShadowRayCount++] = zelTrace(zelRayLatticeIndex(ki), zelRayLatticeIndex(kj), ceiling);
-  zelRaysTraced = true;
-  zelRaysTracedFrom = zelShadowRaysInputs();
+      zelRays.rays[zelRays.count++] = zelTrace(zelRayLatticeIndex(ki), zelRayLatticeIndex(kj), ceiling);
+  zelRays.traced = true;
+  zelRays.tracedFrom = zelShadowRaysInputs();
 }
 
 // FNV-1a over 32-bit words: cheap enough to run once per frame.
@@ -75,8 +71,8 @@ uint64_t zelShadowRaysInputs() {
   uint64_t h = 14695981039346656037ull;
   for (int c = 0; c < 3; c++) zelHashWord(h, SunLightPos[c]);
   for (float f : {zelShadowsPrec, zelShadowMaxDist, zelHmin, zelHmax, Ustretch, Vstretch}) zelHashWord(h, f);
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) {
+  for (int u = 0; u < zelGridSide(); u++)
+    for (int v = 0; v < zelGridSide(); v++) {
       zelHashWord(h, terrain[u][v].x);
       zelHashWord(h, terrain[u][v].y);
       zelHashWord(h, terrain[u][v].z);
@@ -85,4 +81,4 @@ uint64_t zelShadowRaysInputs() {
   return h;
 }
 
-bool zelShadowRaysStale() { return !zelRaysTraced || zelShadowRaysInputs() != zelRaysTracedFrom; }
+bool zelShadowRaysStale() { return !zelRays.traced || zelShadowRaysInputs() != zelRays.tracedFrom; }

@@ -19,8 +19,15 @@ struct zelShadowRay {
   bool hit;      // the march met an occluder within zelShadowMaxDist
 };
 
-extern zelShadowRay zelShadowRays[ZEL_MAX_SHADOW_RAYS];  // rays of the last zelComputeShadowRays
-extern int zelShadowRayCount;
+// The rays of the last zelComputeShadowRays, the only writer; the drawing of
+// the shadow-ray switch reads them.
+struct zelRayState {
+  zelShadowRay rays[ZEL_MAX_SHADOW_RAYS];
+  int count;            // rays in use
+  bool traced;          // rays holds a traced set
+  uint64_t tracedFrom;  // zelShadowRaysInputs() of that set
+};
+extern zelRayState zelRays;
 
 // Marches from vertex [i][j] towards the sun in steps of SunLightPos /
 // zelShadowsPrec, inside the terrain's box with its top raised by the
@@ -29,7 +36,7 @@ extern int zelShadowRayCount;
 zelShadowRay zelTraceShadowRay(int i, int j);
 // Grid index of lattice sample k (0 .. ZEL_RAY_LATTICE-1) along either side.
 int zelRayLatticeIndex(int k);
-// Traces the rays of every lattice vertex into zelShadowRays and remembers
+// Traces the rays of every lattice vertex into zelRays and remembers
 // the inputs they were traced from.
 void zelComputeShadowRays();
 // Hash of everything a ray depends on: sun vector, ray settings, height

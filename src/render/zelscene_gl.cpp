@@ -17,8 +17,8 @@
 
 // Half extents of a plane drawn with size factors us, vs.
 static void zelPlaneExtent(float us, float vs, float* U, float* V) {
-  *U = (float)((double)us * (MAXTERR / 2 - 1));
-  *V = (float)((double)vs * (MAXTERR / 2 - 1));
+  *U = (float)((double)us * (zelGridSide() / 2 - 1));
+  *V = (float)((double)vs * (zelGridSide() / 2 - 1));
 }
 
 static void zelTerrainMaterials(GLenum face) {
@@ -28,7 +28,7 @@ static void zelTerrainMaterials(GLenum face) {
 }
 
 void zelShowHorizonPlane(float us, float vs) {
-  constexpr int M = MAXTERR;
+  const int M = zelGridSide();
   float U, V;
   zelPlaneExtent(us, vs, &U, &V);
   float zh = (float)((double)zelHmin - 0.05);
@@ -57,7 +57,7 @@ static void zelSkyVertex(int u, int v, float d, float x, float y, float z) {
 }
 
 void zelShowSky(float us, float vs) {
-  constexpr int M = MAXTERR;
+  const int M = zelGridSide();
   float U, V;
   zelPlaneExtent(us, vs, &U, &V);
   float zs = (float)((double)zelHmax + 40);
@@ -109,8 +109,8 @@ static void zelBuildShadowRaysList() {
   zelComputeShadowRays();
   glNewList(ZELLIST_SHADOW_RAYS, GL_COMPILE);
   glBegin(GL_LINES);
-  for (int k = 0; k < zelShadowRayCount; k++) {
-    const zelShadowRay& r = zelShadowRays[k];
+  for (int k = 0; k < zelRays.count; k++) {
+    const zelShadowRay& r = zelRays.rays[k];
     if (r.hit)
       glColor4f(1, 0, 0, 0.8f);
     else
@@ -122,8 +122,8 @@ static void zelBuildShadowRaysList() {
   glPointSize(4);
   glColor4f(1, 0, 0, 0.8f);
   glBegin(GL_POINTS);
-  for (int k = 0; k < zelShadowRayCount; k++)
-    if (zelShadowRays[k].hit) glVertex3f(zelShadowRays[k].to.x, zelShadowRays[k].to.y, zelShadowRays[k].to.z);
+  for (int k = 0; k < zelRays.count; k++)
+    if (zelRays.rays[k].hit) glVertex3f(zelRays.rays[k].to.x, zelRays.rays[k].to.y, zelRays.rays[k].to.z);
   glEnd();
   glPointSize(1);
   glEndList();

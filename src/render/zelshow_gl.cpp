@@ -29,7 +29,7 @@ static inline void zelVertex(zelv3 p) { glVertex3f(p.x, p.y, p.z); }
 static inline int zelStep() { return tprec < 1 ? 1 : tprec; }
 
 void zelShowTerrainNormals(float r, float g, float b) {
-  constexpr int M = MAXTERR;
+  const int M = zelGridSide();
   const int t = zelStep();
   zelOverlayBegin();
   glColor3f(r, g, b);
@@ -44,11 +44,11 @@ void zelShowTerrainNormals(float r, float g, float b) {
 }
 
 // A control point read from a script may lie on or past the grid's edge
-// (coordinate 1.0 gives index MAXTERR): it is drawn at the nearest vertex,
+// (coordinate 1.0 gives index zelGridSide()): it is drawn at the nearest vertex,
 // where the camera flies it.
 static zelv3 zelCamPathPoint(int k) {
   const zelCCP& cp = zelCamPath[k];
-  zelv3 p = terrain[std::clamp(cp.u, 0, MAXTERR - 1)][std::clamp(cp.v, 0, MAXTERR - 1)];
+  zelv3 p = terrain[std::clamp(cp.u, 0, zelGridSide() - 1)][std::clamp(cp.v, 0, zelGridSide() - 1)];
   p.z = (float)((double)p.z + zelCameraHeight);
   return p;
 }
@@ -82,7 +82,7 @@ static void zelBoxOutline(float x0, float y0, float x1, float y1, float z) {
 }
 
 void zelShowTerrBox() {
-  constexpr int M = MAXTERR;
+  const int M = zelGridSide();
   float x0 = terrain[0][0].x, y0 = terrain[0][0].y;
   float x1 = terrain[M - 1][M - 1].x, y1 = terrain[M - 1][M - 1].y;
   zelOverlayBegin();
@@ -166,8 +166,8 @@ void zelShowPointer() {
 }
 
 void zelShowZeroPlane(float us, float vs) {
-  float U = (float)((double)us * (MAXTERR / 2 - 1));
-  float V = (float)((double)vs * (MAXTERR / 2 - 1));
+  float U = (float)((double)us * (zelGridSide() / 2 - 1));
+  float V = (float)((double)vs * (zelGridSide() / 2 - 1));
   if (BzelWatBlend) glEnable(GL_BLEND);
   glColor4f(1, 0, 0, 0.8f);
   glNormal3f(0, 0, 1);
@@ -187,7 +187,7 @@ static void zelEmitMapVertex(int i, int k, float x, float y, float z, float aspe
 }
 
 void zelShowHMap(float x, float y, float z, float aspect) {
-  constexpr int M = MAXTERR;
+  const int M = zelGridSide();
   const int t = zelStep();
   // rows at every v, columns at the drawing step
   for (int j = 0; j <= M - 2; j++) {

@@ -6,6 +6,7 @@
 
 #include "core/zellog.h"
 #include "core/zelrng.h"
+#include "script/zelenginecmd.h"
 #include "script/zelexpcmd.h"
 #include "script/zelin.h"
 #include "terrain/zelcolor.h"
@@ -33,7 +34,7 @@ static void zelGenShadows() {
   zelTerrainUpdShadows();
 }
 static void zelGenResetMag() { zelPertMag = 4.0f; }
-static void zelGenStoreUndo() { zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1); }
+static void zelGenStoreUndo() { zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1); }
 
 static const zelPlainCommand zelPlainCommands[] = {
     {"INIT", zelGenInit, "Terrain Set.\n"},
@@ -63,7 +64,7 @@ static const zelRandomPert zelRandomPerts[] = {
 
 // A percentage of the grid side in vertices, held to the int range.
 static int zelPercentOfGrid(int x) {
-  long long v = (long long)x * MAXTERR / 100;
+  long long v = (long long)x * zelGridSide() / 100;
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int)v;
 }
 
@@ -79,12 +80,12 @@ static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
   for (int& x : r) zelScanInt(fp, pert.name, &x);
   // Each perturbation writes a report line to the log and to standard output:
   // a count past what a grid can use would fill the disk.
-  zelScanIntIn(fp, pert.name, &count, {0, ZEL_MAX_PERTS, ZEL_RANGE_ERROR});
+  zelScanIntIn(fp, pert.name, &count, {0, (double)zelMaxPerts(), ZEL_RANGE_ERROR});
   if (percent)
     for (int& x : r) x = zelPercentOfGrid(x);
   for (int i = 0; i < count; i++) {
-    int u = rnd(&seedTerr, MAXTERR - 1);
-    int v = rnd(&seedTerr, MAXTERR - 1);
+    int u = rnd(&seedTerr, zelGridSide() - 1);
+    int v = rnd(&seedTerr, zelGridSide() - 1);
     int UR = xrnd(&seedTerr, r[0], r[2]);
     int VR = xrnd(&seedTerr, r[1], r[3]);
     zelTerrainPerturbate(u, v, UR, VR, pert.mode);
@@ -232,10 +233,10 @@ static bool zelGenNumericCommand(FILE* fp, const char* cmd) {
 // Commands acting on the whole grid or reading a name; false when none of them.
 static bool zelGenWholeGridCommand(FILE* fp, const char* cmd) {
   if (zelIs(cmd, "RISE")) {
-    zelTerrainPerturbate(MAXTERR / 2, MAXTERR / 2, MAXTERR, MAXTERR, PERT_RISE);
+    zelTerrainPerturbate(zelGridSide() / 2, zelGridSide() / 2, zelGridSide(), zelGridSide(), PERT_RISE);
     zelLog("Terrain raised of %.2f.\n", zelPertMag);
   } else if (zelIs(cmd, "SCALE")) {
-    zelTerrainPerturbate(MAXTERR / 2, MAXTERR / 2, MAXTERR, MAXTERR, PERT_SCALE);
+    zelTerrainPerturbate(zelGridSide() / 2, zelGridSide() / 2, zelGridSide(), zelGridSide(), PERT_SCALE);
     zelLog("Terrain scaled of %.2f.\n", zelPertMag);
   } else if (zelIs(cmd, "UPDATEADAPTIVE")) {
     zelComputeAdaptMesh(zelAdapTol);
@@ -262,7 +263,7 @@ static void zelGenCommand(FILE* fp, const char* cmd) {
       zelGenRandomPert(fp, p);
       return;
     }
-  if (zelGenExportCommand(fp, cmd)) return;
+  if (zelGenExportCommand(fp, cmd) || zelGenEngineCommand(fp, cmd)) return;
   if (!zelGenNumericCommand(fp, cmd)) zelGenWholeGridCommand(fp, cmd);
 }
 

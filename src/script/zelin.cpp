@@ -218,6 +218,12 @@ static const zelSection zelSections[] = {
     {"Erosion", zelReadErosion},
 };
 
+zelSectionReaderFn zelSectionReader(const char* name) {
+  for (const zelSection& section : zelSections)
+    if (std::strcmp(name, section.name) == 0) return section.reader;
+  return nullptr;
+}
+
 // Reads words up to "ENDSCRIPT", running every section met; other words are skipped.
 static void zelRunScript(FILE* fp) {
   char word[ZEL_TOKEN_LEN];

@@ -35,6 +35,11 @@ FILE* zelReadErosion(FILE* fp);
 
 void zelResetScriptState();  // empties zelLastFile and zelLastScript
 
+// The reader of the section of that name ("General", "Terrain", ...); nullptr
+// for a word that names no section.
+using zelSectionReaderFn = FILE* (*)(FILE*);
+zelSectionReaderFn zelSectionReader(const char* name);
+
 // Loads the image file `name` as texture `id`; returns ZEL_TEXTURE_LOADED or
 // the loader's error code. The texture keywords call it; the application
 // installs the image reader (the TGA loader) at start-up, tests likewise.

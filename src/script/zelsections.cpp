@@ -142,15 +142,15 @@ FILE* zelReadGeneral(FILE* fp) { return zelReadWordSection(fp, "[] Loading Gener
 
 // ---- Camera ----
 
-// File coordinates -1..1 across the grid become grid indices 0..MAXTERR.
+// File coordinates -1..1 across the grid become grid indices 0..zelGridSide().
 // Coordinates far outside -1..1 are held to twice the grid beyond its edges
 // before the conversion (the path clamps onto the grid at use anyway); one
 // that is no number takes the centre.
 static int zelGridFromUnit(float f) {
-  double g = (double)f * (MAXTERR / 2) + MAXTERR / 2;
-  if (g != g) return MAXTERR / 2;
-  if (g < -MAXTERR) g = -MAXTERR;
-  if (g > 2 * MAXTERR) g = 2 * MAXTERR;
+  double g = (double)f * (zelGridSide() / 2) + zelGridSide() / 2;
+  if (g != g) return zelGridSide() / 2;
+  if (g < -zelGridSide()) g = -zelGridSide();
+  if (g > 2 * zelGridSide()) g = 2 * zelGridSide();
   return (int)g;
 }
 

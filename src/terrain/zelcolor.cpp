@@ -3,7 +3,7 @@
 // generator (every base component with a positive variation and every
 // deposition map draws once per vertex, in loop order), vectors and
 // interpolation, the worker pool, and the control record of the colour layer
-// (zeldistrib), with which it registers its pass.
+// (zeldistrib), which calls its pass (registered by zellayers).
 #include "terrain/zelcolor.h"
 
 #include <algorithm>  // std::clamp, std::max
@@ -16,8 +16,6 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelerode.h"
-
-[[maybe_unused]] static const bool zelColourRegistered = zelRegisterLayer(L_COLOR, zelTerrainUpdateCol);
 
 // Shallow-water tint; a depth limit of 0 makes the tint a step at zwater
 // (depth colour strictly below the water, shallows colour above) instead of
@@ -94,9 +92,7 @@ void zelInitDepMaps() {
   currdepmaps = 0;
 }
 
-// Weight of the vertex's own colour for a slope angle outside the map's range:
-// 0 at the range edge, 1 at the end of the fade band and beyond (and for NaN).
-static float zelFadeWeight(const deposition_map& m, float ang) {
+float zelFadeWeight(const deposition_map& m, float ang) {
   if (ang < m.minAngle && ang >= (double)m.minAngle - m.angTol)
     return (float)(((double)m.minAngle - ang) / m.angTol);
   if (ang > m.maxAngle && ang <= (double)m.maxAngle + m.angTol)
@@ -128,7 +124,7 @@ struct zelColourSweep {
   bool base;
   int mapFirst, mapEnd;
   bool shadows;
-  int first, stride;  // u = first, first + stride, ... below MAXTERR
+  int first, stride;  // u = first, first + stride, ... below zelGridSide()
   int perRow;         // vertices of the pass in one row of constant v
   int baseDraws;      // draws of one vertex's base colour (0..3)
   uint32_t seed;      // seedTerr before the sweep
@@ -137,14 +133,14 @@ struct zelColourSweep {
 static zelColourSweep zelMakeSweep(bool base, int mapFirst, int mapEnd, bool shadows) {
   zelColourSweep w{base, mapFirst, mapEnd, shadows, DL_control[L_COLOR].currPass, zelLayerStride(L_COLOR), 0,
                    0, seedTerr};
-  if (w.first >= 0 && w.first < MAXTERR) w.perRow = (MAXTERR - 1 - w.first) / w.stride + 1;
+  if (w.first >= 0 && w.first < zelGridSide()) w.perRow = (zelGridSide() - 1 - w.first) / w.stride + 1;
   // xrndf draws unless its range is <= 0 (so a not-a-number range draws too).
   if (base) w.baseDraws = !(baseTerrainColVar.r <= 0) + !(baseTerrainColVar.g <= 0) + !(baseTerrainColVar.b <= 0);
   return w;
 }
 
 static long long zelSweepDraws(const zelColourSweep& w) {
-  return (long long)MAXTERR * w.perRow * (w.baseDraws + (w.mapEnd - w.mapFirst));
+  return (long long)zelGridSide() * w.perRow * (w.baseDraws + (w.mapEnd - w.mapFirst));
 }
 
 // Sweeps rows v0..v1-1, every vertex through all stages in turn. Each stage
@@ -153,13 +149,13 @@ static long long zelSweepDraws(const zelColourSweep& w) {
 // exactly the serial sequence.
 static void zelColourRows(const zelColourSweep& w, int v0, int v1) {
   if (w.perRow == 0) return;
-  const long long all = (long long)MAXTERR * w.perRow, before = (long long)v0 * w.perRow;
+  const long long all = (long long)zelGridSide() * w.perRow, before = (long long)v0 * w.perRow;
   uint32_t baseSeed = zelRngSkip(w.seed, before * w.baseDraws);
   uint32_t mapSeed[ZEL_MAX_DEP_MAPS];
   for (int i = w.mapFirst; i < w.mapEnd; i++)
     mapSeed[i] = zelRngSkip(w.seed, all * w.baseDraws + all * (i - w.mapFirst) + before);
   for (int v = v0; v < v1; v++)
-    for (int u = w.first; u < MAXTERR; u += w.stride) {
+    for (int u = w.first; u < zelGridSide(); u += w.stride) {
       if (w.base) zelVertexColour(u, v, &baseSeed);
       for (int i = w.mapFirst; i < w.mapEnd; i++) zelPaintDeposition(zelDepMaps[i], u, v, &mapSeed[i]);
       if (w.shadows) zelSubtractShadow(u, v);
@@ -171,7 +167,7 @@ static void zelColourRows(const zelColourSweep& w, int v0, int v1) {
 static void zelRunSweep(const zelColourSweep& w) {
   if (w.perRow > 0) {
     int grain = std::max(1, 1024 / w.perRow);  // at least ~1000 vertices a range
-    zelParallelFor(MAXTERR, grain, [&w](int v0, int v1) { zelColourRows(w, v0, v1); });
+    zelParallelFor(zelGridSide(), grain, [&w](int v0, int v1) { zelColourRows(w, v0, v1); });
   }
   seedTerr = zelRngSkip(w.seed, (uint64_t)zelSweepDraws(w));
 }

@@ -17,3 +17,8 @@ void zelInitDepositionMap(int id);   // ids outside 0..5 are ignored
 void zelInitDepMaps();
 void zelApplyDepositionMap(int map_ind);
 void zelApplyDepMaps();
+// Weight of the vertex's own colour under a deposition map for a slope angle
+// outside the map's range: 0 at the range edge, 1 at the end of the fade band
+// and beyond (and for NaN); 0 inside the range is the map's full colour.
+struct deposition_map;
+float zelFadeWeight(const deposition_map& m, float ang);

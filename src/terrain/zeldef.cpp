@@ -1,19 +1,55 @@
 // zeldef: definitions of the grid layers and of every default (see zeldef.h).
 #include "terrain/zeldef.h"
 
-#include <cstring>  // memset
+#include "core/zellog.h"  // zelError
 
-zelv3 terrain[MAXTERR][MAXTERR];
-zelv3 terrainUndo[MAXTERR][MAXTERR];
-zelv3 terrainNorm[MAXTERR][MAXTERR];
-grgba terrainCol[MAXTERR][MAXTERR];
-float terrainShdw[MAXTERR][MAXTERR];
-float terrainVeg[MAXTERR][MAXTERR];
-bool terrainAdapt[MAXTERR][MAXTERR];
-zelTX terrainTexCoord[MAXTERR][MAXTERR];
-uint8_t terrainWeight[MAXTERR][MAXTERR];
-float terrainFlow[MAXTERR][MAXTERR];
-float terrainSediment[MAXTERR][MAXTERR];
+int zelSide = 0;
+zelLayer<zelv3> terrain;
+zelLayer<zelv3> terrainUndo;
+zelLayer<zelv3> terrainNorm;
+zelLayer<grgba> terrainCol;
+zelLayer<float> terrainShdw;
+zelLayer<float> terrainVeg;
+zelLayer<bool> terrainAdapt;
+zelLayer<zelTX> terrainTexCoord;
+zelLayer<uint8_t> terrainWeight;
+zelLayer<float> terrainFlow;
+zelLayer<float> terrainSediment;
+zelLayer<float> terrainScratch;
+zelLayer<float> terrainScratch2;
+
+// Applies f to every grid layer, in declaration order.
+template <class F>
+static bool zelEachLayer(F f) {
+  return f(terrain) && f(terrainUndo) && f(terrainNorm) && f(terrainCol) && f(terrainShdw) && f(terrainVeg) &&
+         f(terrainAdapt) && f(terrainTexCoord) && f(terrainWeight) && f(terrainFlow) && f(terrainSediment) &&
+         f(terrainScratch) && f(terrainScratch2);
+}
+
+bool zelSetGridSide(int n) {
+  if (n < ZEL_MIN_SIDE || n > ZEL_MAX_SIDE) {
+    zelError(ZEL_TO_BOTH, "Grid side %d outside %d..%d.\n", n, ZEL_MIN_SIDE, ZEL_MAX_SIDE);
+    return false;
+  }
+  // Release first, so a change of side never holds two grids at once.
+  zelEachLayer([](auto& l) { return l.allocate(ZEL_MIN_SIDE); });
+  if (!zelEachLayer([n](auto& l) { return l.allocate(n); })) {
+    zelError(ZEL_TO_BOTH, "No memory for a grid of %d x %d vertices.\n", n, n);
+    zelEachLayer([](auto& l) { return l.allocate(zelSide); });
+    return false;
+  }
+  zelSide = n;
+  return true;
+}
+
+size_t zelLayerBytesPerVertex() {
+  size_t bytes = 0;
+  zelEachLayer([&bytes](auto& l) { return (bytes += sizeof l[0][0]), true; });
+  return bytes;
+}
+
+// The program's own side, before anything else runs.
+static const bool zelSideReady = zelSetGridSide(MAXTERR);
 
 #define ZEL_DEFINE(type, name, ...) type name = type __VA_ARGS__;
 ZEL_STATE(ZEL_DEFINE)
@@ -26,15 +62,5 @@ void zelResetState() {
 }
 
 void zelClearLayers() {
-  std::memset(terrain, 0, sizeof terrain);
-  std::memset(terrainUndo, 0, sizeof terrainUndo);
-  std::memset(terrainNorm, 0, sizeof terrainNorm);
-  std::memset(terrainCol, 0, sizeof terrainCol);
-  std::memset(terrainShdw, 0, sizeof terrainShdw);
-  std::memset(terrainVeg, 0, sizeof terrainVeg);
-  std::memset(terrainAdapt, 0, sizeof terrainAdapt);
-  std::memset(terrainTexCoord, 0, sizeof terrainTexCoord);
-  std::memset(terrainWeight, 0, sizeof terrainWeight);
-  std::memset(terrainFlow, 0, sizeof terrainFlow);
-  std::memset(terrainSediment, 0, sizeof terrainSediment);
+  zelEachLayer([](auto& l) { return l.clear(), true; });
 }

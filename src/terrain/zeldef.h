@@ -1,7 +1,8 @@
 // zeldef: the program-wide types, enumerations, grid layers and settings.
 //
 // State is grouped by who writes it:
-//  - the grid layers: one terrain of MAXTERR x MAXTERR vertices, indexed [u][v];
+//  - the grid layers: one terrain of zelGridSide() x zelGridSide() vertices,
+//    indexed [u][v], sized at start-up (MAXTERR unless --size chose another);
 //  - settings: written by scripts, menus and keys, the last writer winning;
 //  - display switches (Bzel...): owned by the frame loop, flipped by menus and keys;
 //  - camera and view state: written by the camera code, the view animation and scripts.
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 #include "core/zelvect.h"
+#include "terrain/zellayer.h"
 
 #ifndef MAXTERR
 #error "MAXTERR (vertices per grid side) must be defined by the build"
@@ -74,7 +76,6 @@ constexpr int ZEL_MAX_TFPAR = 4;
 // Limits of script values that the program could not honour beyond them.
 constexpr int ZEL_MAX_WATER_PLANES = 100;             // stacked water squares drawn per frame
 constexpr int ZEL_MAX_REFRESH_MS = 10000;             // longest timer period: 10 s
-constexpr int ZEL_MAX_PERTS = MAXTERR * MAXTERR;      // random perturbations of one command
 constexpr int ZEL_VEG_KINDS = 6;  // indexed by the list names 0..5
 
 // Height filters of hills and valleys.
@@ -92,22 +93,43 @@ enum { TX_TERRAIN = 1, TX_WATER = 2, TX_SKY = 3 };
 // View-switch animations.
 enum { ANIM_HM = 0, ANIM_3D = 1 };
 
-// Vertices per side of the grid in use (every new whole-grid loop and layer
-// takes its size from here, not from MAXTERR).
-inline int zelGridSide() { return MAXTERR; }
+// Sides a grid may have: 2 vertices (one cell) up to 8193 (8192 cells).
+constexpr int ZEL_MIN_SIDE = 2;
+constexpr int ZEL_MAX_SIDE = 8193;
 
-// ---- grid layers (static storage, zero before the first zelInitTerrain) ----
-extern zelv3 terrain[MAXTERR][MAXTERR];          // vertex positions, z = height
-extern zelv3 terrainUndo[MAXTERR][MAXTERR];      // one level of undo
-extern zelv3 terrainNorm[MAXTERR][MAXTERR];      // unit normals
-extern grgba terrainCol[MAXTERR][MAXTERR];       // vertex colours (not clamped)
-extern float terrainShdw[MAXTERR][MAXTERR];      // shadow amount 0 lit .. 1
-extern float terrainVeg[MAXTERR][MAXTERR];       // plant height on the vertex
-extern bool terrainAdapt[MAXTERR][MAXTERR];      // vertex in the adaptive mesh
-extern zelTX terrainTexCoord[MAXTERR][MAXTERR];  // texture coordinates
-extern uint8_t terrainWeight[MAXTERR][MAXTERR];  // importance 0..255
-extern float terrainFlow[MAXTERR][MAXTERR];      // droplets that passed the vertex
-extern float terrainSediment[MAXTERR][MAXTERR];  // net height the droplets left (< 0: eroded)
+// Vertices per side of the grid in use: MAXTERR, the program's own side, unless
+// zelSetGridSide chose another. Every whole-grid loop and layer takes its size
+// from here.
+extern int zelSide;  // written by zelSetGridSide only
+inline int zelGridSide() { return zelSide; }
+// Random perturbations one command may ask for: one per vertex.
+inline int zelMaxPerts() { return zelSide * zelSide; }
+
+// ---- grid layers: heap storage of zelGridSide()^2 elements each, zero until
+// the first zelInitTerrain; zelSetGridSide sizes all of them at once ----
+extern zelLayer<zelv3> terrain;          // vertex positions, z = height
+extern zelLayer<zelv3> terrainUndo;      // one level of undo
+extern zelLayer<zelv3> terrainNorm;      // unit normals
+extern zelLayer<grgba> terrainCol;       // vertex colours (not clamped)
+extern zelLayer<float> terrainShdw;      // shadow amount 0 lit .. 1
+extern zelLayer<float> terrainVeg;       // plant height on the vertex
+extern zelLayer<bool> terrainAdapt;      // vertex in the adaptive mesh
+extern zelLayer<zelTX> terrainTexCoord;  // texture coordinates
+extern zelLayer<uint8_t> terrainWeight;  // importance 0..255
+extern zelLayer<float> terrainFlow;      // droplets that passed the vertex
+extern zelLayer<float> terrainSediment;  // net height the droplets left (< 0: eroded)
+// Working storage of one whole-grid step (a filter, the shadow blur, the
+// weights, an erosion run). A step owns both for its whole run and calls no
+// other step that uses them; nothing survives from one step to the next.
+extern zelLayer<float> terrainScratch;
+extern zelLayer<float> terrainScratch2;
+
+// Gives every layer side n x n, zeroed, and makes n the grid side. A side
+// outside ZEL_MIN_SIDE..ZEL_MAX_SIDE, or one whose memory cannot be had, writes
+// one error line and changes nothing; the result says whether it was taken.
+bool zelSetGridSide(int n);
+// Bytes per vertex the grid layers hold.
+size_t zelLayerBytesPerVertex();
 
 // X(type, name, default): every resettable global with its built-in default.
 #define ZEL_STATE(X)                                                                     \

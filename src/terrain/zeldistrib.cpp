@@ -4,20 +4,15 @@
 #include "terrain/zeldistrib.h"
 
 #include "core/zellog.h"
-
-#ifndef MAXTERR
-#error "MAXTERR (vertices per grid side) must be defined by the build"
-#endif
+#include "terrain/zeldef.h"  // zelGridSide
 
 zelLayerControl DL_control[ZEL_LAYERS];
 
-// Constant-initialised to null, so registrations from other modules' static
-// initialisers are safe whatever order they run in.
+// Written by zelRegisterLayer at start-up; null until then.
 static zelLayerPass zelLayerPasses[ZEL_LAYERS];
 
-bool zelRegisterLayer(int L, zelLayerPass pass) {
+void zelRegisterLayer(int L, zelLayerPass pass) {
   if (L >= 0 && L < ZEL_LAYERS) zelLayerPasses[L] = pass;
-  return true;
 }
 
 void zelInitDistribModule() {
@@ -79,11 +74,11 @@ float zelGetLayerProgress(int L) {
   return (float)((double)(passes - c.currPass - 1) / passes);
 }
 
-// passes(p) = trunc(f * MAXTERR) + 1 with f = p/100 rounded to float and clamped
-// to 0..1; the product is formed in double so 1 % gives 4 passes at MAXTERR 400.
+// passes(p) = trunc(f * zelGridSide()) + 1 with f = p/100 rounded to float and clamped
+// to 0..1; the product is formed in double so 1 % gives 4 passes at side 400.
 int zelPassesFromPercent(float p) {
   float f = (float)(p / 100.0);
   if (!(f >= 0.0f)) f = 0.0f;  // also catches NaN
   if (f > 1.0f) f = 1.0f;
-  return (int)((double)f * MAXTERR) + 1;
+  return (int)((double)f * zelGridSide()) + 1;
 }

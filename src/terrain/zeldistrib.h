@@ -1,9 +1,9 @@
 // zeldistrib: spreads colour and shadow recomputation over timer ticks.
 // A request computes one pass at once; each tick advances every pending layer
 // by one pass; a layer is idle (completed) once its counter has reached 0.
-// Each layer computation registers its pass operation here (the colour and
-// shadow modules do so when the program loads), so this module calls them
-// without depending on them.
+// Each layer computation is registered here with its pass operation (the
+// colour and shadow passes by zelRegisterTerrainLayers, zellayers, at
+// start-up), so this module calls them without depending on them.
 #pragma once
 
 enum { L_COLOR = 0, L_SHADOW = 1, L_NORMAL = 2, ZEL_LAYERS = 5 };
@@ -19,9 +19,9 @@ extern zelLayerControl DL_control[ZEL_LAYERS];  // all zero until zelInitDistrib
 // One pass of a layer: starts it when idle, computes the subset of its
 // counter, and does the completion work when zelIsCompleted says so.
 using zelLayerPass = void (*)();
-// Makes `pass` the pass operation of layer L; returns true (for use in a
-// static initialiser). L outside the table is ignored.
-bool zelRegisterLayer(int L, zelLayerPass pass);
+// Makes `pass` the pass operation of layer L (null: the layer computes
+// nothing). L outside the table is ignored.
+void zelRegisterLayer(int L, zelLayerPass pass);
 
 void zelInitDistribModule();
 void zelInitLayer(int L);

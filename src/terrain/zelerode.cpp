@@ -15,7 +15,7 @@
 zelDropStats zelLastDropRun;
 zelThermalStats zelLastThermalRun;
 
-constexpr int M = MAXTERR;
+static const int& M = zelSide;  // the grid side in use
 constexpr int ZEL_START_STEPS = 256;  // start positions per cell along each axis
 
 // Clamps to lo..hi; a NaN gives lo (the height-map colours use it).
@@ -101,7 +101,7 @@ static bool zelInsideCells(double x, double y) { return x >= 0 && y >= 0 && x < 
 // the vertex positions, so more of it stays in the cache); zelLoadHeights and
 // zelStoreHeights bracket every run, and the store adds the net change of
 // each vertex to the sediment layer.
-static float zelH[M][M];
+static zelLayer<float>& zelH = terrainScratch;
 
 static void zelLoadHeights() {
   for (int u = 0; u < M; u++)
@@ -298,8 +298,8 @@ void zelHydraulicErosion(long long droplets) {
 }
 
 void zelInitErosionLayers() {
-  std::memset(terrainFlow, 0, sizeof terrainFlow);
-  std::memset(terrainSediment, 0, sizeof terrainSediment);
+  terrainFlow.clear();
+  terrainSediment.clear();
   zelDropDensity = 0;
 }
 
@@ -417,7 +417,7 @@ static double zelScreeStep(zelScree& sc, const double* limit, double rate, bool*
 }
 
 int zelThermalErosion(int iterations) {
-  static zelScree sc;
+  zelScree sc;
   sc.size(zelGridSide());
   double tanTalus = std::tan(zelTalusAngle * 3.141592653589793 / 180.0);
   double su = zelSpacing(Ustretch), sv = zelSpacing(Vstretch), sd = std::sqrt(su * su + sv * sv);
@@ -465,11 +465,18 @@ double zelRelativeFlow(int u, int v) {
   return terrainFlow[u][v] / (double)zelDropDensity;
 }
 
-void zelErosionTint(grgba& c, int u, int v) {
+void zelErosionTintWeights(int u, int v, double* flow, double* sediment) {
   const zelErosionColor& f = zelFlowCol;
-  if (f.on) zelBlend(c, f.r, f.g, f.b, zelFlowRamp(u, v, f.lo, f.hi));
   const zelErosionColor& s = zelSedimentCol;
-  if (s.on) zelBlend(c, s.r, s.g, s.b, zelRamp(terrainSediment[u][v], s.lo, s.hi));
+  *flow = f.on ? zelFlowRamp(u, v, f.lo, f.hi) : 0.0;
+  *sediment = s.on ? zelRamp(terrainSediment[u][v], s.lo, s.hi) : 0.0;
+}
+
+void zelErosionTint(grgba& c, int u, int v) {
+  double flow, sediment;
+  zelErosionTintWeights(u, v, &flow, &sediment);
+  zelBlend(c, zelFlowCol.r, zelFlowCol.g, zelFlowCol.b, flow);
+  zelBlend(c, zelSedimentCol.r, zelSedimentCol.g, zelSedimentCol.b, sediment);
 }
 
 grgba zelErosionMapColor(int u, int v, float grey) {

@@ -66,6 +66,9 @@ void zelInitErosionLayers();                   // both layers and zelDropDensity
 // Colour rules zelFlowCol and zelSedimentCol applied to a vertex colour;
 // no random draws.
 void zelErosionTint(grgba& c, int u, int v);
+// The shares of the flow and sediment colours in that tint, 0..1 each (0 for
+// a rule that is off); the tint blends the flow colour in first.
+void zelErosionTintWeights(int u, int v, double* flow, double* sediment);
 // Height-map colour of a vertex: grey by height (0..1), blue where water
 // flowed, yellow where sediment lies, red where the land was worn away; the
 // scales are those of the two colour rules (lo..hi of the flow, 0..hi of the

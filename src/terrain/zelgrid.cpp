@@ -7,10 +7,10 @@
 #include "terrain/zelerode.h"
 
 static void zelPlaceOnGrid(float us, float vs) {
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) {
-      terrain[u][v].x = (float)(u - MAXTERR / 2) * us;
-      terrain[u][v].y = (float)(v - MAXTERR / 2) * vs;
+  for (int u = 0; u < zelGridSide(); u++)
+    for (int v = 0; v < zelGridSide(); v++) {
+      terrain[u][v].x = (float)(u - zelGridSide() / 2) * us;
+      terrain[u][v].y = (float)(v - zelGridSide() / 2) * vs;
     }
 }
 
@@ -21,8 +21,8 @@ void zelInitTerrain(float ustep, float vstep) {
   zelInitTerrainVeg();
   zelInitErosionLayers();  // a new land has no water history
   zelPlaceOnGrid(ustep, vstep);
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) terrain[u][v].z = 0;
+  for (int u = 0; u < zelGridSide(); u++)
+    for (int v = 0; v < zelGridSide(); v++) terrain[u][v].z = 0;
   zelTerrainUpdateCol();
   zelLogOut("Terrain Initialized.\n");
 }
@@ -33,39 +33,33 @@ void zelAlignTerrain(float us, float vs) {
 }
 
 void zelInitTerrainCol() {
-  for (auto& row : terrainCol)
-    for (grgba& c : row) c = {0, 0, 0, 1};
+  for (grgba& c : terrainCol.cells()) c = {0, 0, 0, 1};
   zelLogOut("Terrain Colors initialized.\n");
 }
 
 void zelInitTerrainNormals() {
-  for (auto& row : terrainNorm)
-    for (zelv3& n : row) n = {0, 0, 1};
+  for (zelv3& n : terrainNorm.cells()) n = {0, 0, 1};
   zelLogOut("Terrain Normals initialized.\n");
 }
 
 void zelInitTerrShadows() {
-  for (auto& row : terrainShdw)
-    for (float& s : row) s = 0;
+  for (float& s : terrainShdw.cells()) s = 0;
   zelLogOut("Terrain Shadows initialized.\n");
 }
 
 void zelInitTerrainVeg() {
-  for (auto& row : terrainVeg)
-    for (float& h : row) h = 0;
+  for (float& h : terrainVeg.cells()) h = 0;
   zelLogOut("Terrain Vegetation Layer initialized.\n");
 }
 
 void zelInitTerrainWeights() {
   zelMaxImportance = 0;
-  for (auto& row : terrainWeight)
-    for (uint8_t& w : row) w = 255;
+  for (uint8_t& w : terrainWeight.cells()) w = 255;
   zelLogOut("Terrain Vertex-Weights initialized.\n");
 }
 
 void zelTerrainNormalize() {
-  for (auto& row : terrainNorm)
-    for (zelv3& n : row) n = vNormalize(n);
+  for (zelv3& n : terrainNorm.cells()) n = vNormalize(n);
   zelLogOut("Terrain Normals normalized.\n");
 }
 
@@ -81,8 +75,8 @@ void zelUndoRegion(int u, int v, int U, int V) {
 
 void zelTerrainUpdateMinMaxH() {
   float hmax = 0, hmin = 0;
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) {
+  for (int u = 0; u < zelGridSide(); u++)
+    for (int v = 0; v < zelGridSide(); v++) {
       float z = terrain[u][v].z;
       if (z > hmax) hmax = z;
       if (z < hmin) hmin = z;
@@ -93,14 +87,14 @@ void zelTerrainUpdateMinMaxH() {
 }
 
 void zelTerrainSnapBorders() {
-  for (int i = 0; i < MAXTERR; i++) {
+  for (int i = 0; i < zelGridSide(); i++) {
     terrain[i][0].z = zelHmin;
-    terrain[i][MAXTERR - 1].z = zelHmin;
+    terrain[i][zelGridSide() - 1].z = zelHmin;
   }
-  for (int i = 1; i < MAXTERR - 1; i++) {
+  for (int i = 1; i < zelGridSide() - 1; i++) {
     terrain[0][i].z = zelHmin;
-    terrain[MAXTERR - 1][i].z = zelHmin;
+    terrain[zelGridSide() - 1][i].z = zelHmin;
   }
 }
 
-bool zelIsValidUV(int u, int v) { return u >= 0 && u <= MAXTERR - 1 && v >= 0 && v <= MAXTERR - 1; }
+bool zelIsValidUV(int u, int v) { return u >= 0 && u <= zelGridSide() - 1 && v >= 0 && v <= zelGridSide() - 1; }

@@ -1,6 +1,6 @@
 // zelgrid: whole-grid operations on the layers of zeldef.h: regular placement,
 // layer initialisation, undo copy, height bounds, border snapping.
-// Callers keep indices inside 0..MAXTERR-1 (zelIsValidUV is the test).
+// Callers keep indices inside 0..zelGridSide()-1 (zelIsValidUV is the test).
 #pragma once
 
 void zelInitTerrain(float ustep, float vstep);  // flat regular grid, layers reset, colour request

@@ -11,8 +11,8 @@
 void zelTerrainVertexGen(int u, int v) { terrain[u][v].z = rndf(&seedTerr, 1.0f); }
 
 void zelTerrainInitRandom() {
-  for (int v = 0; v < MAXTERR; v++)
-    for (int u = 0; u < MAXTERR; u++) zelTerrainVertexGen(u, v);
+  for (int v = 0; v < zelGridSide(); v++)
+    for (int u = 0; u < zelGridSide(); u++) zelTerrainVertexGen(u, v);
 }
 
 // Lattice spans are laid from index 0 while a whole span fits; the vertices
@@ -22,10 +22,10 @@ void zelTerrainInterpolNoise(int wavelen) {
     zelError(ZEL_TO_LOG, "Noise wavelength %d is below 1: terrain left unchanged.\n", wavelen);
     return;
   }
-  for (int u = 0; u < MAXTERR; u++)
-    for (int i = 0; i < MAXTERR - wavelen; i += wavelen) zelInterpolateV(i, i + wavelen, u);
-  for (int v = 0; v < MAXTERR; v++)
-    for (int i = 0; i < MAXTERR - wavelen; i += wavelen) zelInterpolateU(i, i + wavelen, v);
+  for (int u = 0; u < zelGridSide(); u++)
+    for (int i = 0; i < zelGridSide() - wavelen; i += wavelen) zelInterpolateV(i, i + wavelen, u);
+  for (int v = 0; v < zelGridSide(); v++)
+    for (int i = 0; i < zelGridSide() - wavelen; i += wavelen) zelInterpolateU(i, i + wavelen, v);
 }
 
 // The blend parameter of each vertex is the x fraction of the vertex before it,
@@ -53,8 +53,8 @@ void zelInterpolateV(int v, int V, int u) {
 }
 
 void zelTerrainVertexVarUV() {
-  for (int v = 0; v < MAXTERR; v++)
-    for (int u = 0; u < MAXTERR; u++) {
+  for (int v = 0; v < zelGridSide(); v++)
+    for (int u = 0; u < zelGridSide(); u++) {
       zelv3& p = terrain[u][v];
       p.x = (float)((double)p.x + xrndf(&seedTerr, 0, Umaxvar));
       p.y = (float)((double)p.y + xrndf(&seedTerr, 0, Vmaxvar));

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>  // INT_MAX, INT_MIN
 #include <cmath>    // isnan
+#include <vector>
 
 #include "core/zelpool.h"    // zelParallelFor
 
@@ -30,12 +31,12 @@ void zelComputeLocalNormal(int u, int v) {
 // order [u][v] and the columns are split among the threads.
 static void zelNormalColumns(int u0, int u1) {
   for (int u = 1 + u0; u < 1 + u1; u++)
-    for (int v = 1; v < MAXTERR - 1; v++) zelComputeLocalNormal(u, v);
+    for (int v = 1; v < zelGridSide() - 1; v++) zelComputeLocalNormal(u, v);
 }
 
 void zelComputeTerrainNormals() {
   zelOut("Computing Normals...\n");
-  zelParallelFor(MAXTERR - 2, 8, zelNormalColumns);
+  zelParallelFor(zelGridSide() - 2, 8, zelNormalColumns);
   zelLogOut("Terrain Normals Computed.\n");
 }
 
@@ -44,14 +45,15 @@ void zelComputeTerrainNormals() {
 // is symmetric bit for bit (its products and sums commute), so every vertex
 // reads the angles it shares with its neighbours instead of taking each arc
 // cosine twice. Working storage of the weight update only.
-static float zelEdgeAlongU[MAXTERR][MAXTERR], zelEdgeAlongV[MAXTERR][MAXTERR];
+static zelLayer<float>& zelEdgeAlongU = terrainScratch;
+static zelLayer<float>& zelEdgeAlongV = terrainScratch2;
 
 // Edge angles of columns u0..u1-1 that the interior weights read: along u
-// for columns 0..MAXTERR-2 and v 1..MAXTERR-2, along v for columns
-// 1..MAXTERR-2 and v 0..MAXTERR-2.
+// for columns 0..zelGridSide()-2 and v 1..zelGridSide()-2, along v for columns
+// 1..zelGridSide()-2 and v 0..zelGridSide()-2.
 static void zelEdgeAngleColumns(int u0, int u1) {
   for (int u = u0; u < u1; u++)
-    for (int v = 0; v < MAXTERR - 1; v++) {
+    for (int v = 0; v < zelGridSide() - 1; v++) {
       if (v >= 1) zelEdgeAlongU[u][v] = vAngle(terrainNorm[u][v], terrainNorm[u + 1][v]);
       if (u >= 1) zelEdgeAlongV[u][v] = vAngle(terrainNorm[u][v], terrainNorm[u][v + 1]);
     }
@@ -71,7 +73,7 @@ static uint8_t zelVertexWeight(int u, int v) {
 static uint8_t zelWeightColumns(int u0, int u1) {
   uint8_t maxImp = 0;
   for (int u = 1 + u0; u < 1 + u1; u++)
-    for (int v = 1; v < MAXTERR - 1; v++) {
+    for (int v = 1; v < zelGridSide() - 1; v++) {
       uint8_t w = zelVertexWeight(u, v);
       terrainWeight[u][v] = w;
       if (w > maxImp) maxImp = w;
@@ -80,9 +82,9 @@ static uint8_t zelWeightColumns(int u0, int u1) {
 }
 
 void zelTerrainUpdateWeights() {
-  zelParallelFor(MAXTERR - 1, 8, zelEdgeAngleColumns);
+  zelParallelFor(zelGridSide() - 1, 8, zelEdgeAngleColumns);
   std::atomic<int> maxImp{0};
-  zelParallelFor(MAXTERR - 2, 8, [&maxImp](int u0, int u1) {
+  zelParallelFor(zelGridSide() - 2, 8, [&maxImp](int u0, int u1) {
     int w = zelWeightColumns(u0, u1);
     for (int seen = maxImp.load(); w > seen && !maxImp.compare_exchange_weak(seen, w);) {
     }
@@ -92,20 +94,19 @@ void zelTerrainUpdateWeights() {
 }
 
 void zelInitAdapt() {
-  for (auto& col : terrainAdapt)
-    for (bool& a : col) a = false;
+  terrainAdapt.clear();
   terrainAdapt[0][0] = true;
-  terrainAdapt[0][MAXTERR - 1] = true;
-  terrainAdapt[MAXTERR - 1][0] = true;
-  terrainAdapt[MAXTERR - 1][MAXTERR - 1] = true;
+  terrainAdapt[0][zelGridSide() - 1] = true;
+  terrainAdapt[zelGridSide() - 1][0] = true;
+  terrainAdapt[zelGridSide() - 1][zelGridSide() - 1] = true;
 }
 
 static void zelMarkLineU(int u) {
-  for (int i = 0; i < MAXTERR; i++) terrainAdapt[u][i] = true;
+  for (int i = 0; i < zelGridSide(); i++) terrainAdapt[u][i] = true;
 }
 
 static void zelMarkLineV(int v) {
-  for (int i = 0; i < MAXTERR; i++) terrainAdapt[i][v] = true;
+  for (int i = 0; i < zelGridSide(); i++) terrainAdapt[i][v] = true;
 }
 
 void zelSetAdaptVertex(int u, int v) {
@@ -124,14 +125,13 @@ static int zelAdaptThreshold(float tol) {
 // The mesh is a union of full grid lines: the lines are collected first and
 // marked once each, which gives the same layer as marking per vertex.
 void zelComputeAdaptMesh(float tol) {
-  static bool lineU[MAXTERR], lineV[MAXTERR];
+  std::vector<char> lineU(zelGridSide(), 0), lineV(zelGridSide(), 0);
   zelInitAdapt();
   int threshold = zelAdaptThreshold(tol);
-  for (int i = 0; i < MAXTERR; i++) lineU[i] = lineV[i] = false;
-  for (int v = 1; v < MAXTERR - 1; v++)
-    for (int u = 1; u < MAXTERR - 1; u++)
+  for (int v = 1; v < zelGridSide() - 1; v++)
+    for (int u = 1; u < zelGridSide() - 1; u++)
       if ((int)terrainWeight[u][v] > threshold) lineU[u] = lineV[v] = true;
-  for (int i = 0; i < MAXTERR; i++) {
+  for (int i = 0; i < zelGridSide(); i++) {
     if (lineU[i]) zelMarkLineU(i);
     if (lineV[i]) zelMarkLineV(i);
   }

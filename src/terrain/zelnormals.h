@@ -1,5 +1,5 @@
 // zelnormals: vertex normals, importance weights and the adaptive mesh.
-// Only interior vertices (1..MAXTERR-2) get computed normals and weights.
+// Only interior vertices (1..zelGridSide()-2) get computed normals and weights.
 #pragma once
 
 void zelComputeLocalNormal(int u, int v);

@@ -5,6 +5,7 @@
 
 #include <cmath>   // cos, log, llrint, signbit
 #include <cstdio>  // snprintf for values too large to format by hand
+#include <vector>
 
 #include "core/zelinterpol.h"   // zelLinearInterpolate
 #include "core/zellog.h"        // report lines
@@ -25,13 +26,13 @@ static const double ZEL_HALF_PI = 1.5707963267948966;
 
 // Cosines of the shape weight along each axis, indexed by grid position
 // (only the clipped part is filled); the weight is their product.
-static double pertCosU[MAXTERR], pertCosV[MAXTERR];
+static std::vector<double> pertCosU, pertCosV;
 
 static float zelShapeFactor(long long far, int piv) {
   return far == piv ? 0.0f : (float)(ZEL_HALF_PI / (double)(far - piv));
 }
 
-static int zelClip(long long i) { return (int)(i < 0 ? 0 : i > MAXTERR - 1 ? MAXTERR - 1 : i); }
+static int zelClip(long long i) { return (int)(i < 0 ? 0 : i > zelGridSide() - 1 ? zelGridSide() - 1 : i); }
 
 // Integer arithmetic with arithmetic shifts: the rectangle holds (range+1)
 // vertices per axis and an odd range leaves the near edge one step closer.
@@ -49,8 +50,9 @@ static zelPertRect zelMakeRect(int u, int v, int urange, int vrange) {
   r.j0 = zelClip(r.vL);
   r.i1 = zelClip(r.U);
   r.j1 = zelClip(r.V);
-  if (r.uL >= MAXTERR || r.U < 0) r.i1 = r.i0 - 1;  // entirely outside along u
-  if (r.vL >= MAXTERR || r.V < 0) r.j1 = r.j0 - 1;
+  if (r.uL >= zelGridSide() || r.U < 0) r.i1 = r.i0 - 1;  // entirely outside along u
+  if (r.vL >= zelGridSide() || r.V < 0) r.j1 = r.j0 - 1;
+  if ((int)pertCosU.size() != zelGridSide()) pertCosU.assign(zelGridSide(), 0.0), pertCosV.assign(zelGridSide(), 0.0);
   for (int i = r.i0; i <= r.i1; i++) pertCosU[i] = std::cos((double)(i - r.upiv) * r.uK);
   for (int j = r.j0; j <= r.j1; j++) pertCosV[j] = std::cos((double)(j - r.vpiv) * r.vK);
   return r;
@@ -115,8 +117,8 @@ static void zelPertNormalHill(const zelPertRect& r) {
       zelv3& p = terrain[i][j];
       p = {(float)(p.x + k * n.x), (float)(p.y + k * n.y), (float)(p.z + k * n.z)};
     }
-  for (int j = r.j0 < 1 ? 1 : r.j0; j <= r.j1 && j <= MAXTERR - 2; j++)
-    for (int i = r.i0 < 1 ? 1 : r.i0; i <= r.i1 && i <= MAXTERR - 2; i++) zelComputeLocalNormal(i, j);
+  for (int j = r.j0 < 1 ? 1 : r.j0; j <= r.j1 && j <= zelGridSide() - 2; j++)
+    for (int i = r.i0 < 1 ? 1 : r.i0; i <= r.i1 && i <= zelGridSide() - 2; i++) zelComputeLocalNormal(i, j);
 }
 
 static void zelPertRiseScale(const zelPertRect& r, bool scale) {
@@ -128,7 +130,7 @@ static void zelPertRiseScale(const zelPertRect& r, bool scale) {
     }
 }
 
-// Report lines: filters print one per perturbation, up to MAXTERR^2 of them,
+// Report lines: filters print one per perturbation, up to zelGridSide()^2 of them,
 // so the text is assembled by hand rather than by a printf format parse.
 static char* zelPutInt(char* p, long long n) {
   char digits[24];

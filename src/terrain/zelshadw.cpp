@@ -1,9 +1,9 @@
 // zelshadw: terrain queries at world positions, sun shadows by ray marching,
 // their box blur (see zelshadw.h).
 // Depends on the grid layers and settings (zeldef), vectors and interpolation,
-// the worker pool, the control record of the shadow layer (zeldistrib), with
-// which it registers its pass, and the colour pass, which a completed
-// computation requests.
+// the worker pool, the control record of the shadow layer (zeldistrib), which
+// calls its pass (registered by zellayers), and the colour pass, which a
+// completed computation requests.
 #include "terrain/zelshadw.h"
 
 #include <algorithm>  // std::min, std::max
@@ -16,14 +16,12 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 
-[[maybe_unused]] static const bool zelShadowRegistered = zelRegisterLayer(L_SHADOW, zelTerrainUpdShadows);
-
-// Cell index of a world coordinate: trunc(MAXTERR/2 + c / stretch), clamped to
+// Cell index of a world coordinate: trunc(zelGridSide()/2 + c / stretch), clamped to
 // the last full cell at the far edges and to 0 below (NaN goes to 0 as well).
 static inline int zelCellIndex(float c, float stretch) {
-  double t = MAXTERR / 2 + (stretch == 1.0f ? (double)c : (double)c / stretch);  // c / 1 is exact
+  double t = zelGridSide() / 2 + (stretch == 1.0f ? (double)c : (double)c / stretch);  // c / 1 is exact
   if (!(t >= 1.0)) return 0;
-  if (t >= MAXTERR - 2) return MAXTERR - 2;
+  if (t >= zelGridSide() - 2) return zelGridSide() - 2;
   return (int)t;
 }
 
@@ -61,8 +59,8 @@ struct zelBox {
 };
 
 static zelBox zelTerrainBox() {
-  return {(float)((double)(0 - MAXTERR / 2) * Ustretch), (float)((double)(MAXTERR - MAXTERR / 2) * Ustretch),
-          (float)((double)(0 - MAXTERR / 2) * Vstretch), (float)((double)(MAXTERR - MAXTERR / 2) * Vstretch),
+  return {(float)((double)(0 - zelGridSide() / 2) * Ustretch), (float)((double)(zelGridSide() - zelGridSide() / 2) * Ustretch),
+          (float)((double)(0 - zelGridSide() / 2) * Vstretch), (float)((double)(zelGridSide() - zelGridSide() / 2) * Vstretch),
           zelHmin, zelHmax};
 }
 
@@ -87,9 +85,8 @@ constexpr double ZEL_MAX_RAY_STEPS = 1e6;
 
 float zelShadowCeiling() {
   float tallest = 0.0f;
-  for (const auto& column : terrainVeg)
-    for (float h : column)
-      if (h > tallest) tallest = h;
+  for (float h : terrainVeg.cells())
+    if (h > tallest) tallest = h;
   return zelHmax + tallest;
 }
 
@@ -160,13 +157,13 @@ float zelIsVertexCov(int i, int j) {
   return r.usable ? zelMarch(r, i, j) : 0.0f;
 }
 
-static float zelBlurScratch[MAXTERR][MAXTERR];  // working storage of the blur only
+static zelLayer<float>& zelBlurScratch = terrainScratch;  // working storage of the blur
 
 // One blur level over the interior rows 1 + i0 .. i1 (i counted from the first
 // interior row): the 3 x 3 means into the scratch grid, reading the layer only.
 static void zelBlurRows(int i0, int i1) {
   for (int i = 1 + i0; i < 1 + i1; i++)
-    for (int j = 1; j < MAXTERR - 1; j++) {
+    for (int j = 1; j < zelGridSide() - 1; j++) {
       double sum = 0.0;
       for (int di = -1; di <= 1; di++)
         for (int dj = -1; dj <= 1; dj++) sum += terrainShdw[i + di][j + dj];
@@ -176,9 +173,9 @@ static void zelBlurRows(int i0, int i1) {
 
 void zelShadowsAntialias() {
   for (int s = 0; s < zelShadowBlur; s++) {
-    zelParallelFor(MAXTERR - 2, 8, zelBlurRows);
-    for (int i = 1; i < MAXTERR - 1; i++)
-      for (int j = 1; j < MAXTERR - 1; j++) terrainShdw[i][j] = zelBlurScratch[i][j];
+    zelParallelFor(zelGridSide() - 2, 8, zelBlurRows);
+    for (int i = 1; i < zelGridSide() - 1; i++)
+      for (int j = 1; j < zelGridSide() - 1; j++) terrainShdw[i][j] = zelBlurScratch[i][j];
     zelOut("Shadows Antialiasing Level %d computed.\n", s);
   }
 }
@@ -186,12 +183,12 @@ void zelShadowsAntialias() {
 static bool zelShadowErrorLogged;  // one error line per computation
 
 // Shadow amounts of the pass of counter `first`, for the vertices k0..k1-1
-// of the pass taken in memory order: vertex k is [first + (k / MAXTERR) *
-// stride][k % MAXTERR]. Rays do not depend on each other, so the order is free;
+// of the pass taken in memory order: vertex k is [first + (k / zelGridSide()) *
+// stride][k % zelGridSide()]. Rays do not depend on each other, so the order is free;
 // this one keeps each thread's writes together.
 static void zelShadowRange(const zelShadowRay& r, int first, int stride, int k0, int k1) {
   for (int k = k0; k < k1; k++) {
-    int i = first + k / MAXTERR * stride, j = k % MAXTERR;
+    int i = first + k / zelGridSide() * stride, j = k % zelGridSide();
     terrainShdw[i][j] = r.usable ? zelMarch(r, i, j) : 0.0f;
   }
 }
@@ -210,9 +207,9 @@ void zelTerrainUpdShadows() {
     zelShadowErrorLogged = true;
   }
   int stride = zelLayerStride(L_SHADOW), first = c.currPass;
-  if (first >= 0 && first < MAXTERR) {
-    int rows = (MAXTERR - 1 - first) / stride + 1;
-    zelParallelFor(rows * MAXTERR, 64, [&](int k0, int k1) { zelShadowRange(r, first, stride, k0, k1); });
+  if (first >= 0 && first < zelGridSide()) {
+    int rows = (zelGridSide() - 1 - first) / stride + 1;
+    zelParallelFor(rows * zelGridSide(), 64, [&](int k0, int k1) { zelShadowRange(r, first, stride, k0, k1); });
   }
   if (zelIsCompleted(L_SHADOW)) {
     zelShadowsAntialias();

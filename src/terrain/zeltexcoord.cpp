@@ -9,10 +9,10 @@
 #include "terrain/zeldef.h"
 
 void zelInitTexCoords() {
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++)
-      terrainTexCoord[u][v] = {(float)((double)u * zelTexR / MAXTERR),
-                               (float)((double)v * zelTexR / MAXTERR)};
+  for (int u = 0; u < zelGridSide(); u++)
+    for (int v = 0; v < zelGridSide(); v++)
+      terrainTexCoord[u][v] = {(float)((double)u * zelTexR / zelGridSide()),
+                               (float)((double)v * zelTexR / zelGridSide())};
   // A sun straight overhead has no azimuth: the mapping is left unturned.
   if (SunLightPos[0] == 0.0f && SunLightPos[1] == 0.0f) return;
   float a = vAngle(vVect(0.0f, 1.0f, 0.0f), vVect(SunLightPos[0], SunLightPos[1], 0.0f));
@@ -20,10 +20,10 @@ void zelInitTexCoords() {
 }
 
 void zelAdaptTexCoords(float p) {
-  double du = (double)Ustretch / MAXTERR;
-  double dv = (double)Vstretch / MAXTERR;
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) {
+  double du = (double)Ustretch / zelGridSide();
+  double dv = (double)Vstretch / zelGridSide();
+  for (int u = 0; u < zelGridSide(); u++)
+    for (int v = 0; v < zelGridSide(); v++) {
       zelTX& t = terrainTexCoord[u][v];
       t.u = (float)(t.u + (double)p * terrainNorm[u][v].x * du);
       t.v = (float)(t.v + (double)p * terrainNorm[u][v].y * dv);
@@ -35,8 +35,8 @@ void zelRotex(float ang) {
   if (ang > 360.0f) ang -= 360.0f;
   double rad = ang * 0.0174533;
   double c = std::cos(rad), s = std::sin(rad);
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) {
+  for (int u = 0; u < zelGridSide(); u++)
+    for (int v = 0; v < zelGridSide(); v++) {
       zelTX& t = terrainTexCoord[u][v];
       float x = t.u, y = t.v;
       t.u = (float)(x * c - y * s);

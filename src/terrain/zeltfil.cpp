@@ -41,15 +41,15 @@ static void zelErode(int kind, const float* par) {
   float tol = par[0];
   int range = zelFilterRange(par[1]);
   int lo = range < 0 ? 0 : range;
-  int hi = MAXTERR - 1 - range > MAXTERR - 1 ? MAXTERR - 1 : MAXTERR - 1 - range;
+  int hi = zelGridSide() - 1 - range > zelGridSide() - 1 ? zelGridSide() - 1 : zelGridSide() - 1 - range;
   for (int v = lo; v <= hi; v++)
     for (int u = lo; u <= hi; u++)
       if (zelErodeHere(kind, u, v, tol)) zelTerrainPerturbate(u, v, range, range, PERT_SMOOTH);
 }
 
 static void zelUnderwaterDeposit(float fill) {
-  for (int v = 0; v < MAXTERR; v++)
-    for (int u = 0; u < MAXTERR; u++) {
+  for (int v = 0; v < zelGridSide(); v++)
+    for (int u = 0; u < zelGridSide(); u++) {
       float& z = terrain[u][v].z;
       if (z <= zwater) z = (float)(z + ((double)zwater - z) * fill);
     }
@@ -58,8 +58,8 @@ static void zelUnderwaterDeposit(float fill) {
 // Everything above the level is folded back by the factor: 1 mirrors, 0.5 cuts flat.
 static void zelRidge(float level, float factor) {
   float h = (float)(zelHmin + ((double)zelHmax - zelHmin) * level);
-  for (int v = 0; v < MAXTERR; v++)
-    for (int u = 0; u < MAXTERR; u++) {
+  for (int v = 0; v < zelGridSide(); v++)
+    for (int u = 0; u < zelGridSide(); u++) {
       float& z = terrain[u][v].z;
       if (z > h) z = (float)(z - 2.0 * factor * ((double)z - h));
     }
@@ -67,23 +67,23 @@ static void zelRidge(float level, float factor) {
 
 // 3 x 3 box mean of the interior heights, all taken before any is replaced.
 static void zelSmooth() {
-  static float scratch[MAXTERR][MAXTERR];
-  for (int u = 1; u < MAXTERR - 1; u++)
-    for (int v = 1; v < MAXTERR - 1; v++) {
+  zelLayer<float>& scratch = terrainScratch;
+  for (int u = 1; u < zelGridSide() - 1; u++)
+    for (int v = 1; v < zelGridSide() - 1; v++) {
       double sum = 0;
       for (int i = u - 1; i <= u + 1; i++)
         sum += (double)terrain[i][v - 1].z + terrain[i][v].z + terrain[i][v + 1].z;
       scratch[u][v] = (float)(sum / 9.0);
     }
-  for (int u = 1; u < MAXTERR - 1; u++)
-    for (int v = 1; v < MAXTERR - 1; v++) terrain[u][v].z = scratch[u][v];
+  for (int u = 1; u < zelGridSide() - 1; u++)
+    for (int v = 1; v < zelGridSide() - 1; v++) terrain[u][v].z = scratch[u][v];
 }
 
 // A VALLEY of the current magnitude and height filter wherever the slope is steep enough.
 static void zelCanyonize(const float* par) {
   int range = zelFilterRange(par[1]);
-  for (int v = 0; v < MAXTERR; v++)
-    for (int u = 0; u < MAXTERR; u++)
+  for (int v = 0; v < zelGridSide(); v++)
+    for (int u = 0; u < zelGridSide(); u++)
       if (zelSlopeAngle(u, v) >= par[0]) zelTerrainPerturbate(u, v, range, range, PERT_VALLEY);
 }
 
@@ -109,8 +109,8 @@ void zelVertexAdapt() {
   static const int du[8] = {1, -1, 0, 0, 1, 1, -1, -1};
   static const int dv[8] = {0, 0, 1, -1, 1, -1, 1, -1};
   double maxImp = zelMaxImportance;
-  for (int v = 1; v < MAXTERR - 1; v++)
-    for (int u = 1; u < MAXTERR - 1; u++) {
+  for (int v = 1; v < zelGridSide() - 1; v++)
+    for (int u = 1; u < zelGridSide() - 1; u++) {
       float k = (float)((terrainWeight[u][v] / maxImp - zelAdaptBias) * zelAdaptForce);
       for (int n = 0; n < 8; n++) {
         zelv3& q = terrain[u + du[n]][v + dv[n]];

@@ -38,8 +38,8 @@ int zelNewMenu(zelMenuCallback callback, std::initializer_list<zelEntry> entries
 
 void zelSub(const char* text, int menu) { zelMenuApi.addSubMenu(text, menu); }
 
-// Side of the perturbation area of value k (1..5): MAXTERR / 2^(6-k).
-int zelAreaSide(int k) { return MAXTERR / (1 << (6 - k)); }
+// Side of the perturbation area of value k (1..5): zelGridSide() / 2^(6-k).
+int zelAreaSide(int k) { return zelGridSide() / (1 << (6 - k)); }
 
 void zelBuildFogMenu() {
   char s[128];
@@ -60,7 +60,7 @@ void zelBuildAreaMenu() {
     std::snprintf(s, sizeof s, "%s  (%d x %d)  [+- %d]", names[k - 1], side, side, side / 2);
     zelMenuApi.addEntry(s, k);
   }
-  std::snprintf(s, sizeof s, "Maximum  (%d x %d)", MAXTERR, MAXTERR);
+  std::snprintf(s, sizeof s, "Maximum  (%d x %d)", zelGridSide(), zelGridSide());
   zelMenuApi.addEntry(s, PMAXIMUM);
 }
 
@@ -89,7 +89,7 @@ void zelBuildMeshMenu() {
   char s[128];
   mMeshID = zelMenuApi.createMenu(zelMeshMenu);
   for (int i = 1; i <= 8; i++) {
-    std::snprintf(s, sizeof s, "[%d] (%d x %d) - Press '%d'", i, MAXTERR / i, MAXTERR / i, i);
+    std::snprintf(s, sizeof s, "[%d] (%d x %d) - Press '%d'", i, zelGridSide() / i, zelGridSide() / i, i);
     zelMenuApi.addEntry(s, i);
   }
 }
@@ -262,7 +262,7 @@ void zelPertAreaMenu(int entry) {
   } else if (entry >= PVERYSMALL && entry <= PVERYLARGE) {
     range = zelAreaSide(entry), var = range / 2;
   } else if (entry == PMAXIMUM) {
-    range = MAXTERR, var = 0;
+    range = zelGridSide(), var = 0;
   } else {
     return;
   }

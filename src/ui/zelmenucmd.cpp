@@ -20,11 +20,12 @@
 #include "terrain/zeltexcoord.h"  // zelInitTexCoords
 #include "ui/zelmenu.h"
 #include "ui/zelperipherals.h"    // keyboard, specialKey
+#include "vegetation/zelplants.h"  // growing the shown kinds, the plant record
 #include "vegetation/zelveg.h"    // plant generators
 
 namespace {
 
-void zelStoreAll() { zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1); }
+void zelStoreAll() { zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1); }
 
 // Runs one environment preset of "zm_env.txt" and applies it.
 void zelRunEnv(const char* script) {
@@ -33,12 +34,12 @@ void zelRunEnv(const char* script) {
 }
 
 // A perturbation of the given mode at a random place; the centre is drawn
-// from 0..MAXTERR-2 (the keys draw from 0..MAXTERR-1).
+// from 0..zelGridSide()-2 (the keys draw from 0..zelGridSide()-1).
 void zelRandomPerturbation(int mode) {
   int vr = xrnd(&seedTerr, pVrange, pVrangev);
   int ur = xrnd(&seedTerr, pUrange, pUrangev);
-  int v = rnd(&seedTerr, MAXTERR - 1);
-  int u = rnd(&seedTerr, MAXTERR - 1);
+  int v = rnd(&seedTerr, zelGridSide() - 1);
+  int u = rnd(&seedTerr, zelGridSide() - 1);
   zelTerrainPerturbate(u, v, ur, vr, mode);
 }
 
@@ -166,7 +167,7 @@ bool zelTerrainCommand(int entry) {
     case GSCALEDBL: zelStoreAll(), zelReadInFile("zm_edit.txt", "SCALE_DOUBLE"); break;
     case GRISE: zelStoreAll(), zelReadInFile("zm_edit.txt", "RISE"); break;
     case GSINK: zelStoreAll(), zelReadInFile("zm_edit.txt", "SINK"); break;
-    case GUNDO: zelUndoRegion(0, 0, MAXTERR - 1, MAXTERR - 1); break;
+    case GUNDO: zelUndoRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1); break;
     case GNEWTR: zelNewRandomTerrain(); break;
     case GNEWFLATR:
       zelStoreAll();
@@ -238,15 +239,7 @@ void zelNewRandomTerrain() {
   zelTerrainUpdShadows();
 }
 
-void zelRebuildVegetation() {
-  zelInitTerrainVeg();
-  if (vegeLayers[ZELLIST_PINES]) zelGenPines(vegMaxPines, vegPineR, vegPineH);
-  if (vegeLayers[ZELLIST_TREES]) zelGenTrees(vegMaxTrees, vegTreeH, vegTreeR, vegTreeRec);
-  if (vegeLayers[ZELLIST_WLILIES])
-    zelGenWLilies(vegMaxLilies, vegLilyH, vegLilyH / 5, vegLilyR, vegLilyR / 2);
-  if (vegeLayers[ZELLIST_CONIFERS]) zelGenConifers(vegMaxConifers, vegConifH, vegConifHvar);
-  zelOut("Vegetation : Rebuilt all visible.\n");
-}
+void zelRebuildVegetation() { zelGrowShownVegetation(); }
 
 void zelTexMenu(int entry) {
   switch (entry) {
@@ -301,6 +294,7 @@ void zelVegMenu(int entry) {
     case GVDELETE:
       zelInitTerrainVeg();
       zelGfx.deleteLists(ZELLIST_PINES, 4);
+      zelClearAllPlants();
       break;
   }
 }

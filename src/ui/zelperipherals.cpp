@@ -30,7 +30,7 @@ namespace {
 
 void redisplay() { zelGfx.postRedisplay(); }
 
-void undoAll() { zelUndoRegion(0, 0, MAXTERR - 1, MAXTERR - 1); }
+void undoAll() { zelUndoRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1); }
 
 // A perturbation of `mode` at a random place and size, or at the edit pointer
 // with the base area; nothing is stored for undo and nothing recomputed.
@@ -40,8 +40,8 @@ void perturbKey(int mode) {
   } else {
     int vr = xrnd(&seedTerr, pVrange, pVrangev);
     int ur = xrnd(&seedTerr, pUrange, pUrangev);
-    int v = rnd(&seedTerr, MAXTERR);
-    int u = rnd(&seedTerr, MAXTERR);
+    int v = rnd(&seedTerr, zelGridSide());
+    int u = rnd(&seedTerr, zelGridSide());
     zelTerrainPerturbate(u, v, ur, vr, mode);
   }
   redisplay();
@@ -102,11 +102,11 @@ void autoCamKey() {
   zelOut("Start/Stop Auto Camera.\n");
 }
 
-// The area keys act in edit mode only and keep the area within 1 .. MAXTERR+1.
+// The area keys act in edit mode only and keep the area within 1 .. zelGridSide()+1.
 void areaKey(int* range, int step) {
   if (!BeditMode) return;
   if (step < 0 && *range > 2) *range -= 2;
-  if (step > 0 && *range <= MAXTERR - 1) *range += 2;
+  if (step > 0 && *range <= zelGridSide() - 1) *range += 2;
 }
 
 // Switch keys: toggle one switch and print one line (null: silent).
@@ -249,8 +249,8 @@ void arrowKey(int k) {
     case ZEL_KEY_LEFT:
       if (zelCPoint.u > 1) zelCPoint.u--;
       break;
-    case ZEL_KEY_RIGHT: zelCPoint.u = (zelCPoint.u + 1) % MAXTERR; break;
-    case ZEL_KEY_UP: zelCPoint.v = (zelCPoint.v + 1) % MAXTERR; break;
+    case ZEL_KEY_RIGHT: zelCPoint.u = (zelCPoint.u + 1) % zelGridSide(); break;
+    case ZEL_KEY_UP: zelCPoint.v = (zelCPoint.v + 1) % zelGridSide(); break;
     case ZEL_KEY_DOWN:
       if (zelCPoint.v > 1) zelCPoint.v--;
       break;
@@ -346,7 +346,7 @@ void steerCamera(float dx, float dy, int midx, int midy) {
   // extra step is kept within the grid so the conversion stays defined.
   auto extra = [](float d, int mid, double factor) {
     double t = std::trunc(std::fabs(d) / std::max(mid, 1) * zelCamRotMaxPolyReduct * factor);
-    return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(MAXTERR)));
+    return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(zelGridSide())));
   };
   const int pu = finaltprec + extra(dx, midx, 1.0);
   const int pv = finaltprec + extra(dy, midy, 0.5);

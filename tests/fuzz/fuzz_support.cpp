@@ -11,6 +11,7 @@
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zellayers.h"
 #if __has_include("export/zelexports.h")
 #include "export/zelexports.h"  // script exports: a fuzzed script must not write files
 #define ZEL_FUZZ_NO_EXPORTS 1
@@ -26,6 +27,7 @@ void zelFuzzBegin() {
   logText.clear();
   outText.clear();
   zelLogCapture(&logText, &outText);
+  zelRegisterTerrainLayers();
   zelInitDistribModule();
 #ifdef ZEL_FUZZ_NO_EXPORTS
   zelExportsEnabled = false;

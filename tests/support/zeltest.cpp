@@ -8,13 +8,16 @@
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zellayers.h"
 
 void ZelTest::SetUp() {
   zelResetState();
+  if (zelGridSide() != MAXTERR) zelSetGridSide(MAXTERR);  // a test may have chosen another side
   zelClearLayers();
   zelGfxReset();
   zelResetScriptState();
   zelLoadTexture = loadTGA;
+  zelRegisterTerrainLayers();
   zelPoolSetThreads(0);
   for (auto& c : DL_control) c = {0, 0, true};
   zelLogCapture(&logText, &outText);
@@ -27,9 +30,10 @@ void ZelTest::TearDown() {
 }
 
 void zelTestFlatGrid() {
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) {
-      terrain[u][v] = {(float)(u - MAXTERR / 2), (float)(v - MAXTERR / 2), 0.0f};
+  const int n = zelGridSide();
+  for (int u = 0; u < n; u++)
+    for (int v = 0; v < n; v++) {
+      terrain[u][v] = {(float)(u - n / 2), (float)(v - n / 2), 0.0f};
       terrainNorm[u][v] = {0, 0, 1};
       terrainCol[u][v] = {0, 0, 0, 1};
     }

@@ -1,0 +1,249 @@
+// zelmasks: masks of slope, flow, sediment, water depth, shadow and ambient
+// occlusion, and the writing of map sets (see zelmasks.h).
+// Depends on the grid layers (zeldef), the terrain query of the shadow code
+// (zelshadw), the worker pool, safe files (core/zelfile) and libpng.
+#include "export/zelmasks.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <unistd.h>
+
+#include "core/zelfile.h"
+#include "core/zelpool.h"
+#include "terrain/zeldef.h"
+#include "terrain/zelshadw.h"
+
+// ---- writing a set of files ----
+
+static bool zelCloseTemp(zelSafeFile* sf) {
+  errno = 0;
+  bool ok = std::fflush(sf->fp) == 0 && !std::ferror(sf->fp) && fsync(fileno(sf->fp)) == 0;
+  ok = (std::fclose(sf->fp) == 0) && ok;
+  sf->fp = nullptr;
+  return ok;
+}
+
+static void zelAbortAll(std::vector<zelSafeFile>* open) {
+  for (zelSafeFile& sf : *open) zelSafeAbort(&sf);
+}
+
+// The reason, naming the file when it is not the first of the set (the one
+// the export messages name already).
+static std::string zelSetFailure(const std::vector<zelMapFile>& files, size_t i, const std::string& reason) {
+  return i == 0 ? reason : "'" + files[i].path + "': " + reason;
+}
+
+bool zelWriteMapFiles(const std::vector<zelMapFile>& files, std::string* why) {
+  std::vector<zelSafeFile> open(files.size());
+  for (size_t i = 0; i < files.size(); i++) {
+    const char* path = files[i].path.c_str();
+    if (!zelSafeBegin(&open[i], path)) {
+      *why = zelSetFailure(files, i, zelFileError());
+      zelAbortAll(&open);
+      return false;
+    }
+    std::string reason;
+    errno = 0;
+    bool ok = files[i].write(open[i].fp, &reason);
+    if (ok) ok = zelCloseTemp(&open[i]);
+    if (!ok) {
+      if (reason.empty()) reason = errno ? std::strerror(errno) : "write error";
+      *why = zelSetFailure(files, i, reason);
+      zelAbortAll(&open);
+      return false;
+    }
+  }
+  for (size_t i = 0; i < files.size(); i++)
+    if (!zelSafeCommit(&open[i])) {
+      *why = zelSetFailure(files, i, zelFileError());
+      zelAbortAll(&open);
+      return false;
+    }
+  return true;
+}
+
+std::string zelJsonText(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += (char)c;
+    } else if (c < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
+    } else {
+      out += (char)c;
+    }
+  }
+  return out;
+}
+
+// ---- the masks ----
+
+namespace {
+
+float zelClamp01(double x) { return x > 0 ? (x < 1 ? (float)x : 1.0f) : 0.0f; }
+double zelSpacing(float stretch) { return stretch != 0 ? std::fabs((double)stretch) : 1.0; }
+
+// Central difference of the height along u (du = 1) or v, one-sided on the borders.
+double zelGradient(int u, int v, int du, int dv, double spacing) {
+  const int S = zelGridSide();
+  int u0 = std::max(u - du, 0), v0 = std::max(v - dv, 0);
+  int u1 = std::min(u + du, S - 1), v1 = std::min(v + dv, S - 1);
+  int steps = (u1 - u0) + (v1 - v0);
+  if (steps == 0) return 0;
+  return ((double)terrain[u1][v1].z - terrain[u0][v0].z) / (steps * spacing);
+}
+
+// A mask of every vertex's value over `top` (values at or below 0 are 0).
+zelMask zelScaled(const std::function<double(int, int)>& value, zelMaskScale scale) {
+  const int S = zelGridSide();
+  std::vector<double> raw((size_t)S * S);
+  double top = 0;
+  for (int u = 0; u < S; u++)
+    for (int v = 0; v < S; v++) {
+      double x = value(u, v);
+      raw[(size_t)u * S + v] = std::isfinite(x) && x > 0 ? x : 0.0;
+      top = std::max(top, raw[(size_t)u * S + v]);
+    }
+  zelMask m{std::vector<float>(raw.size(), 0.0f), scale};
+  m.scale.at65535 = top;
+  if (top > 0)
+    for (size_t i = 0; i < raw.size(); i++) m.value[i] = zelClamp01(raw[i] / top);
+  return m;
+}
+
+constexpr int ZEL_AO_DIRECTIONS = 16;
+
+// 1 - sin(elevation) of the highest horizon from (u, v) along one direction,
+// marched over the ground at distances growing by about 1.4 up to the reach.
+double zelOpenness(int u, int v, double cu, double cv, double reach) {
+  const int S = zelGridSide();
+  const zelv3& p = terrain[u][v];
+  const double du = cu * Ustretch, dv = cv * Vstretch, unit = std::hypot(du, dv);
+  double best = 0;  // tangent of the highest elevation seen, at least level
+  for (double d = 1; d <= reach; d = std::max(d + 1, std::floor(d * 1.41))) {
+    double gu = u + d * cu, gv = v + d * cv;
+    if (gu < 0 || gv < 0 || gu > S - 1 || gv > S - 1) break;
+    double h = zelGetH((float)(p.x + d * du), (float)(p.y + d * dv));
+    best = std::max(best, (h - p.z) / (d * unit));
+  }
+  return 1.0 - best / std::sqrt(1.0 + best * best);
+}
+
+}  // namespace
+
+zelMask zelSlopeMask() {
+  const int S = zelGridSide();
+  const double su = zelSpacing(Ustretch), sv = zelSpacing(Vstretch);
+  zelMask m{std::vector<float>((size_t)S * S), {"slope", "degrees", "linear", 0.0, 90.0}};
+  for (int u = 0; u < S; u++)
+    for (int v = 0; v < S; v++) {
+      double g = std::hypot(zelGradient(u, v, 1, 0, su), zelGradient(u, v, 0, 1, sv));
+      m.value[(size_t)u * S + v] = zelClamp01(std::atan(g) * (2.0 / M_PI));
+    }
+  return m;
+}
+
+zelMask zelFlowMask() {
+  zelMask m = zelScaled([](int u, int v) { return std::log1p(std::max(0.0f, terrainFlow[u][v])); },
+                        {"flow", "droplets", "log1p", 0.0, 0.0});
+  float most = 0;  // the side file gives droplets, not their log
+  for (int u = 0; u < zelGridSide(); u++)
+    for (int v = 0; v < zelGridSide(); v++) most = std::max(most, terrainFlow[u][v]);
+  m.scale.at65535 = most;
+  return m;
+}
+
+zelMask zelSedimentMask() {
+  return zelScaled([](int u, int v) { return (double)terrainSediment[u][v]; }, {"sediment", "height", "linear", 0, 0});
+}
+
+zelMask zelDepthMask() {
+  return zelScaled([](int u, int v) { return (double)zwater - terrain[u][v].z; }, {"depth", "height", "linear", 0, 0});
+}
+
+zelMask zelShadowMask() {
+  const int S = zelGridSide();
+  zelMask m{std::vector<float>((size_t)S * S), {"shadow", "shadow amount", "linear", 0.0, 1.0}};
+  for (int u = 0; u < S; u++)
+    for (int v = 0; v < S; v++) m.value[(size_t)u * S + v] = zelClamp01(terrainShdw[u][v]);
+  return m;
+}
+
+zelMask zelAmbientOcclusionMask() {
+  const int S = zelGridSide();
+  const double reach = std::max(1, S / 4);
+  zelMask m{std::vector<float>((size_t)S * S), {"ao", "openness", "linear", 0.0, 1.0}};
+  zelParallelFor(S, 4, [&](int u0, int u1) {
+    for (int u = u0; u < u1; u++)
+      for (int v = 0; v < S; v++) {
+        double sum = 0;
+        for (int k = 0; k < ZEL_AO_DIRECTIONS; k++) {
+          double a = 2.0 * M_PI * k / ZEL_AO_DIRECTIONS;
+          sum += zelOpenness(u, v, std::cos(a), std::sin(a), reach);
+        }
+        m.value[(size_t)u * S + v] = zelClamp01(sum / ZEL_AO_DIRECTIONS);
+      }
+  });
+  return m;
+}
+
+// ---- export ----
+
+static std::string zelNumber(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", x);
+  return buf;
+}
+
+static std::string zelMaskSideText(const std::string& path, const zelMask& m) {
+  size_t slash = path.find_last_of('/');
+  const std::string side = std::to_string(zelGridSide());
+  return "{\n  \"file\": \"" + zelJsonText(slash == std::string::npos ? path : path.substr(slash + 1)) +
+         "\",\n  \"format\": \"png-gray16\",\n  \"mask\": \"" + m.scale.mask + "\",\n  \"width\": " + side +
+         ",\n  \"height\": " + side + ",\n  \"unit\": \"" + m.scale.unit + "\",\n  \"scale\": \"" +
+         m.scale.scale + "\",\n  \"value_at_0\": " + zelNumber(m.scale.at0) +
+         ",\n  \"value_at_65535\": " + zelNumber(m.scale.at65535) +
+         ",\n  \"vertex_0_0\": \"bottom-left pixel\"\n}\n";
+}
+
+static bool zelWriteGray16(FILE* fp, const std::vector<uint16_t>& samples, std::string* why) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = image.height = (png_uint_32)zelGridSide();
+  image.format = PNG_FORMAT_LINEAR_Y;
+  bool ok = png_image_write_to_stdio(&image, fp, 0, samples.data(), 0, nullptr) != 0;
+  if (!ok) *why = image.message;
+  png_image_free(&image);
+  return ok;
+}
+
+static bool zelExportMask(const char* path, const zelMask& m, std::string* why) {
+  const int S = zelGridSide();
+  std::vector<uint16_t> q((size_t)S * S);
+  for (int row = 0; row < S; row++)
+    for (int u = 0; u < S; u++)
+      q[(size_t)row * S + u] = (uint16_t)std::lround(m.value[(size_t)u * S + (S - 1 - row)] * 65535.0);
+  const std::string side = zelMaskSideText(path, m);
+  return zelWriteMapFiles(
+      {{path, [&](FILE* fp, std::string* w) { return zelWriteGray16(fp, q, w); }},
+       {std::string(path) + ".json",
+        [&](FILE* fp, std::string*) { return std::fwrite(side.data(), 1, side.size(), fp) == side.size(); }}},
+      why);
+}
+
+bool zelExportSlopeMask(const char* path, std::string* why) { return zelExportMask(path, zelSlopeMask(), why); }
+bool zelExportFlowMask(const char* path, std::string* why) { return zelExportMask(path, zelFlowMask(), why); }
+bool zelExportSedimentMask(const char* path, std::string* why) { return zelExportMask(path, zelSedimentMask(), why); }
+bool zelExportDepthMask(const char* path, std::string* why) { return zelExportMask(path, zelDepthMask(), why); }
+bool zelExportShadowMask(const char* path, std::string* why) { return zelExportMask(path, zelShadowMask(), why); }
+bool zelExportAmbientOcclusionMask(const char* path, std::string* why) {
+  return zelExportMask(path, zelAmbientOcclusionMask(), why);
+}

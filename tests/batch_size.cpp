@@ -1,0 +1,70 @@
+// Guards --size in the real program: a batch run at 1025 writes maps of 1025 x
+// 1025 pixels and a side file that names that side; --version names the side;
+// a side out of range is a command-line error (status 2) and runs nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/zelpng.h"
+#include "support/zelrun.h"
+
+namespace {
+
+zelRunRequest sizedRun(const char* binary, std::vector<std::string> args) {
+  zelRunRequest req;
+  req.binary = binary;
+  req.withDisplay = false;
+  req.timeoutSec = 300;
+  req.args = args;
+  return req;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+}  // namespace
+
+TEST(BatchSize, ExportsAt1025HaveThatSize) {
+  zelRunResult run = zelRun(sizedRun(ZEL_BIN_100, {"--size", "1025", "--batch", "--export", "heightmap", "h.png",
+                                                   "--export", "colormap", "c.png", "--export", "heightraw", "h.r16"}));
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* f : {"h.png", "c.png"}) {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    ASSERT_TRUE(zelReadPNG((run.dir + "/" + f).c_str(), &w, &h, &rgb)) << f;
+    EXPECT_EQ(w, 1025) << f;
+    EXPECT_EQ(h, 1025) << f;
+  }
+  EXPECT_EQ(fileText(run.dir + "/h.r16").size(), 2u * 1025 * 1025);
+  const std::string side = fileText(run.dir + "/h.r16.json");
+  EXPECT_NE(side.find("\"width\": 1025,"), std::string::npos) << side;
+  EXPECT_NE(side.find("v = 1024 (largest y)"), std::string::npos) << side;
+  zelRunRemove(run);
+}
+
+TEST(BatchSize, VersionNamesTheSideAndBadSidesAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {{"--size", "513", "--version"}, 0, "zelmora 2.0 (grid 513 x 513)\n", ""},
+      {{"--version"}, 0, "zelmora 2.0 (grid 100 x 100)\n", ""},
+      {{"--size", "8194", "--batch"}, 2, "", "--size needs a grid side of 2 to 8193, not '8194'"},
+      {{"--size", "1", "--version"}, 2, "", "--size needs a grid side of 2 to 8193, not '1'"},
+  };
+  for (const Case& c : cases) {
+    zelRunResult run = zelRun(sizedRun(ZEL_BIN_100, c.args));
+    EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_EQ(run.log, "") << "the start-up ran";
+    zelRunRemove(run);
+  }
+}

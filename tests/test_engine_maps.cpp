@@ -1,0 +1,298 @@
+// Guards the splat map and the masks: the splat weights rebuild the colour
+// the colour pass paints from the rules' own colours, sum to one and are
+// packed in the documented channel order; each mask, read back from its file
+// with its side file, matches a value computed here on a crafted land.
+#include <png.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/zelexports.h"
+#include "export/zelmasks.h"
+#include "export/zelsplat.h"
+#include "support/zeltest.h"
+#include "terrain/zelcolor.h"
+#include "terrain/zeldef.h"
+#include "terrain/zeldistrib.h"
+#include "terrain/zelnormals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int S = 0;  // the grid side, taken by each fixture when it starts
+
+// Rises to the east from below the water, with ridges along u.
+float craftedHeight(int u, int v) { return (float)(30.0 * u / (S - 1) - 2.0 + 4.0 * std::sin(v * 0.3)); }
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<uint16_t> px;  // samples in file order, channels interleaved
+};
+
+// Reads a PNG's samples as stored (8 or 16 bits), no transformation.
+Image readSamples(const std::string& file, int channels) {
+  Image img;
+  FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return img;
+  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(p);
+  if (setjmp(png_jmpbuf(p)) == 0) {
+    png_init_io(p, f);
+    png_read_png(p, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    img.w = (int)png_get_image_width(p, info);
+    img.h = (int)png_get_image_height(p, info);
+    int depth = png_get_bit_depth(p, info);
+    png_bytepp rows = png_get_rows(p, info);
+    for (int r = 0; r < img.h; r++)
+      for (int c = 0; c < img.w * channels; c++)
+        img.px.push_back(depth == 16 ? (uint16_t)(rows[r][2 * c] << 8 | rows[r][2 * c + 1]) : rows[r][c]);
+  }
+  png_destroy_read_struct(&p, &info, nullptr);
+  std::fclose(f);
+  return img;
+}
+
+std::string readText(const std::string& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The number after "key": in a side file.
+double jsonNumber(const std::string& text, const std::string& key) {
+  size_t at = text.find("\"" + key + "\":");
+  return at == std::string::npos ? NAN : std::atof(text.c_str() + at + key.size() + 3);
+}
+
+class EngineMapsTest : public ZelTest {
+ protected:
+  void SetUp() override {
+    ZelTest::SetUp();
+    S = zelGridSide();
+    zelTestFlatGrid();
+    dir = fs::temp_directory_path() / ("zelmaps-" + std::to_string(getpid()) + "-" + std::to_string(S));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    ZelTest::TearDown();
+  }
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  bool exportAs(const char* format, const std::string& file) {
+    return zelExportTerrain(*zelFindExportFormat(format), file.c_str());
+  }
+  // The mask file of a format, its samples turned back into grid order [u][v].
+  std::vector<uint16_t> exportedMask(const char* format, std::string* side) {
+    EXPECT_TRUE(exportAs(format, path("m.png"))) << logText;
+    Image img = readSamples(path("m.png"), 1);
+    EXPECT_EQ(img.w, S);
+    *side = readText(path("m.png.json"));
+    std::vector<uint16_t> grid((size_t)S * S);
+    for (int row = 0; row < img.h; row++)
+      for (int u = 0; u < img.w; u++) grid[(size_t)u * S + (S - 1 - row)] = img.px[(size_t)row * S + u];
+    return grid;
+  }
+  // Every vertex's sample against expected(u, v) in 0..1, within `tol` of the full range.
+  template <typename F>
+  void expectMask(const char* format, F expected, double tol, std::string* side = nullptr) {
+    std::string text;
+    std::vector<uint16_t> q = exportedMask(format, &text);
+    if (side) *side = text;
+    int bad = 0;
+    for (int u = 0; u < S; u++)
+      for (int v = 0; v < S; v++)
+        if (std::fabs(q[(size_t)u * S + v] / 65535.0 - expected(u, v)) > tol && bad++ < 3)
+          ADD_FAILURE() << format << " at (" << u << ", " << v << "): " << q[(size_t)u * S + v] / 65535.0
+                        << " against " << expected(u, v);
+    EXPECT_EQ(bad, 0) << format;
+  }
+  fs::path dir;
+};
+
+// ---- splat ----
+
+class SplatTest : public EngineMapsTest {
+ protected:
+  void SetUp() override {
+    EngineMapsTest::SetUp();
+    for (int u = 0; u < S; u++)
+      for (int v = 0; v < S; v++) terrain[u][v].z = craftedHeight(u, v);
+    zelComputeTerrainNormals();
+    baseTerrainColVar = {0, 0, 0, 0};
+    BzelShdw = false;
+    terrainColorLayers[0] = {0.0f, 0.9f, 0.1f, 0.1f, 1};
+    terrainColorLayers[1] = {10.0f, 0.1f, 0.9f, 0.1f, 1};
+    terrainColorLayers[2] = {20.0f, 0.1f, 0.1f, 0.9f, 1};
+    currTColorLayers = 3;
+    zelFlowCol = {true, 0.0f, 0.0f, 0.0f, 1.0f, 50.0f};
+    zelSedimentCol = {true, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+    zelDropDensity = 1.0f;
+    for (int u = 0; u < S; u++)
+      for (int v = 0; v < S; v++) {
+        terrainFlow[u][v] = (float)((u * 13 + v * 7) % 100);
+        terrainSediment[u][v] = (float)(((u + 3 * v) % 9) - 4) * 0.3f;
+      }
+    // Steep slopes between 5 and 25 units high, faded over 10 degrees.
+    zelDepMaps[0] = {{0, 0, 1}, 20.0f, 90.0f, 10.0f, 0.0f, 5.0f, 25.0f, 0.5f, 0.4f, 0.3f};
+    currdepmaps = 1;
+  }
+  // Each rule's own colour, in channel order.
+  static std::vector<zelF3> ruleColours() {
+    std::vector<zelF3> c = {{baseTerrainCol.r, baseTerrainCol.g, baseTerrainCol.b},
+                            {shallowsCol.r, shallowsCol.g, shallowsCol.b},
+                            waterMaxDepthCol};
+    for (int i = 0; i < currTColorLayers; i++)
+      c.push_back({terrainColorLayers[i].r, terrainColorLayers[i].g, terrainColorLayers[i].b});
+    c.push_back({zelFlowCol.r, zelFlowCol.g, zelFlowCol.b});
+    c.push_back({zelSedimentCol.r, zelSedimentCol.g, zelSedimentCol.b});
+    c.push_back({zelDepMaps[0].r, zelDepMaps[0].g, zelDepMaps[0].b});
+    return c;
+  }
+};
+
+TEST_F(SplatTest, WeightsRebuildTheColourPassAndSumToOne) {
+  DL_control[L_COLOR] = {0, 1, false};
+  zelTerrainUpdateCol();
+  const std::vector<zelF3> colours = ruleColours();
+  ASSERT_EQ(zelSplatRules().size(), colours.size());
+  int bad = 0;
+  for (int u = 0; u < S; u += 3)
+    for (int v = 0; v < S; v += 2) {
+      std::vector<float> w = zelSplatWeights(u, v);
+      double sum = 0, rgb[3] = {0, 0, 0};
+      for (size_t k = 0; k < w.size(); k++) {
+        EXPECT_GE(w[k], 0.0f);
+        sum += w[k];
+        for (int i = 0; i < 3; i++) rgb[i] += w[k] * colours[k][i];
+      }
+      const grgba& c = terrainCol[u][v];
+      if ((std::fabs(sum - 1) > 1e-5 || std::fabs(rgb[0] - c.r) > 1e-4 || std::fabs(rgb[1] - c.g) > 1e-4 ||
+           std::fabs(rgb[2] - c.b) > 1e-4) && bad++ < 3)
+        ADD_FAILURE() << "(" << u << ", " << v << ") h " << terrain[u][v].z << ": sum " << sum << ", rebuilt "
+                      << rgb[0] << " " << rgb[1] << " " << rgb[2] << " against " << c.r << " " << c.g << " " << c.b;
+    }
+  EXPECT_EQ(bad, 0);
+}
+
+TEST_F(SplatTest, RulesFollowHeightBandsAndTheDepositionFuzz) {
+  // Halfway between the layers at 0 and 10, on flat ground: half of each.
+  zelTestFlatGrid();
+  zelFlowCol.on = zelSedimentCol.on = false;
+  for (int u = 0; u < S; u++)
+    for (int v = 0; v < S; v++) terrain[u][v].z = 5.0f;
+  std::vector<float> w = zelSplatWeights(S / 2, S / 2);
+  ASSERT_EQ(w.size(), 7u);  // base, shallows, deep water, three layers, one map
+  EXPECT_NEAR(w[3], 0.5f, 1e-6);
+  EXPECT_NEAR(w[4], 0.5f, 1e-6);
+  // A map of flat ground from 6 to 8 with a fuzz of 2: at 5 the range reaches
+  // down to 5 in half of the draws, so half of the colour is the map's.
+  zelDepMaps[0] = {{0, 0, 1}, 0.0f, 90.0f, 0.0f, 2.0f, 6.0f, 8.0f, 0.5f, 0.4f, 0.3f};
+  w = zelSplatWeights(S / 2, S / 2);
+  EXPECT_NEAR(w[6], 0.5f, 1e-6);
+  EXPECT_NEAR(w[3] + w[4], 0.5f, 1e-6);
+}
+
+TEST_F(SplatTest, FilesPackFourRulesEachAndEveryVertexSumsTo255) {
+  ASSERT_TRUE(exportAs("splatmap", path("s.png"))) << logText;
+  const size_t rules = zelSplatRules().size();  // 9: three files
+  std::vector<Image> files;
+  for (int f = 0; f * 4 < (int)rules; f++) files.push_back(readSamples(path(f ? "s_" + std::to_string(f) + ".png" : "s.png"), 4));
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_FALSE(fs::exists(path("s_3.png")));
+  const std::string side = readText(path("s.png.json"));
+  EXPECT_NE(side.find("\"s_1.png\", \"channels\": {\"r\": \"height_layer_1\", \"g\": \"height_layer_2\", \"b\": \"erosion_flow\", \"a\": \"erosion_sediment\"}}"),
+            std::string::npos)
+      << side;
+  int bad = 0;
+  for (int row = 0; row < S; row++)
+    for (int u = 0; u < S; u++) {
+      int sum = 0;
+      for (const Image& img : files)
+        for (int c = 0; c < 4; c++) sum += img.px[((size_t)row * S + u) * 4 + c];
+      if (sum != 255 && bad++ < 3) ADD_FAILURE() << "row " << row << " col " << u << ": " << sum;
+    }
+  EXPECT_EQ(bad, 0);
+  // The bottom-left pixel is vertex (0, 0); channel g of the second file is layer 2.
+  std::vector<float> w = zelSplatWeights(S - 1, 0);
+  const Image& second = files[1];
+  EXPECT_NEAR(second.px[((size_t)(S - 1) * S + (S - 1)) * 4 + 1] / 255.0, w[5], 1.0 / 255);
+}
+
+// ---- masks ----
+
+TEST_F(EngineMapsTest, SlopeMaskGivesTheAngleOfAPlane) {
+  Ustretch = 2.0f;
+  for (int u = 0; u < S; u++)
+    for (int v = 0; v < S; v++) terrain[u][v].z = 1.5f * u - 0.5f * v;  // gradient (0.75, -0.5) per unit
+  const double angle = std::atan(std::hypot(0.75, 0.5)) * 180 / M_PI;
+  std::string side;
+  expectMask("slopemask", [&](int, int) { return angle / 90; }, 1.0 / 65535, &side);
+  EXPECT_EQ(jsonNumber(side, "value_at_65535"), 90);
+}
+
+TEST_F(EngineMapsTest, FlowSedimentDepthAndShadowMasksScaleTheirLayers) {
+  for (int u = 0; u < S; u++)
+    for (int v = 0; v < S; v++) {
+      terrain[u][v].z = (float)(u % 7) - 2.0f;
+      terrainFlow[u][v] = (float)((u * 31 + v) % 1000);
+      terrainSediment[u][v] = (float)(v % 5) - 2.5f;
+      terrainShdw[u][v] = (float)((u + v) % 4) / 3.0f;
+    }
+  zwater = 1.0f;
+  std::string side;
+  const double flowTop = 999;  // (u * 31 + v) % 1000 reaches 999 at (32, 7)
+  expectMask("flowmask", [&](int u, int v) { return std::log1p(terrainFlow[u][v]) / std::log1p(flowTop); },
+             1.0 / 65535, &side);
+  EXPECT_NEAR(jsonNumber(side, "value_at_65535"), flowTop, 1e-6);
+  EXPECT_NE(side.find("\"scale\": \"log1p\""), std::string::npos);
+  expectMask("sedimentmask", [](int u, int v) { return std::max(0.0f, terrainSediment[u][v]) / 1.5; }, 1.0 / 65535,
+             &side);
+  EXPECT_NEAR(jsonNumber(side, "value_at_65535"), 1.5, 1e-6);
+  expectMask("depthmask", [](int u, int) { return std::max(0.0, 1.0 - ((u % 7) - 2.0)) / 3.0; }, 1.0 / 65535, &side);
+  EXPECT_NEAR(jsonNumber(side, "value_at_65535"), 3.0, 1e-6);
+  expectMask("shadowmask", [](int u, int v) { return ((u + v) % 4) / 3.0; }, 1.0 / 65535);
+}
+
+// Mean over the azimuth of sin(atan(s(phi))) for a wall rising at slope
+// s(phi) = |cos phi| seen from the floor of a straight trench along v.
+double trenchOcclusion() {
+  double sum = 0;
+  const int n = 100000;
+  for (int i = 0; i < n; i++) {
+    double s = std::fabs(std::cos(2 * M_PI * (i + 0.5) / n));
+    sum += s / std::sqrt(1 + s * s);
+  }
+  return sum / n;
+}
+
+TEST_F(EngineMapsTest, AmbientOcclusionIsOpenOnFlatGroundAndFollowsAWallsHorizon) {
+  expectMask("aomask", [](int, int) { return 1.0; }, 0.0);
+  for (int u = 0; u < S; u++)
+    for (int v = 0; v < S; v++) terrain[u][v].z = (float)std::abs(u - S / 2);
+  std::string side;
+  std::vector<uint16_t> q = exportedMask("aomask", &side);
+  // The floor mid-trench, far from the ends: the wall's horizon in every direction.
+  EXPECT_NEAR(q[(size_t)(S / 2) * S + S / 2] / 65535.0, 1.0 - trenchOcclusion(), 0.02);
+  // On a wall's face the land falls away on one side: more open than the floor.
+  EXPECT_GT(q[(size_t)(S / 2 + 5) * S + S / 2], q[(size_t)(S / 2) * S + S / 2]);
+}
+
+TEST_F(EngineMapsTest, AFailedSideFileLeavesNeitherFile) {
+  std::ofstream(path("m.png")) << "old map";
+  fs::create_directories(path("m.png.json"));  // the side file's path is taken by a folder
+  EXPECT_FALSE(exportAs("slopemask", path("m.png")));
+  EXPECT_EQ(readText(path("m.png")), "old map");
+  EXPECT_NE(logText.find("m.png.json"), std::string::npos) << logText;
+  int left = 0;
+  for (const auto& e : fs::directory_iterator(dir)) left += e.path().filename().string().find("tmp") != std::string::npos;
+  EXPECT_EQ(left, 0);
+}
+
+}  // namespace
