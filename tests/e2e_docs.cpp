@@ -1,8 +1,9 @@
 // Guards the pictures of the documentation that the viewer takes of itself:
 // each one is taken again with the command the documentation gives for it
 // (the start-up view, every environment preset, the mountain range before and
-// after its rain, the rain on the start-up land, the island) and compared with
-// the committed picture within the tolerance of a rendered frame.
+// after its rain, the rain on the start-up land, the island, and the pictures
+// made with keys but the plants, which grow at random places) and compared
+// with the committed picture within the tolerance of the viewer's screenshots.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/zeldrive.h"
 #include "support/zelpicture.h"
 #include "support/zelrun.h"
 
@@ -59,5 +61,49 @@ TEST_P(DocPictures, ViewerPictureShowsWhatItsCommandMakes) {
 
 INSTANTIATE_TEST_SUITE_P(Viewer, DocPictures, ::testing::ValuesIn(documentedShots()),
                          [](const ::testing::TestParamInfo<Shot>& info) { return info.param.picture; });
+
+// The pictures tools/make_screenshots.sh takes with keys: sent once the window
+// shows its first frame, the picture saved by the program 150 ticks after start.
+struct KeyShot {
+  std::string picture;
+  std::string keys;
+};
+
+std::string repeated(int n, const std::string& key) {
+  std::string text;
+  for (int i = 0; i < n; i++) text += (i ? " " : "") + key;
+  return text;
+}
+
+void PrintTo(const KeyShot& shot, std::ostream* os) { *os << shot.picture; }
+
+class DocKeyPictures : public ::testing::TestWithParam<KeyShot> {};
+
+TEST_P(DocKeyPictures, KeyPictureShowsWhatItsKeysMake) {
+  const KeyShot& shot = GetParam();
+  zelRunRequest req;
+  req.binary = ZEL_BIN_400;
+  req.args = {"--frames", "150", "--screenshot", "shot.png"};
+  req.timeoutSec = 80;
+  zelDriver app(req);
+  ASSERT_TRUE(app.started());
+  ASSERT_TRUE(app.waitReady());
+  ASSERT_TRUE(app.keys(shot.keys));
+  const std::string dir = app.dir();
+  zelRunResult run = app.finish(60);
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string why;
+  EXPECT_TRUE(zelFileMatchesDocPicture(shot.picture, dir + "/shot.png", kZelScreenshot, &why))
+      << why << kZelRemakeDocs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DocKeyPictures,
+    ::testing::Values(KeyShot{"overlay_info", "i"},
+                      KeyShot{"overlay_pointer",
+                              "Insert " + repeated(10, "m") + " " + repeated(10, "M") + " " + repeated(60, "plus")},
+                      KeyShot{"hmap_shadows", "F11"}, KeyShot{"hmap_water", "r F11"}),
+    [](const ::testing::TestParamInfo<KeyShot>& info) { return info.param.picture; });
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include "app/zelcli.h"
 #include "app/zelgfx_gl.h"
 #include "app/zelheadless.h"
+#include "app/zelinit_gl.h"
 #include "app/zelloop_gl.h"
 #include "app/zelstartup.h"
+#include "core/zelfile.h"
 #include "core/zellog.h"
 #include "render/zelenv.h"
 #include "script/zelin.h"
@@ -48,6 +50,7 @@ static void zelRegisterCallbacks() {
 }
 
 int main(int argc, char** argv) {
+  zelFileInstallSignals();  // a file-size limit fails a write; a stop removes temporary files
   zelCliOptions opts;
   std::string error;
   if (!zelParseCli(argc, argv, &opts, &error)) {
@@ -83,9 +86,10 @@ int main(int argc, char** argv) {
   zelRegisterCallbacks();
 
   zelRunCliScripts(opts);
-  const bool exportsWritten = zelWriteCliExports(opts);
+  zelWriteCliExports(opts);  // held back after an error line in strict runs
   zelLogFlush();
-  zelBatchStart(opts, exportsWritten);
+  zelBatchStart(opts);
+  zelLoop = {zelBatchTick, zelBatchCapture};
   glutMainLoop();
   return zelBatchExitStatus();
 }

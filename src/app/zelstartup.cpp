@@ -22,6 +22,8 @@ static_assert(TGA_OK == ZEL_TEXTURE_LOADED, "the script reports TGA codes other 
 void zelStartUpScripts(const zelCliOptions& opts) {
   zelLogOpen("zolv.log");  // without a log the messages still reach standard output
   zelLogResetErrors();
+  zelExportRecordReset();
+  zelExportsHeldAfterErrors = zelCliStrict(opts);  // exports stop at the first error line
   zelSetDataDir(opts.dataDir.c_str());
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this
   zelRegisterTerrainLayers();
@@ -95,5 +97,12 @@ bool zelCliStrict(const zelCliOptions& opts) {
 
 std::string zelErrorSummary() {
   int n = zelLogErrorCount();
+  if (n == 0) return "no errors";
   return std::to_string(n) + (n == 1 ? " error" : " errors") + " (first: " + zelLogFirstError() + ")";
 }
+
+bool zelUnattendedFailed(const zelCliOptions& opts) {
+  return (zelCliStrict(opts) && zelLogErrorCount() > 0) || zelExportsDone.notWritten > 0;
+}
+
+std::string zelRunSummary() { return "zelmora: " + zelErrorSummary() + "; " + zelExportRecordSummary(); }

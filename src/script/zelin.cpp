@@ -8,6 +8,7 @@
 
 #include "core/zelfile.h"  // zelOpenRead: only regular files, never blocking
 #include "core/zellog.h"
+#include "script/zelnatcmd.h"  // the Landform section
 
 char zelLastFile[ZEL_TOKEN_LEN];
 char zelLastScript[ZEL_TOKEN_LEN];
@@ -37,20 +38,27 @@ static void zelSkipLineFeed(FILE* fp) {
   std::ungetc(c, fp);
 }
 
+static zelTokenEnd lastTokenEnd = ZEL_END_SPACE;
+
+zelTokenEnd zelLastTokenEnd() { return lastTokenEnd; }
+
 // Reads at most ZEL_TOKEN_LEN characters while keep(c) holds; the character
 // that stops the run (or the 128th) is consumed and dropped. Returns the
 // number of characters stored and whether the end of the file stopped it.
 static int zelScanRun(FILE* fp, char* s, bool (*keep)(int), bool* atEnd) {
   int n = 0;
   *atEnd = false;
+  lastTokenEnd = ZEL_END_CUT;
   for (int reads = 0; reads < ZEL_TOKEN_LEN; reads++) {
     int c = std::fgetc(fp);
     if (c == EOF) {
       *atEnd = true;
+      lastTokenEnd = ZEL_END_FILE;
       break;
     }
     if (!keep(c)) {
       if (c == '\r') zelSkipLineFeed(fp);
+      lastTokenEnd = c == '\n' || c == '\r' ? ZEL_END_LINE : ZEL_END_SPACE;
       break;
     }
     if (reads == ZEL_TOKEN_LEN - 1) break;  // the 128th character is lost
@@ -215,7 +223,7 @@ static const zelSection zelSections[] = {
     {"Camera", zelReadCam},            {"Terrain", zelReadTerrain},
     {"WorldEnvironment", zelReadEnv},  {"Physics", zelReadPhysics},
     {"Vegetation", zelReadVeget},      {"Generation", zelReadGen},
-    {"Erosion", zelReadErosion},
+    {"Erosion", zelReadErosion},       {"Landform", zelReadLandform},
 };
 
 zelSectionReaderFn zelSectionReader(const char* name) {

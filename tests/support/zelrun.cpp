@@ -61,7 +61,7 @@ static std::string makeRunDir(const zelRunRequest& req) {
   dup2(err, 2);
   if (!req.withDisplay) unsetenv("DISPLAY");
   if (req.fileSizeLimit > 0) {
-    signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec: writes fail with EFBIG
+    signal(SIGXFSZ, SIG_DFL);  // as from a shell: the program itself must turn the signal into EFBIG
     struct rlimit limit = {(rlim_t)req.fileSizeLimit, (rlim_t)req.fileSizeLimit};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
