@@ -95,3 +95,4 @@ void zelScanFloats(FILE* fp, const char* name, float* target, int n);
 // Older two-argument forms, naming the value "value" in their error lines.
 inline bool zelScanInt(FILE* fp, int* target) { return zelScanInt(fp, "value", target); }
 inline bool zelScanFloat(FILE* fp, float* target) { return zelScanFloat(fp, "value", target); }
+inline void zelScanFloats(FILE* fp, float* target, int n) { zelScanFloats(fp, "value", target, n); }
