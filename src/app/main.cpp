@@ -17,6 +17,7 @@
 #include "core/zelfile.h"
 #include "core/zellog.h"
 #include "render/zelenv.h"
+#include "script/zelcheck.h"
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     std::printf("%s%s", opts.help ? zelHelpText : zelVersionText().c_str(), opts.help ? "" : "\n");
     return 0;
   }
+  if (!opts.checkFile.empty()) return zelCheckScriptFile(opts.checkFile, opts.checkScript);
   if (opts.batch) return zelRunBatch(opts);  // before anything that needs a display
   Display* probe = zelOpenDisplay();
   if (!probe) return 1;
