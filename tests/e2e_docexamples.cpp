@@ -8,7 +8,8 @@
 // Each block runs under bash -e in a scratch folder laid out like a checkout
 // and an install at once: data/ (the shipped files), build/zelmora, and an
 // installed prefix (bin/zelmora with share/zelmora beside it) first on the
-// PATH, $ZELMORA and $ZELMORA_DATA set. Paths the examples spell for the
+// PATH, $ZELMORA and $ZELMORA_DATA set; a viewer example that would wait
+// for the user leaves after 100 ticks. Paths the examples spell for the
 // reader are mapped into the scratch folder: /path/to/zelmora/data to data/,
 // /some/folder and /tmp/ to scratch folders; "my.txt" is the short example
 // script of the script-language page, as that page says to save it.
@@ -109,6 +110,17 @@ void copyFile(const std::string& from, const std::string& to) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
+// The program as the examples call it: a viewer example that would run until
+// the user closes the window (no --batch, --screenshot, --frames, --check,
+// --help or --version) leaves after 100 ticks instead.
+void writeLauncher(const std::string& path, const std::string& binary) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --batch|--screenshot|--frames|--check|--help|"
+                         "--version) exec '" << binary << "' \"$@\";; esac; done\nexec '" << binary
+                      << "' \"$@\" --frames 100\n";
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+}
+
 // The scratch checkout-and-install the examples run in.
 std::string makeScratch() {
   std::string dir = (fs::temp_directory_path() / ("zeldocex-" + std::to_string(getpid()))).string();
@@ -117,10 +129,10 @@ std::string makeScratch() {
     copyFile(std::string(ZEL_TEST_DATA) + "/" + f, dir + "/data/" + f);
     copyFile(std::string(ZEL_TEST_DATA) + "/" + f, dir + "/prefix/share/zelmora/" + f);
   }
-  copyFile(ZEL_BIN_400, dir + "/prefix/bin/zelmora");
-  fs::permissions(dir + "/prefix/bin/zelmora", fs::perms::owner_all, fs::perm_options::add);
-  fs::create_directories(dir + "/build");
-  fs::create_symlink(ZEL_BIN_400, dir + "/build/zelmora");
+  copyFile(ZEL_BIN_400, dir + "/prefix/bin/zelmora.real");
+  fs::permissions(dir + "/prefix/bin/zelmora.real", fs::perms::owner_all, fs::perm_options::add);
+  writeLauncher(dir + "/prefix/bin/zelmora", dir + "/prefix/bin/zelmora.real");
+  writeLauncher(dir + "/build/zelmora", ZEL_BIN_400);
   std::ofstream(dir + "/data/my.txt") << shortExampleScript();
   fs::create_directories(dir + "/tmp");
   fs::create_directories(dir + "/some/folder");
