@@ -4,7 +4,9 @@
 // and every splat and mask export of a shipped land lands with its side file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -87,4 +89,86 @@ TEST(BatchEngine, SplatAndMaskExportsLandWithTheirSideFiles) {
   EXPECT_TRUE(fs::is_regular_file(run.dir + "/splatmap_2.png"));
   EXPECT_FALSE(fs::exists(run.dir + "/splatmap_3.png"));
   zelRunRemove(run);
+}
+
+namespace {
+
+std::string fileBytes(const std::string& path) { return zelReadFile(path); }
+
+double sideNumber(const std::string& text, const std::string& key) {
+  size_t at = text.find("\"" + key + "\":");
+  return at == std::string::npos ? NAN : std::atof(text.c_str() + at + key.size() + 3);
+}
+
+}  // namespace
+
+TEST(BatchEngine, SeedSetsTheSeedAfterStartUp) {
+  const std::string scripts = "R\nGeneration\nRANDOM\nEND\nENDSCRIPT\nS\nGeneration\nSETSEED 11\nRANDOM\nEND\nENDSCRIPT\n";
+  auto heights = [&](std::vector<std::string> args) {
+    zelRunRequest req = batchRun(ZEL_BIN_100, args);
+    req.files["r.txt"] = scripts;
+    req.args.insert(req.args.end(), {"--export", "heightexr", "h.exr"});
+    zelRunResult run = zelRun(req);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string bytes = fileBytes(run.dir + "/h.exr");
+    zelRunRemove(run);
+    return bytes;
+  };
+  const std::string seeded = heights({"--seed", "11", "--run", "r.txt", "R"});
+  ASSERT_FALSE(seeded.empty());
+  EXPECT_EQ(seeded, heights({"--run", "r.txt", "S"}));  // as SETSEED 11 at the start of the run
+  EXPECT_NE(seeded, heights({"--seed", "12", "--run", "r.txt", "R"}));
+  EXPECT_EQ(heights({"--seed", "4294967307", "--run", "r.txt", "R"}), seeded);  // low 32 bits, as SETSEED
+}
+
+TEST(BatchEngine, SetChangesAnySettingBeforeTheRuns) {
+  auto deepest = [&](const char* water) {
+    zelRunRequest req = batchRun(ZEL_BIN_100, {"--set", "WorldEnvironment", "WaterHeight", water, "--set", "Erosion",
+                                              "TalusAngle", "20", "--export", "depthmask", "d.png"});
+    zelRunResult run = zelRun(req);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.log.find("Talus Angle set to 20.000."), std::string::npos) << run.log;
+    double d = sideNumber(fileBytes(run.dir + "/d.png.json"), "value_at_65535");
+    zelRunRemove(run);
+    return d;
+  };
+  EXPECT_NEAR(deepest("5") - deepest("1"), 4.0, 1e-4);
+}
+
+TEST(BatchEngine, ImportTakesTheHeightsOfAnExportBack) {
+  zelRunResult first = zelRun(batchRun(ZEL_BIN_100, {"--run", "zm_generation.txt", "ERODED_RANGE", "--export",
+                                                     "heightexr", "land.exr", "--export", "heightmap", "land.png"}));
+  ASSERT_EQ(first.status, 0) << first.err;
+  for (const char* file : {"land.exr", "land.png"}) {
+    zelRunRequest req = batchRun(ZEL_BIN_100, {"--import", file, "--export", "heightmap", "back.png"});
+    req.files[file] = fileBytes(first.dir + "/" + file);
+    if (std::string(file) == "land.png") req.files["land.png.json"] = fileBytes(first.dir + "/land.png.json");
+    zelRunResult again = zelRun(req);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.log.find(std::string("Height map '") + file + "' imported."), std::string::npos) << again.log;
+    // The same 16-bit map: the same samples, and a side file of the same range.
+    EXPECT_EQ(fileBytes(again.dir + "/back.png"), fileBytes(first.dir + "/land.png")) << file;
+    EXPECT_NEAR(sideNumber(fileBytes(again.dir + "/back.png.json"), "max_height"),
+                sideNumber(fileBytes(first.dir + "/land.png.json"), "max_height"), 1e-4) << file;
+    zelRunRemove(again);
+  }
+  zelRunRemove(first);
+  zelRunRequest bad = batchRun(ZEL_BIN_100, {"--import", "notes.txt", "--export", "heightmap", "h.png"});
+  bad.files["notes.txt"] = "not a height map\n";
+  zelRunResult refused = zelRun(bad);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("Height map 'notes.txt' not imported"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(refused.dir + "/h.png"));
+  zelRunRemove(refused);
+}
+
+TEST(BatchEngine, BadEngineOptionsAreUsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--seed", "-3"}, {"--seed", "ten"}, {"--seed"}, {"--set", "Nowhere", "Key", "1"},
+      {"--set", "Erosion", "TalusAngle"}, {"--import"}, {"--import", "--batch"}};
+  for (const std::vector<std::string>& args : cases) {
+    zelRunResult run = zelRun(batchRun(ZEL_BIN_100, args));
+    EXPECT_EQ(run.status, 2) << args[0] << ": " << run.err;
+    zelRunRemove(run);
+  }
 }

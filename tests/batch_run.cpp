@@ -6,7 +6,11 @@
 // damaged or half-written file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,11 +112,23 @@ TEST(Batch, FailuresEndWithTheirStatusAndOneLine) {
       {"full disk", {"--export", "obj", "big.obj"}, 1, "File too large", nullptr, 100000},
       {"unknown format", {"--export", "tiff", "t.tif"}, 2, "unknown export format 'tiff'", "t.tif", 0},
       {"empty screenshot name", {"--screenshot", ""}, 2, "--screenshot needs a file name", nullptr, 0},
+      {"frames in a batch run", {"--frames", "0"}, 2, "--batch opens no window", nullptr, 0},
+      {"a value that is an option", {"--export", "gltf", "--run", "zm_island.txt", "ISLAND"}, 2,
+       "not the option '--run'", "--run", 0},
+      {"a file name that is an option", {"--export", "heightmap", "--lenient"}, 2, "not the option '--lenient'",
+       "--lenient", 0},
+      {"lenient, export not written", {"--lenient", "--export", "colormap", "no/such/dir/c.png"}, 1,
+       "not written: no/such/dir/c.png", nullptr, 0},
+      // What the script wrote before its error line stays; nothing after it is written.
+      {"error line amid the exports", {"--run", "mid.txt", "MID", "--export", "heightexr", "cli.exr"}, 1,
+       "; written: before.exr; not written: after.exr, cli.exr", "after.exr", 0},
   };
   for (const Case& c : cases) {
     zelRunRequest req = batchRun(ZEL_BIN_100, c.args);
     req.fileSizeLimit = c.fileSizeLimit;
     req.files["big.obj"] = "GOOD";
+    req.files["mid.txt"] = "MID\nGeneration\nEXPORT_HEIGHTEXR before.exr\nEXPORT tiff x.tif\n"
+                           "EXPORT_HEIGHTEXR after.exr\nEND\nENDSCRIPT\n";
     zelRunResult run = zelRun(req);
     ASSERT_FALSE(run.timedOut) << c.name;
     EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
@@ -120,9 +136,64 @@ TEST(Batch, FailuresEndWithTheirStatusAndOneLine) {
     EXPECT_NE(run.err.find(c.mentions), std::string::npos) << c.name << ": " << run.err;
     if (c.absent) {
       EXPECT_FALSE(fs::exists(run.dir + "/" + c.absent)) << c.name;
+      EXPECT_FALSE(fs::exists(run.dir + "/cli.exr")) << c.name;
     }
     EXPECT_EQ(zelReadFile(run.dir + "/big.obj"), "GOOD") << c.name;
     EXPECT_EQ(temporaries(run.dir), 0) << c.name;
+    zelRunRemove(run);
+  }
+}
+
+// The NURBS surface is a format of --export like the others, with the
+// settings of the Export section.
+TEST(Batch, NurbsIsAnExportFormat) {
+  zelRunResult run = zelRun(batchRun(ZEL_BIN_100, {"--export", "nurbs", "t.db"}));
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string db = zelReadFile(run.dir + "/t.db");
+  EXPECT_EQ(db.rfind("FILENAME : t.db\nDEGREE_U_V\n", 0), 0u) << db.substr(0, 100);
+  EXPECT_NE(db.find("\nKNOTS_V\n"), std::string::npos);
+  EXPECT_NE(run.log.find("Terrain XCmodel NURBS surface saved in 't.db'."), std::string::npos) << run.log;
+  zelRunRemove(run);
+}
+
+namespace {
+
+struct StopProbe {
+  int sig;
+  bool sawTemporary = false;
+};
+
+// Waits (at most 60 s) until the program has a temporary file open in its
+// folder, then sends the signal: it lands while an export is being written.
+void stopDuringAnExport(int pid, void* ctx) {
+  StopProbe* probe = static_cast<StopProbe*>(ctx);
+  const std::string proc = "/proc/" + std::to_string(pid) + "/cwd";
+  for (int i = 0; i < 6000 && !probe->sawTemporary; i++) {
+    std::error_code ec;
+    const fs::path cwd = fs::read_symlink(proc, ec);  // read again: the child may not have moved there yet
+    for (fs::directory_iterator it(cwd, ec), end; !ec && it != end; it.increment(ec))
+      probe->sawTemporary |= it->path().filename().string().find(".tmp-") != std::string::npos;
+    if (!probe->sawTemporary) usleep(2000);
+  }
+  kill(pid, probe->sig);
+}
+
+}  // namespace
+
+// A stop during an export leaves no temporary file beside its target.
+TEST(Batch, StopSignalsLeaveNoTemporaryFile) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    std::vector<std::string> args = {"--export-lod", "1"};
+    for (int i = 0; i < 12; i++) args.insert(args.end(), {"--export", "obj", "t.obj"});
+    zelRunRequest req = batchRun(ZEL_BIN_400, args);
+    StopProbe probe{sig};
+    req.whileRunning = stopDuringAnExport;
+    req.ctx = &probe;
+    zelRunResult run = zelRun(req);
+    ASSERT_TRUE(probe.sawTemporary) << strsignal(sig) << ": no export seen in progress";
+    EXPECT_EQ(run.status, -1) << strsignal(sig) << ": the signal did not end the program";
+    EXPECT_EQ(temporaries(run.dir), 0) << strsignal(sig);
     zelRunRemove(run);
   }
 }

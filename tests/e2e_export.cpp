@@ -64,17 +64,30 @@ TEST(E2eExport, ScreenshotRunsFailOnErrorLinesUnlessLenient) {
     int status;
     bool picture;
     const char* mentions;  // in the one line on standard error; null: nothing there
+    const char* absent;    // a file the run must not write, or null
   } cases[] = {
-      {{"nothere.txt", "--screenshot", "s.png", "--frames", "1"}, 1, false, "'nothere.txt' not found"},
-      {{"--run", "zm_env.txt", "NO_SUCH_ENV", "--screenshot", "s.png", "--frames", "1"}, 1, false, "NO_SUCH_ENV"},
-      {{"--lenient", "nothere.txt", "--screenshot", "s.png", "--frames", "1"}, 0, true, nullptr},
-      {{"--export", "obj", "no/dir/t.obj", "--frames", "1"}, 1, false, "no/dir/t.obj"},
+      {{"nothere.txt", "--screenshot", "s.png", "--frames", "1"}, 1, false, "'nothere.txt' not found", nullptr},
+      {{"--run", "zm_env.txt", "NO_SUCH_ENV", "--screenshot", "s.png", "--frames", "1"}, 1, false, "NO_SUCH_ENV",
+       nullptr},
+      {{"--lenient", "nothere.txt", "--screenshot", "s.png", "--frames", "1"}, 0, true, nullptr, nullptr},
+      {{"--export", "obj", "no/dir/t.obj", "--frames", "1"}, 1, false, "no/dir/t.obj", nullptr},
+      // After an error line a screenshot run writes neither --export files nor the script's own exports.
+      {{"nothere.txt", "--export", "obj", "t.obj", "--screenshot", "s.png", "--frames", "1"}, 1, false,
+       "; nothing written; not written: t.obj, s.png", "t.obj"},
+      {{"--run", "mid.txt", "MID", "--screenshot", "s.png", "--frames", "1"}, 1, false,
+       "; written: before.exr; not written: after.exr, s.png", "after.exr"},
   };
   for (const Case& c : cases) {
-    zelRunResult run = zelRun(viewerRun(ZEL_BIN_100, c.args));
+    zelRunRequest req = viewerRun(ZEL_BIN_100, c.args);
+    req.files["mid.txt"] = "MID\nGeneration\nEXPORT_HEIGHTEXR before.exr\nEXPORT tiff x.tif\n"
+                           "EXPORT_HEIGHTEXR after.exr\nEND\nENDSCRIPT\n";
+    zelRunResult run = zelRun(req);
     ASSERT_FALSE(run.timedOut) << c.args[0];
     EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.err;
     EXPECT_EQ(fs::exists(run.dir + "/s.png"), c.picture) << c.args[0];
+    if (c.absent) {
+      EXPECT_FALSE(fs::exists(run.dir + "/" + c.absent)) << c.args[0] << ": " << c.absent;
+    }
     if (c.mentions) {
       EXPECT_EQ(countLines(run.err), 1) << run.err;
       EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "support/zelrun.h"
+#include "support/zelshipped.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +51,8 @@ class E2eRobust : public ::testing::Test {
   }
   void copyData(const std::string& to) {
     fs::create_directories(to);
-    fs::copy(ZEL_TEST_DATA, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::string why;
+    ASSERT_TRUE(zelCopyShippedData(to, &why)) << why;
   }
   std::string dir;
 };
@@ -97,11 +99,12 @@ TEST_F(E2eRobust, FailedScreenshotKeepsTheGoodPictureAndFails) {
     std::string sub;     // folder of the picture, made ready by setup()
     std::string prefix;  // shell text before the program
     bool needsRoot;
+    const char* reason;  // in the summary line
   };
   const Case cases[] = {
-      {"file-size limit", "/plain", "trap '' XFSZ && ulimit -f 4 &&", false},
-      {"full tmpfs", "/full", "", true},
-      {"read-only file system", "/ro", "", true},
+      {"file-size limit", "/plain", "ulimit -f 4 &&", false, "File too large"},
+      {"full tmpfs", "/full", "", true, "No space left on device"},
+      {"read-only file system", "/ro", "", true, "Read-only file system"},
   };
   std::string folder = dir + "/run";
   copyData(folder);
@@ -125,7 +128,8 @@ TEST_F(E2eRobust, FailedScreenshotKeepsTheGoodPictureAndFails) {
     }
     Outcome o = run(folder, "--screenshot " + pics + "/shot.png", c.prefix);
     EXPECT_EQ(o.status, 1) << c.name << "\n" << o.err;
-    EXPECT_NE(o.err.find("cannot write the screenshot '" + pics + "/shot.png'"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("Cannot write the screenshot '" + pics + "/shot.png': " + c.reason + "."), std::string::npos)
+        << o.err;
     EXPECT_EQ(zelReadFile(pics + "/shot.png"), good) << c.name;
     for (const auto& e : fs::directory_iterator(pics))
       EXPECT_TRUE(e.path().filename() == "shot.png" || e.path().filename() == "filler") << e.path();

@@ -1,5 +1,6 @@
 // Guards what the 3D view and the height-map view put on screen, on the start-up landscape of the shipped scripts under real Mesa: water, sky or fog that change nothing, overlays that do not show in their colours or stay after being switched off, a height map without its water tint, shadows or weights, and plants of the script's settings that never appear.
-// With ZEL_SAVE_IMAGES=dir set, the pictures are also written there as PNG files.
+// With ZEL_SAVE_IMAGES=dir set, the pictures are also written there as PNG files; without it,
+// the pictures of the documentation drawn here are compared with the committed ones.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "render/zelenv.h"
 #include "script/zelin.h"
 #include "support/zelglctx.h"
+#include "support/zelpicture.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
@@ -53,9 +55,26 @@ int countDiffering(const Image& a, const Image& b, int tol = 8) {
   return n;
 }
 
+// The pictures of the documentation that tools/make_screenshots.sh takes of
+// the running program with its keys, in a framing of its own; every other
+// picture saved here is the committed one.
+bool takenWithKeys(const std::string& name) {
+  return name == "overlay_info" || name == "overlay_pointer" || name == "hmap_shadows" || name == "hmap_water" ||
+         name.rfind("plants_", 0) == 0;
+}
+
+// With ZEL_SAVE_IMAGES, writes the frame as a picture of the documentation;
+// otherwise checks that the committed picture still shows this frame.
 void saveImage(const char* name, const Image& img) {
   const char* dir = std::getenv("ZEL_SAVE_IMAGES");
-  if (!dir) return;
+  if (!dir) {
+    if (takenWithKeys(name)) return;
+    Image topDown(img.size());
+    for (int r = 0; r < H; r++) std::copy_n(&img[(size_t)(H - 1 - r) * W * 3], W * 3, &topDown[(size_t)r * W * 3]);
+    std::string why;
+    EXPECT_TRUE(zelMatchesDocPicture(name, W, H, topDown, kZelDrawn, &why)) << why << kZelRemakeDocs;
+    return;
+  }
   std::string path = std::string(dir) + "/" + name + ".png";
   EXPECT_TRUE(zelWritePNG(path.c_str(), W, H, img.data())) << path;
 }

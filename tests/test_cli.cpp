@@ -78,11 +78,17 @@ TEST(Cli, RejectedCommandLines) {
       {"-x"},               {"-h2"},                 {"--screenshot", ""},  {"--batch", "--screenshot", "a.png"},
       {"--frames", "3", "--batch"},                  {"--export", "tiff", "a.tif"},
       {"--export", "heightmap", ""},                 {"--export", "gltf"},
-      {"--export-lod", "0"},                         {"--export-shadows", "YES"},
-      {"--data", ""},
+      {"--export-lod", "0"},                         {"--export-shadows", "maybe"},
+      {"--data", ""},                                {"--batch", "--frames", "0"},
       {"--size"},                                    {"--size", "1"},
       {"--size", "8194"},                            {"--size", "513x"},
       {"--size", "-400"},
+      // A value starting with "-" is an option, never a value.
+      {"--batch", "--export", "gltf", "--run", "my.txt", "MY_ISLAND"},
+      {"--export", "heightmap", "--batch"},          {"--export", "obj", "-"},
+      {"--run", "--lenient", "S"},                   {"--run", "f.txt", "-S"},
+      {"--screenshot", "--frames", "3"},             {"--data", "-d"},
+      {"--export-lod", "-2"},                        {"--export-shadows", "--batch"},
   };
   for (const auto& args : cases) {
     zelCliOptions opts;
@@ -98,7 +104,7 @@ TEST(Cli, BatchExportAndSwitches) {
   zelCliOptions opts;
   std::string error;
   ASSERT_TRUE(parse({"--batch", "--data", "/opt/zel", "--export", "heightmap", "h.png", "--export-lod", "4",
-                     "--export", "obj", "-", "--export-shadows", "no", "--lenient", "--version", "my.txt"},
+                     "--export", "obj", "./-", "--export-shadows", "no", "--lenient", "--version", "my.txt"},
                     &opts, &error))
       << error;
   EXPECT_TRUE(opts.batch);
@@ -111,7 +117,7 @@ TEST(Cli, BatchExportAndSwitches) {
   EXPECT_EQ(opts.exports[0].format, "heightmap");
   EXPECT_EQ(opts.exports[0].file, "h.png");
   EXPECT_EQ(opts.exports[1].format, "obj");
-  EXPECT_EQ(opts.exports[1].file, "-");  // option values are taken as they are
+  EXPECT_EQ(opts.exports[1].file, "./-");
   EXPECT_EQ(opts.exportLod, 4);
   EXPECT_EQ(opts.exportShadows, 0);
 
@@ -121,9 +127,26 @@ TEST(Cli, BatchExportAndSwitches) {
   EXPECT_EQ(plain.startupScript, "zm_main.txt");
   EXPECT_EQ(plain.exportShadows, -1);
   EXPECT_EQ(plain.exportLod, 0);
+  // The help and the one-line usage both name every option.
   for (const char* option : {"--run", "--export", "--export-lod", "--export-shadows", "--batch", "--data",
-                             "--screenshot", "--frames", "--size", "--lenient", "--version"})
+                             "--screenshot", "--frames", "--size", "--lenient", "--help", "--version", "-- "}) {
     EXPECT_NE(std::string(zelHelpText).find(option), std::string::npos) << option;
+    EXPECT_NE(std::string(zelUsage).find(std::string("[") + option), std::string::npos) << option;
+  }
+}
+
+// --export-shadows takes yes and no in any case, like the script keyword.
+TEST(Cli, ExportShadowsInAnyCase) {
+  struct Case {
+    const char* value;
+    int shadows;
+  } cases[] = {{"yes", 1}, {"YES", 1}, {"Yes", 1}, {"no", 0}, {"NO", 0}, {"nO", 0}};
+  for (const Case& c : cases) {
+    zelCliOptions opts;
+    std::string error;
+    ASSERT_TRUE(parse({"--export-shadows", c.value}, &opts, &error)) << c.value << ": " << error;
+    EXPECT_EQ(opts.exportShadows, c.shadows) << c.value;
+  }
 }
 
 TEST(Cli, EndOfUnattendedRuns) {

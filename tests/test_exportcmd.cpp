@@ -12,6 +12,7 @@
 #include "core/zellog.h"
 #include "export/zelexports.h"
 #include "script/zelin.h"
+#include "support/zelformats.h"
 #include "support/zeltest.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
@@ -51,8 +52,10 @@ class ExportCmdTest : public ZelTest {
 }  // namespace
 
 TEST_F(ExportCmdTest, EveryFormatByCommandAndByName) {
-  for (int f = 0; f < zelExportFormatCount; f++) {
-    const zelExportFormat& format = zelExportFormats[f];
+  for (const zelNamedFormat& named : kZelExportFormats) {
+    ASSERT_NE(zelFindExportCommand(named.command), nullptr) << named.command;
+    const zelExportFormat& format = *zelFindExportCommand(named.command);
+    EXPECT_STREQ(format.name, named.name);
     const std::string byCommand = std::string("cmd.") + format.name;
     const std::string byName = std::string("name.") + format.name;
     logText.clear();
@@ -107,6 +110,83 @@ TEST_F(ExportCmdTest, FileNameCutByTheEndOfTheFileIsRefused) {
   zelReadInFile(path.c_str(), "GEN");
   EXPECT_EQ(zelLogFirstError(), "ERROR : EXPORT_HEIGHTEXR needs a file name.");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// The file name stands on the command's line and holds at most 127
+// characters: otherwise nothing is written, what follows is read as it would
+// be without the command (the section's END ends the section), and the rest of
+// a long name runs as no command.
+TEST_F(ExportCmdTest, FileNameOnTheCommandLineOfAtMost127Characters) {
+  const std::string at = dir.string() + "/";
+  const std::string name127 = at + std::string(127 - at.size(), 'k');
+  // 128 characters and more: a cut there would leave "RISE" to run as a command.
+  const std::string name132 = at + std::string(128 - at.size(), 'c') + "RISE";
+  struct Case {
+    const char* what;
+    std::string commands;
+    const char* written;  // the one file written, or null
+    const char* error;    // the one error line, or null
+  } cases[] = {
+      {"127 characters", "EXPORT_HEIGHTEXR " + name127, "127", nullptr},
+      {"132 characters", "EXPORT_HEIGHTEXR " + name132, nullptr,
+       "ERROR : EXPORT_HEIGHTEXR: file names of more than 127 characters are refused"},
+      {"132 characters by name", "EXPORT obj " + name132, nullptr,
+       "ERROR : EXPORT: file names of more than 127 characters are refused"},
+      {"name on the next line", "EXPORT_GLTF\n@/next.glb", nullptr,
+       "ERROR : EXPORT_GLTF needs its file name on the same line."},
+      {"EXPORT and its format alone", "EXPORT heightmap", nullptr,
+       "ERROR : EXPORT needs its file name on the same line."},
+      {"EXPORT alone", "EXPORT", nullptr, "ERROR : EXPORT needs a format and a file name on its line."},
+  };
+  for (const Case& c : cases) {
+    zelTestFlatGrid();
+    zelLogResetErrors();
+    logText.clear();
+    // Chdir: a name swallowed from the next line must not land in the build folder.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    std::string commands = c.commands;
+    for (size_t p; (p = commands.find("@")) != std::string::npos;) commands.replace(p, 1, dir.string());
+    const std::string path = (dir / "gen.txt").string();
+    std::ofstream(path, std::ios::binary) << "GEN\nGeneration\n" << commands
+                                          << "\nEND\nExport\nXCM_LevelOfDetail 7\nEND\nENDSCRIPT\n";
+    zelReadInFile(path.c_str(), "GEN");
+    fs::current_path(cwd);
+    EXPECT_EQ(XCpar.lod, 7) << c.what << ": the section end was swallowed";
+    EXPECT_EQ(terrain[MAXTERR / 2][MAXTERR / 2].z, 0.0f) << c.what << ": the rest of the name ran";
+    EXPECT_EQ(zelLogErrorCount(), c.error ? 1 : 0) << c.what << "\n" << logText;
+    if (c.error) {
+      EXPECT_EQ(zelLogFirstError().rfind(c.error, 0), 0u) << c.what << ": " << zelLogFirstError();
+    }
+    std::vector<std::string> made;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename() != "gen.txt") made.push_back(e.path().filename().string());
+    EXPECT_EQ(made.size(), c.written ? 1u : 0u) << c.what << (made.empty() ? "" : ": " + made[0]);
+    for (const std::string& m : made) fs::remove_all(dir / m);
+  }
+}
+
+// In a strict run, the script's own exports stop at the first error line; the
+// record says which were written and which were not.
+TEST_F(ExportCmdTest, StrictRunsWriteNoExportAfterAnErrorLine) {
+  zelExportRecordReset();
+  zelExportsHeldAfterErrors = true;
+  gen("EXPORT_HEIGHTEXR @/before.exr\nEXPORT tiff @/x.tif\nEXPORT_HEIGHTEXR @/after.exr\nEXPORT obj @/after.obj");
+  zelExportsHeldAfterErrors = false;
+  EXPECT_TRUE(exists("before.exr"));
+  EXPECT_FALSE(exists("after.exr"));
+  EXPECT_FALSE(exists("after.obj"));
+  EXPECT_EQ(zelLogErrorCount(), 1) << logText;
+  EXPECT_EQ(zelExportRecordSummary(), "written: " + (dir / "before.exr").string() + "; not written: " +
+                                          (dir / "after.exr").string() + ", " + (dir / "after.obj").string());
+  EXPECT_NE(outText.find("The float EXR height map '" + (dir / "after.exr").string() +
+                         "' is not written: the run had an ERROR line.\n"),
+            std::string::npos)
+      << outText;
+  // A lenient run goes on exporting.
+  gen("EXPORT_HEIGHTEXR @/lenient.exr");
+  EXPECT_TRUE(exists("lenient.exr"));
+  zelExportRecordReset();
 }
 
 TEST_F(ExportCmdTest, SettingsReachTheExports) {

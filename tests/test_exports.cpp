@@ -26,6 +26,7 @@
 #include "export/zelexports.h"
 #include "export/zelmaps.h"
 #include "export/zelmesh.h"
+#include "support/zelformats.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 
@@ -110,6 +111,38 @@ Gray16 readGray16(const std::string& file) {
   return img;
 }
 
+// The samples of an 8-bit PNG as stored, and which colour-space chunks it carries.
+struct Raw8 {
+  int w = 0, h = 0, channels = 0;
+  bool sRGB = false, gAMA = false;
+  png_fixed_point gamma = 0;
+  std::vector<unsigned char> px;
+};
+
+Raw8 readRaw8(const std::string& file) {
+  Raw8 img;
+  FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return img;
+  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(p);
+  if (setjmp(png_jmpbuf(p)) == 0) {
+    png_init_io(p, f);
+    png_read_png(p, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    img.w = (int)png_get_image_width(p, info);
+    img.h = (int)png_get_image_height(p, info);
+    img.channels = png_get_channels(p, info);
+    int intent = 0;
+    img.sRGB = png_get_sRGB(p, info, &intent) != 0;
+    img.gAMA = png_get_gAMA_fixed(p, info, &img.gamma) != 0;
+    png_bytepp rows = png_get_rows(p, info);
+    if (png_get_bit_depth(p, info) == 8)
+      for (int r = 0; r < img.h; r++) img.px.insert(img.px.end(), rows[r], rows[r] + img.w * img.channels);
+  }
+  png_destroy_read_struct(&p, &info, nullptr);
+  std::fclose(f);
+  return img;
+}
+
 std::string readAll(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -142,6 +175,7 @@ TEST_F(ExportTest, SixteenBitHeightsWithinOneStepNorthUp) {
     std::string json = readAll(path(side));
     EXPECT_EQ((float)jsonNumber(json, "min_height"), r.lo) << side;  // 9 digits give the float back
     EXPECT_EQ((float)jsonNumber(json, "max_height"), r.hi) << side;
+    EXPECT_NEAR(jsonNumber(json, "height_step"), step, step * 1e-8) << side;
     EXPECT_EQ(jsonNumber(json, "width"), M) << side;
     EXPECT_EQ(jsonNumber(json, "spacing_x"), 1.0) << side;
   }
@@ -224,19 +258,38 @@ TEST_F(ExportTest, ColourMapWithAndWithoutShadowsAndNormalMap) {
               << "shadows " << c.shadows << " row " << row << " column " << col << " channel " << k;
       }
   }
+  // The normal map's bytes are data: read as stored, with no colour conversion.
   ASSERT_TRUE(exportAs("normalmap", path("n.png")));
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-  ASSERT_TRUE(zelReadPNG(path("n.png").c_str(), &w, &h, &rgb));
-  ASSERT_EQ(w, M);
+  Raw8 normals = readRaw8(path("n.png"));
+  ASSERT_EQ(normals.w, M);
+  ASSERT_EQ(normals.channels, 3);
   for (int row = 0; row < M; row++)
     for (int col = 0; col < M; col++) {
       const zelv3 n = terrainNorm[col][M - 1 - row];
       const float want[3] = {n.x, n.y, n.z};
       for (int k = 0; k < 3; k++)
-        ASSERT_NEAR(rgb[((size_t)row * M + col) * 3 + k], (want[k] * 0.5f + 0.5f) * 255.0f, 0.51f)
+        ASSERT_NEAR(normals.px[((size_t)row * M + col) * 3 + k], (want[k] * 0.5f + 0.5f) * 255.0f, 0.51f)
             << "row " << row << " column " << col << " channel " << k;
     }
+}
+
+// A reader that honours the colour-space chunks must leave the data maps
+// alone: they are marked linear (gAMA 1.0, no sRGB chunk); the colour map is sRGB.
+TEST_F(ExportTest, DataMapsAreMarkedLinearTheColourMapSRGB) {
+  struct Case {
+    const char* format;
+    bool sRGB;
+  } cases[] = {{"heightmap", false}, {"normalmap", false}, {"colormap", true}};
+  for (const Case& c : cases) {
+    const std::string file = path(std::string(c.format) + ".png");
+    ASSERT_TRUE(exportAs(c.format, file)) << c.format;
+    Raw8 img = readRaw8(file);
+    EXPECT_EQ(img.sRGB, c.sRGB) << c.format;
+    if (!c.sRGB) {
+      EXPECT_TRUE(img.gAMA) << c.format;
+      EXPECT_EQ(img.gamma, PNG_GAMMA_LINEAR) << c.format;
+    }
+  }
 }
 
 TEST(MeshLines, EveryStepReachesBothEdges) {
@@ -317,7 +370,12 @@ void expectGLBContainer(const std::string& bytes) {
   EXPECT_EQ(20 + jsonLength + 8 + word(20 + jsonLength), bytes.size());
 }
 
-Mesh readGLB(const std::string& file) {
+// The bounds a glTF reader takes from the POSITION accessor.
+struct Bounds {
+  std::vector<double> lo, hi;
+};
+
+Mesh readGLB(const std::string& file, Bounds* bounds = nullptr) {
   expectGLBContainer(readAll(file));
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
@@ -337,6 +395,10 @@ Mesh readGLB(const std::string& file) {
       return mesh;
     }
   mesh.pos = accessorFloats(model, prim.attributes.at("POSITION"), 3);
+  if (bounds) {
+    bounds->lo = model.accessors[prim.attributes.at("POSITION")].minValues;
+    bounds->hi = model.accessors[prim.attributes.at("POSITION")].maxValues;
+  }
   mesh.norm = accessorFloats(model, prim.attributes.at("NORMAL"), 3);
   mesh.col = accessorUnorm16(model, prim.attributes.at("COLOR_0"), 4);
   mesh.tex = accessorFloats(model, prim.attributes.at("TEXCOORD_0"), 2);
@@ -394,6 +456,18 @@ Mesh readOBJ(const std::string& file) {
   return mesh;
 }
 
+// glTF requires POSITION's min and max to be the exact bounds of its values.
+void expectBounds(const std::vector<float>& pos, const Bounds& b, const char* file) {
+  ASSERT_EQ(b.lo.size(), 3u) << file;
+  ASSERT_EQ(b.hi.size(), 3u) << file;
+  for (int k = 0; k < 3; k++) {
+    float lo = pos[k], hi = pos[k];
+    for (size_t i = k; i < pos.size(); i += 3) lo = std::min(lo, pos[i]), hi = std::max(hi, pos[i]);
+    EXPECT_EQ(b.lo[k], lo) << file << " axis " << k;
+    EXPECT_EQ(b.hi[k], hi) << file << " axis " << k;
+  }
+}
+
 }  // namespace
 
 TEST_F(ExportTest, MeshesGiveTheExactVerticesYUpAtEveryStep) {
@@ -408,7 +482,9 @@ TEST_F(ExportTest, MeshesGiveTheExactVerticesYUpAtEveryStep) {
     zelExportLod = c.step;
     BzelExportShadows = c.shadows;
     ASSERT_TRUE(exportAs(c.format, path(c.file))) << c.file;
-    Mesh m = std::string(c.format) == "gltf" ? readGLB(path(c.file)) : readOBJ(path(c.file));
+    const bool gltf = std::string(c.format) == "gltf";
+    Bounds bounds;
+    Mesh m = gltf ? readGLB(path(c.file), &bounds) : readOBJ(path(c.file));
     std::vector<int> lines = zelMeshLines(c.step);
     const size_t n = lines.size();
     ASSERT_EQ(m.pos.size(), n * n * 3) << c.file;
@@ -441,6 +517,7 @@ TEST_F(ExportTest, MeshesGiveTheExactVerticesYUpAtEveryStep) {
         ASSERT_EQ((int)std::floor(tu * M), u) << c.file;
         ASSERT_EQ((int)std::floor((m.texFromTop ? tv : 1.0f - tv) * M), M - 1 - v) << c.file;
       }
+    if (gltf) expectBounds(m.pos, bounds, c.file);
     ASSERT_EQ(m.index.size(), (n - 1) * (n - 1) * 6) << c.file;
     for (size_t i = 0; i < m.index.size(); i += 3) {
       for (int k = 0; k < 3; k++) ASSERT_LT(m.index[i + k], n * n) << c.file;
@@ -450,8 +527,9 @@ TEST_F(ExportTest, MeshesGiveTheExactVerticesYUpAtEveryStep) {
 }
 
 TEST_F(ExportTest, FailedExportsKeepTheFileAtTheirPath) {
-  for (int f = 0; f < zelExportFormatCount; f++) {
-    const zelExportFormat& format = zelExportFormats[f];
+  for (const zelNamedFormat& named : kZelExportFormats) {
+    ASSERT_NE(zelFindExportFormat(named.name), nullptr) << named.name;
+    const zelExportFormat& format = *zelFindExportFormat(named.name);
     logText.clear();
     // A folder that does not exist.
     const std::string missing = path("nowhere/x");
@@ -460,14 +538,14 @@ TEST_F(ExportTest, FailedExportsKeepTheFileAtTheirPath) {
                            "': No such file or directory.\n"),
               std::string::npos)
         << logText;
-    // A full disk: writes past 64 bytes fail (smaller than any file of any
-    // format, even a mask of one value, whose PNG packs into a few hundred bytes).
+    // A full disk: writes past 16 bytes fail (smaller than any file of any
+    // format: an empty plant list is 38 bytes, a mask of one value a few hundred).
     const std::string good = path(std::string("good.") + format.name);
     std::ofstream(good) << "GOOD";
     struct rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = {64, old.rlim_max};
+    struct rlimit small = {16, old.rlim_max};
     setrlimit(RLIMIT_FSIZE, &small);
     const bool written = zelExportTerrain(format, good.c_str());
     setrlimit(RLIMIT_FSIZE, &old);

@@ -3,9 +3,12 @@
 #include "app/zelpng.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,35 @@ TEST(Png, FailuresAreReported) {
   unsigned char px[3] = {1, 2, 3};
   EXPECT_FALSE(zelWritePNG("/nonexistent-dir/x.png", 1, 1, px));
   EXPECT_FALSE(zelWritePNG("/tmp/never.png", 0, 1, px));
+
+  // Each failure gives its reason, a write past the file-size limit included
+  // (libpng alone would say nothing the user can act on).
+  std::vector<unsigned char> noise(300 * 300 * 3);
+  for (size_t i = 0; i < noise.size(); i++) noise[i] = (unsigned char)(i * 2654435761u >> 13);
+  const std::string big = "/tmp/zelpng_big_" + std::to_string(getpid()) + ".png";
+  struct Case {
+    const char* path;
+    int w;
+    const unsigned char* rgb;
+    long limit;  // file-size limit in bytes, 0 for none
+    const char* why;
+  } cases[] = {{"/nonexistent-dir/x.png", 1, px, 0, "No such file or directory"},
+               {"/tmp/never.png", 0, px, 0, "no picture to write"},
+               {big.c_str(), 300, noise.data(), 4096, "File too large"}};
+  for (const Case& c : cases) {
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = {(rlim_t)c.limit, old.rlim_max};
+    if (c.limit) setrlimit(RLIMIT_FSIZE, &small);
+    std::string why;
+    const bool written = zelWritePNG(c.path, c.w, 300, c.rgb, &why);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written) << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(big));
 
   std::string junk = "/tmp/zelpng_junk_" + std::to_string(getpid()) + ".png";
   FILE* f = std::fopen(junk.c_str(), "wb");

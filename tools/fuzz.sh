@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
 #   tools/fuzz.sh [SECONDS] [TARGET...]    (default 60 s each; targets script tga import)
-# The seed corpus is made from the shipped files in data/ plus the inputs kept
+# The seed corpus is made from the shipped files of data/ (tools/data-files.txt) plus the inputs kept
 # in tests/fuzz/corpus/TARGET/ (every input that once crashed); the corpus the
 # fuzzer grows stays in build-fuzz/corpus/TARGET/. A crash leaves its input in
 # build-fuzz/crashes/ and makes the script fail. ZEL_FUZZ_JOBS runs parallel workers.
@@ -24,13 +24,16 @@ cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 # Seeds of the script target: each shipped script file from every line that
 # may name a script (the target runs the script its first token names).
 seed_scripts() {
-  local dir=$1 f line name
-  for f in data/zm_*.txt; do
+  local dir=$1 f line name shipped
+  shipped=$(mktemp -d)
+  tools/copy_data.sh "$shipped" 'zm_*.txt'
+  for f in "$shipped"/zm_*.txt; do
     grep -n '^[A-Z_]\+$' "$f" | while IFS=: read -r line name; do
       case $name in END|END_DM|ENDSCRIPT) continue ;; esac
       tail -n +"$line" "$f" > "$dir/$(basename "$f" .txt)-$name"
     done
   done
+  rm -rf "$shipped"
 }
 
 status=0
@@ -41,13 +44,13 @@ for t in "${targets[@]}"; do
   rm -rf "$seeds" && mkdir -p "$corpus" "$seeds"
   case $t in
     script) seed_scripts "$seeds" ;;
-    tga) cp data/*.tga "$seeds/" ;;
-    import) cp data/importree.txt "$seeds/" ;;
+    tga) tools/copy_data.sh "$seeds" '*.tga' ;;
+    import) tools/copy_data.sh "$seeds" importree.txt ;;
   esac
   [ -d "tests/fuzz/corpus/$t" ] && cp tests/fuzz/corpus/"$t"/* "$seeds/" 2>/dev/null || true
   # Scripts name textures relative to the working folder: run beside copies of the shipped data.
   work=$build/work/$t
-  rm -rf "$work" && mkdir -p "$work" && cp data/* "$work/"
+  rm -rf "$work" && tools/copy_data.sh "$work"
   parallel=()
   [ "$workers" -gt 1 ] && parallel=(-jobs="$workers" -workers="$workers")
   echo "== fuzz_$t for ${seconds}s"

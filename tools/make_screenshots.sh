@@ -26,7 +26,8 @@ mkdir -p "$out"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # Run in a copy of data/ so the log the program writes stays out of the tree.
-cp data/* tools/screenshots.txt "$scratch"/
+tools/copy_data.sh "$scratch"
+cp tools/screenshots.txt "$scratch"/
 cd "$scratch"
 
 timeout 300 "$program" --screenshot "$out/zelmora.png" >/dev/null

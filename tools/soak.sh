@@ -26,7 +26,7 @@ fi
 seed=${ZEL_SOAK_SEED:-$(date +%s)}
 RANDOM=$((seed % 32768))
 run=$(mktemp -d /tmp/zelsoak-XXXXXX)
-cp data/* "$run/"
+"$root/tools/copy_data.sh" "$run"
 cd "$run"
 "$root/$build/$program" > out.txt 2> err.txt &
 pid=$!

@@ -13,6 +13,7 @@
 #include "app/zelheadless.h"
 #include "app/zelloop_gl.h"
 #include "app/zelstartup.h"
+#include "core/zelfile.h"
 #include "core/zellog.h"
 #include "render/zelenv.h"
 #include "script/zelin.h"
@@ -48,6 +49,7 @@ static void zelRegisterCallbacks() {
 }
 
 int main(int argc, char** argv) {
+  zelFileInstallSignals();  // a file-size limit fails a write; a stop removes temporary files
   zelCliOptions opts;
   std::string error;
   if (!zelParseCli(argc, argv, &opts, &error)) {
@@ -83,9 +85,9 @@ int main(int argc, char** argv) {
   zelRegisterCallbacks();
 
   zelRunCliScripts(opts);
-  const bool exportsWritten = zelWriteCliExports(opts);
+  zelWriteCliExports(opts);  // held back after an error line in strict runs
   zelLogFlush();
-  zelBatchStart(opts, exportsWritten);
+  zelBatchStart(opts);
   glutMainLoop();
   return zelBatchExitStatus();
 }

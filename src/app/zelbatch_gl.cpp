@@ -4,13 +4,14 @@
 #include <GL/freeglut.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/zelloop_gl.h"
 #include "app/zelpng.h"
 #include "app/zelstartup.h"
-#include "core/zelfile.h"  // zelFileError
 #include "core/zellog.h"
+#include "export/zelexports.h"  // the record of files written and not written
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 
@@ -19,7 +20,6 @@ static bool batchActive = false;
 static int batchTicks = 0;
 static bool captureDue = false;
 static int exitStatus = 0;
-static bool batchExportsWritten = true;
 
 // Full detail reached and no incremental layer pending.
 static bool zelSettled() {
@@ -29,19 +29,16 @@ static bool zelSettled() {
   return true;
 }
 
-void zelBatchStart(const zelCliOptions& opts, bool exportsWritten) {
+void zelBatchStart(const zelCliOptions& opts) {
   batchOpts = opts;
   batchActive = zelCliBatch(opts);
-  batchExportsWritten = exportsWritten;
 }
 
-// Leaves the main loop; true when the run failed (status 1, summary said).
-static bool zelBatchFailed(const char* what) {
-  const bool errors = zelCliStrict(batchOpts) && zelLogErrorCount() > 0;
-  if (!errors && batchExportsWritten) return false;
+// Ends a failed run with status 1 and its summary; true when it failed.
+static bool zelBatchFailed() {
+  if (!zelUnattendedFailed(batchOpts)) return false;
   zelLogFlush();
-  std::fprintf(stderr, "zelmora: %s; %s\n", zelErrorSummary().c_str(),
-               batchExportsWritten ? what : "an export was not written");
+  std::fprintf(stderr, "%s\n", zelRunSummary().c_str());
   exitStatus = 1;
   return true;
 }
@@ -51,30 +48,35 @@ void zelBatchTick() {
   batchTicks++;
   if (!zelCliDone(batchOpts, batchTicks, zelSettled())) return;
   if (batchOpts.screenshot.empty()) {
-    zelBatchFailed("the run had errors");
+    zelBatchFailed();
     glutLeaveMainLoop();
   } else {
     captureDue = true;  // the redisplay this tick posted takes the picture
   }
 }
 
-void zelBatchCapture() {
-  if (!captureDue) return;
-  captureDue = false;
-  batchActive = false;
-  if (zelBatchFailed("no screenshot written")) {
-    glutLeaveMainLoop();
-    return;
-  }
+// The back buffer as PNG; a failure is an error line and a file not written.
+static void zelSaveScreenshot() {
+  const char* path = batchOpts.screenshot.c_str();
   std::vector<unsigned char> rgb(static_cast<size_t>(zelWinW) * zelWinH * 3);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, zelWinW, zelWinH, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  if (!zelWritePNG(batchOpts.screenshot.c_str(), zelWinW, zelWinH, rgb.data())) {
-    std::fprintf(stderr, "zelmora: cannot write the screenshot '%s' (%s)\n", batchOpts.screenshot.c_str(),
-                 zelFileError());
-    exitStatus = 1;
-  }
+  std::string why;
+  const bool written = zelWritePNG(path, zelWinW, zelWinH, rgb.data(), &why);
+  if (!written) zelError(ZEL_TO_BOTH, "Cannot write the screenshot '%s': %s.\n", path, why.c_str());
+  zelExportRecordFile(path, written);
+}
+
+void zelBatchCapture() {
+  if (!captureDue) return;
+  captureDue = false;
+  batchActive = false;
+  if (zelUnattendedFailed(batchOpts))
+    zelExportRecordFile(batchOpts.screenshot.c_str(), false);  // no picture after an error line
+  else
+    zelSaveScreenshot();
+  zelBatchFailed();
   glutLeaveMainLoop();
 }
 

@@ -4,10 +4,11 @@
 #include "app/zelcli.h"
 
 // Arms the end rule of opts; an interactive run is left untouched.
-// exportsWritten: whether every --export file was written (else status 1).
 // Screenshot runs are strict unless --lenient: after an "ERROR : " line no
-// picture is saved, the status is 1 and one summary line goes to stderr.
-void zelBatchStart(const zelCliOptions& opts, bool exportsWritten);
+// picture is saved and the status is 1. A file not written (an export or the
+// picture) makes it 1 in any case. A failed run ends with one summary line on
+// standard error.
+void zelBatchStart(const zelCliOptions& opts);
 // Called at the end of every tick: decides whether this run is over.
 void zelBatchTick();
 // Called by display() after drawing, before the swap: saves the picture

@@ -4,13 +4,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>  // strcasecmp
 
+#include "app/zelcliengine.h"
 #include "export/zelexports.h"
 #include "terrain/zeldef.h"  // zelGridSide, side limits
 
 const char* const zelUsage =
-    "usage: zelmora [START-UP-SCRIPT] [--run FILE SCRIPT]... [--export FORMAT FILE]... "
-    "[--screenshot FILE.png] [--frames N] [--size N] [--batch] [--data DIR] [--lenient] [--help] [--version]";
+    "usage: zelmora [START-UP-SCRIPT] [--run FILE SCRIPT]... [--export FORMAT FILE]... [--export-lod N] "
+    "[--export-shadows yes|no] [--screenshot FILE.png] [--frames N] [--size N] [--batch] [--data DIR] "
+    "[--lenient] [--help] [--version] [--seed N] [--set SECTION KEYWORD VALUE...] [--import FILE] [--watch] "
+    "[--check FILE [SCRIPT]] [-- START-UP-SCRIPT]";
 
 const char* const zelHelpText =
     "usage: zelmora [OPTIONS] [START-UP-SCRIPT]\n"
@@ -22,7 +26,7 @@ const char* const zelHelpText =
     "  --export FORMAT FILE     after the runs, write FILE (repeatable); FORMAT is one of\n"
     "                           heightmap (16-bit PNG), heightraw (16-bit little-endian),\n"
     "                           heightexr (32-bit float EXR), colormap, normalmap (PNG),\n"
-    "                           gltf (binary .glb), obj\n"
+    "                           gltf (binary .glb), obj, nurbs (XCmodel NURBS text)\n"
     "  --export-lod N           mesh step of gltf and obj: every N-th vertex (N >= 1)\n"
     "  --export-shadows yes|no  colour map and mesh colours with or without the shadows\n"
     "  --batch                  no window and no display: start-up, --run scripts, every\n"
@@ -34,9 +38,19 @@ const char* const zelHelpText =
     "  --size N                 grid of N x N vertices (2 to 8193) instead of the\n"
     "                           program's own side\n"
     "  --lenient                batch and screenshot runs exit 0 despite ERROR lines\n"
+    "  --seed N                 after start-up, before the runs: the random seed\n"
+    "  --set SECTION KEYWORD VALUE...\n"
+    "                           after the seed: any settings keyword, as in a script\n"
+    "  --import FILE            after the settings: a height map (16-bit PNG, raw with\n"
+    "                           its .json side file, EXR) as the land's heights\n"
+    "  --watch                  the viewer runs the --run scripts again when saved\n"
+    "  --check FILE [SCRIPT]    list likely mistakes of a script file and exit\n"
+    "                           (1 when it found any)\n"
     "  --help                   this text\n"
     "  --version                program version and grid size\n"
     "  --                       the next argument is the start-up script, even if it starts with -\n"
+    "\n"
+    "A value never starts with -: such an argument is an option (name a file ./-x).\n"
     "\n"
     "Exit status: 0 done; 1 an ERROR line in a batch or screenshot run, or a file not\n"
     "written; 2 a bad command line.\n";
@@ -54,12 +68,21 @@ static bool parseCount(const char* text, int min, int* out) {
   return true;
 }
 
-// Consumes the `count` values of option argv[*i]; false when they are missing.
+// Consumes the `count` values of option argv[*i]; false when they are missing
+// or one of them starts with "-", which makes it an option, not a value.
 static bool takeValues(int argc, char** argv, int* i, int count, std::string* error) {
+  const char* option = argv[*i];
+  const char* need = count == 1 ? " needs a value" : " needs two values";
   if (*i + count >= argc) {
-    *error = std::string("option ") + argv[*i] + " needs " + (count == 1 ? "a value" : "two values");
+    *error = std::string("option ") + option + need;
     return false;
   }
+  for (int k = 1; k <= count; k++)
+    if (argv[*i + k][0] == '-') {
+      *error = std::string("option ") + option + need + ", not the option '" + argv[*i + k] +
+               "' (a file starting with - is named ./" + argv[*i + k] + ")";
+      return false;
+    }
   *i += count;
   return true;
 }
@@ -111,9 +134,10 @@ static bool parseValued(int argc, char** argv, int* i, zelCliOptions* opts, std:
     if (!parseCount(value, 1, &opts->exportLod))
       return fail(error, std::string("--export-lod needs a step of at least 1, not '") + value + "'");
   } else if (std::strcmp(arg, "--export-shadows") == 0) {
-    if (std::strcmp(value, "yes") != 0 && std::strcmp(value, "no") != 0)
+    // In any case, like the script keyword's YES and NO.
+    if (strcasecmp(value, "yes") != 0 && strcasecmp(value, "no") != 0)
       return fail(error, std::string("--export-shadows takes yes or no, not '") + value + "'");
-    opts->exportShadows = value[0] == 'y' ? 1 : 0;
+    opts->exportShadows = (value[0] | 0x20) == 'y' ? 1 : 0;
   } else if (std::strcmp(arg, "--data") == 0) {
     if (value[0] == '\0') return fail(error, "--data needs a folder");
     opts->dataDir = value;
@@ -144,6 +168,8 @@ bool zelParseCli(int argc, char** argv, zelCliOptions* opts, std::string* error)
     } else if (parseSwitch(arg, opts)) {
     } else if (isValued(arg)) {
       if (!parseValued(argc, argv, &i, opts, error)) return false;
+    } else if (bool bad = false; zelParseEngineOption(argc, argv, &i, opts, error, &bad)) {
+      if (bad) return false;
     } else {
       return fail(error, std::string("unknown option ") + arg);
     }

@@ -10,6 +10,7 @@
 // --screenshot, before the program leaves on its own; --batch runs without
 // any display and exits once the exports are written.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct zelRunItem {
 
 struct zelExportItem {
   std::string format, file;  // a known format name, a non-empty path
+};
+
+struct zelSetItem {
+  std::string section, keyword, values;  // the values joined by single blanks
 };
 
 struct zelCliOptions {
@@ -34,6 +39,12 @@ struct zelCliOptions {
   bool batch = false;            // no display: start-up, runs, layers, exports, exit
   bool lenient = false;          // errors do not change the exit status
   bool help = false, version = false;
+  // Engine options (zelcliengine): applied after start-up, before the --run scripts.
+  bool seedSet = false;
+  uint32_t seed = 0;             // --seed N: the random seed (low 32 bits)
+  std::vector<zelSetItem> sets;  // --set SECTION KEYWORD VALUE...: settings, in order
+  std::string importFile;        // --import FILE: a height map as the land's heights
+  bool watch = false;            // --watch: the viewer runs the --run scripts again on a save
 };
 
 // Upper bound of ticks while waiting for full detail and idle layers.

@@ -9,12 +9,6 @@
 #include "terrain/zeldistrib.h"
 #include "terrain/zelgrid.h"
 
-static int zelBatchFail(const char* what) {
-  zelLogFlush();
-  std::fprintf(stderr, "zelmora: %s; %s\n", zelErrorSummary().c_str(), what);
-  return 1;
-}
-
 int zelRunBatch(const zelCliOptions& opts) {
   zelStartUpScripts(opts);
   zelInitWorld(nullptr);
@@ -22,11 +16,9 @@ int zelRunBatch(const zelCliOptions& opts) {
   zelRunCliScripts(opts);
   if (!zelCompletePendingLayers())
     zelError(ZEL_TO_BOTH, "The colour and shadow layers did not complete.\n");
-  const bool strict = zelCliStrict(opts);
-  if (strict && zelLogErrorCount() > 0) return zelBatchFail("no export written");
-  bool written = zelWriteCliExports(opts);
+  zelWriteCliExports(opts);  // held back after an error line unless --lenient
   zelLogFlush();
-  if (!written) return zelBatchFail("an export was not written");
-  if (strict && zelLogErrorCount() > 0) return zelBatchFail("the run had errors");
-  return 0;
+  if (!zelUnattendedFailed(opts)) return 0;
+  std::fprintf(stderr, "%s\n", zelRunSummary().c_str());
+  return 1;
 }

@@ -2,8 +2,9 @@
 // OpenGL call: the graphics hooks stay no-ops. It runs the start-up scripts
 // and every --run script exactly as the viewer does, completes every pending
 // incremental layer, writes the --export files and returns the exit status.
-// Strict unless --lenient: after any "ERROR : " line no --export file is
-// written and the status is 1, with a one-line summary on standard error.
+// Strict unless --lenient: after any "ERROR : " line no export (of a script
+// or --export) is written and the status is 1; a file not written makes it 1
+// in any case. A failed run ends with one summary line on standard error.
 #pragma once
 #include "app/zelcli.h"
 

@@ -3,12 +3,18 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/zelfile.h"  // write beside the target, rename when complete
 
-bool zelWritePNG(const char* path, int w, int h, const unsigned char* rgbBottomUp) {
-  if (w <= 0 || h <= 0 || rgbBottomUp == nullptr) return false;
+bool zelWritePNG(const char* path, int w, int h, const unsigned char* rgbBottomUp, std::string* why) {
+  std::string reason;
+  if (!why) why = &reason;
+  if (w <= 0 || h <= 0 || rgbBottomUp == nullptr) {
+    *why = "no picture to write";
+    return false;
+  }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -20,15 +26,16 @@ bool zelWritePNG(const char* path, int w, int h, const unsigned char* rgbBottomU
   // libpng's own file writer removes the target path when a write fails
   // (whatever it is): the picture goes to a temporary file instead, and only a
   // complete one replaces the target.
-  zelSafeFile out;
-  if (!zelSafeBegin(&out, path)) return false;
-  bool ok = png_image_write_to_stdio(&image, out.fp, 0, rgbBottomUp, stride, nullptr) != 0;
-  png_image_free(&image);
-  if (!ok) {
-    zelSafeAbort(&out);
+  auto write = [&](FILE* fp, std::string* failure) {
+    errno = 0;
+    if (png_image_write_to_stdio(&image, fp, 0, rgbBottomUp, stride, nullptr) != 0) return true;
+    // A full disk says so, rather than libpng's "Write Error".
+    *failure = std::ferror(fp) && errno ? std::strerror(errno) : image.message;
     return false;
-  }
-  return zelSafeCommit(&out);
+  };
+  bool ok = zelWriteFileSafely(path, write, why);
+  png_image_free(&image);
+  return ok;
 }
 
 bool zelReadPNG(const char* path, int* w, int* h, std::vector<unsigned char>* rgbTopDown) {

@@ -1,6 +1,8 @@
 // zelstartup: start-up steps without OpenGL (see zelstartup.h).
 #include "app/zelstartup.h"
 
+#include "app/zelcliengine.h"
+
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
 #include "core/zelfile.h"
@@ -20,6 +22,8 @@ static_assert(TGA_OK == ZEL_TEXTURE_LOADED, "the script reports TGA codes other 
 void zelStartUpScripts(const zelCliOptions& opts) {
   zelLogOpen("zolv.log");  // without a log the messages still reach standard output
   zelLogResetErrors();
+  zelExportRecordReset();
+  zelExportsHeldAfterErrors = zelCliStrict(opts);  // exports stop at the first error line
   zelSetDataDir(opts.dataDir.c_str());
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this
   zelRegisterTerrainLayers();
@@ -69,6 +73,7 @@ void zelInitWorld(void (*glSetUp)()) {
 }
 
 void zelRunCliScripts(const zelCliOptions& opts) {
+  zelApplyEngineOptions(opts);
   for (const zelRunItem& run : opts.runs) {
     zelReadInFile(run.file.c_str(), run.script.c_str());
     zelInitEnv();
@@ -92,5 +97,12 @@ bool zelCliStrict(const zelCliOptions& opts) {
 
 std::string zelErrorSummary() {
   int n = zelLogErrorCount();
+  if (n == 0) return "no errors";
   return std::to_string(n) + (n == 1 ? " error" : " errors") + " (first: " + zelLogFirstError() + ")";
 }
+
+bool zelUnattendedFailed(const zelCliOptions& opts) {
+  return (zelCliStrict(opts) && zelLogErrorCount() > 0) || zelExportsDone.notWritten > 0;
+}
+
+std::string zelRunSummary() { return "zelmora: " + zelErrorSummary() + "; " + zelExportRecordSummary(); }

@@ -7,7 +7,8 @@
 
 #include "app/zelcli.h"
 
-// Opens "zolv.log" (error count reset), sets the data directory, registers and
+// Opens "zolv.log" (error count and export record reset; exports held after
+// an error line in strict runs), sets the data directory, registers and
 // initialises the incremental layers, runs "INIT" from the start-up file, then
 // "DEFAULT_ENVIRONMENT" from "zm_env.txt".
 void zelStartUpScripts(const zelCliOptions& opts);
@@ -23,5 +24,11 @@ bool zelWriteCliExports(const zelCliOptions& opts);
 
 // Whether errors make this run fail: batch and screenshot runs, unless --lenient.
 bool zelCliStrict(const zelCliOptions& opts);
-// One line for standard error: the number of "ERROR : " lines and the first.
+// The number of "ERROR : " lines and the first.
 std::string zelErrorSummary();
+// Whether an unattended run failed: an error line in a strict run, or any
+// file (export or screenshot) not written, --lenient or not.
+bool zelUnattendedFailed(const zelCliOptions& opts);
+// The one summary line of a failed run, for standard error:
+// "zelmora: 1 error (first: ERROR : ...); written: a.png; not written: b.glb".
+std::string zelRunSummary();

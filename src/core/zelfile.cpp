@@ -2,6 +2,7 @@
 #include "core/zelfile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>     // open flags
 #include <sys/stat.h>  // fstat, fchmod, umask
@@ -51,6 +52,78 @@ static mode_t zelNewFileMode() {
   return 0666 & ~mask;
 }
 
+// ---- temporary files removed on a stopping signal ----
+
+// At most a set of files is being written at once (a map and its side file):
+// a few slots are plenty. A temporary file past them is only not cleaned up.
+constexpr int ZEL_TEMP_SLOTS = 8;
+constexpr size_t ZEL_TEMP_PATH_MAX = 4096;
+static char tempSlots[ZEL_TEMP_SLOTS][ZEL_TEMP_PATH_MAX];
+static volatile sig_atomic_t tempSlotUsed[ZEL_TEMP_SLOTS];
+
+static void zelTrackTemp(const std::string& tmp) {
+  if (tmp.size() >= ZEL_TEMP_PATH_MAX) return;
+  for (int i = 0; i < ZEL_TEMP_SLOTS; i++)
+    if (!tempSlotUsed[i]) {
+      std::memcpy(tempSlots[i], tmp.c_str(), tmp.size() + 1);
+      tempSlotUsed[i] = 1;  // set last: the handler sees the slot only once it is complete
+      return;
+    }
+}
+
+static void zelUntrackTemp(const std::string& tmp) {
+  for (int i = 0; i < ZEL_TEMP_SLOTS; i++)
+    if (tempSlotUsed[i] && tmp == tempSlots[i]) {
+      tempSlotUsed[i] = 0;
+      return;
+    }
+}
+
+// Async-signal-safe: unlink, signal and raise only.
+static void zelRemoveTempsAndDie(int sig) {
+  for (int i = 0; i < ZEL_TEMP_SLOTS; i++)
+    if (tempSlotUsed[i]) unlink(tempSlots[i]);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void zelFileInstallSignals() {
+  signal(SIGXFSZ, SIG_IGN);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = zelRemoveTempsAndDie;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
+// ---- write, then rename ----
+
+constexpr size_t ZEL_NAME_MAX = 255;  // longest name in a folder (Linux file systems)
+
+static size_t zelLastNameLength(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return path.size() - (slash == std::string::npos ? 0 : slash + 1);
+}
+
+// "PATH.tmp-XXXXXX", with the last name of PATH cut so that the temporary
+// name still fits in one file name.
+static std::string zelTempTemplate(const std::string& path) {
+  const std::string suffix = ".tmp-XXXXXX";
+  std::string t = path;
+  const size_t name = zelLastNameLength(path);
+  if (name + suffix.size() > ZEL_NAME_MAX) t.resize(path.size() - name + ZEL_NAME_MAX - suffix.size());
+  return t + suffix;
+}
+
+static void zelDropTemp(zelSafeFile* sf) {
+  if (sf->tmpPath.empty()) return;
+  unlink(sf->tmpPath.c_str());
+  zelUntrackTemp(sf->tmpPath);
+  sf->tmpPath.clear();
+}
+
 bool zelSafeBegin(zelSafeFile* sf, const char* path) {
   sf->fp = nullptr;
   sf->path = path;
@@ -64,53 +137,103 @@ bool zelSafeBegin(zelSafeFile* sf, const char* path) {
     zelFileFail("not a regular file");
     return false;
   }
-  std::string tmpl = sf->path + ".tmp-XXXXXX";
+  // Refused now rather than by the rename, after the other files of a set were renamed.
+  if (zelLastNameLength(sf->path) > ZEL_NAME_MAX) {
+    zelFileFail(std::strerror(ENAMETOOLONG));
+    return false;
+  }
+  std::string tmpl = zelTempTemplate(sf->path);
   int fd = mkstemp(tmpl.data());
   if (fd < 0) {
     zelFileFail(std::strerror(errno));
     return false;
   }
-  fchmod(fd, zelNewFileMode());
   sf->tmpPath = tmpl;
+  zelTrackTemp(sf->tmpPath);
+  fchmod(fd, zelNewFileMode());
   sf->fp = fdopen(fd, "wb");
   if (!sf->fp) {
     zelFileFail(std::strerror(errno));
     close(fd);
-    unlink(sf->tmpPath.c_str());
-    sf->tmpPath.clear();
+    zelDropTemp(sf);
     return false;
   }
   return true;
 }
 
-bool zelSafeCommit(zelSafeFile* sf) {
+bool zelSafeFinish(zelSafeFile* sf) {
   if (sf->tmpPath.empty()) {
     zelFileFail("no file being written");
     return false;
   }
-  bool ok = true;
-  if (sf->fp) {
-    errno = 0;
-    ok = std::fflush(sf->fp) == 0 && !std::ferror(sf->fp) && fsync(fileno(sf->fp)) == 0;
-    if (!ok) zelFileFail(errno ? std::strerror(errno) : "write error");
-    if (std::fclose(sf->fp) != 0 && ok) {
-      zelFileFail(std::strerror(errno));
-      ok = false;
-    }
-    sf->fp = nullptr;
-  }
-  if (ok && std::rename(sf->tmpPath.c_str(), sf->path.c_str()) != 0) {
+  if (!sf->fp) return true;
+  errno = 0;
+  bool ok = std::fflush(sf->fp) == 0 && !std::ferror(sf->fp) && fsync(fileno(sf->fp)) == 0;
+  if (!ok) zelFileFail(errno ? std::strerror(errno) : "write error");
+  if (std::fclose(sf->fp) != 0 && ok) {
     zelFileFail(std::strerror(errno));
     ok = false;
   }
-  if (!ok) unlink(sf->tmpPath.c_str());
-  sf->tmpPath.clear();
+  sf->fp = nullptr;
+  if (!ok) zelDropTemp(sf);
   return ok;
+}
+
+bool zelSafeCommit(zelSafeFile* sf) {
+  if (!zelSafeFinish(sf)) return false;
+  if (std::rename(sf->tmpPath.c_str(), sf->path.c_str()) != 0) {
+    zelFileFail(std::strerror(errno));
+    zelDropTemp(sf);
+    return false;
+  }
+  zelUntrackTemp(sf->tmpPath);
+  sf->tmpPath.clear();
+  return true;
 }
 
 void zelSafeAbort(zelSafeFile* sf) {
   if (sf->fp) std::fclose(sf->fp);
   sf->fp = nullptr;
-  if (!sf->tmpPath.empty()) unlink(sf->tmpPath.c_str());
-  sf->tmpPath.clear();
+  zelDropTemp(sf);
+}
+
+static void zelAbortAll(std::vector<zelSafeFile>* files) {
+  for (zelSafeFile& f : *files) zelSafeAbort(&f);
+}
+
+static bool zelJobFailed(const zelFileJob& job, const std::string& reason, std::string* why) {
+  *why = job.label.empty() ? reason : job.label + ": " + reason;
+  return false;
+}
+
+bool zelWriteFilesTogether(const std::vector<zelFileJob>& jobs, std::string* why) {
+  std::vector<zelSafeFile> files(jobs.size());
+  for (size_t i = 0; i < jobs.size(); i++) {
+    if (!zelSafeBegin(&files[i], jobs[i].path.c_str())) {
+      zelAbortAll(&files);
+      return zelJobFailed(jobs[i], zelFileError(), why);
+    }
+    std::string reason;
+    errno = 0;
+    if (!jobs[i].write(files[i].fp, &reason)) {
+      if (reason.empty()) reason = errno ? std::strerror(errno) : "write error";
+      zelAbortAll(&files);
+      return zelJobFailed(jobs[i], reason, why);
+    }
+    if (!zelSafeFinish(&files[i])) {
+      zelAbortAll(&files);
+      return zelJobFailed(jobs[i], zelFileError(), why);
+    }
+  }
+  for (size_t i = 0; i < jobs.size(); i++)
+    if (!zelSafeCommit(&files[i])) {
+      zelAbortAll(&files);
+      return zelJobFailed(jobs[i], zelFileError(), why);
+    }
+  return true;
+}
+
+bool zelWriteFileSafely(const char* path, const std::function<bool(FILE*, std::string*)>& write,
+                        std::string* why) {
+  return zelWriteFilesTogether({{path, write, ""}}, why);
 }

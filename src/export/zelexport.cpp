@@ -4,11 +4,13 @@
 #include "export/zelexport.h"
 
 #include <cstdio>  // fprintf
+#include <string>
 #include <vector>
 
 #include "core/zelfile.h"     // written beside the target, renamed when complete
 
 #include "core/zellog.h"      // progress and error lines
+#include "export/zelmaps.h"   // zelFindNonFinite
 #include "terrain/zelgrid.h"  // zelTerrainUpdateMinMaxH
 
 // Selected grid line indices of one direction.
@@ -71,14 +73,17 @@ static void zelWriteSurface(FILE* f, const char* expfile, const zelXCMparams& p,
 }
 
 // A degree must lie in 0 .. count-1 for the knot vector to have its values.
-static bool zelDegreeFits(const char* axis, int degree, int numCP) {
+static bool zelDegreeFits(const char* axis, int degree, int numCP, std::string* why) {
   if (degree >= 0 && degree < numCP) return true;
-  zelError(ZEL_TO_BOTH, "NURBS degree %d along %s needs 0 .. %d (%d control points): no export.\n", degree, axis,
-            numCP - 1, numCP);
+  *why = "NURBS degree " + std::to_string(degree) + " along " + axis + " needs 0 .. " + std::to_string(numCP - 1) +
+         " (" + std::to_string(numCP) + " control points)";
   return false;
 }
 
-bool zelExportXCModel(const char* expfile, zelXCMparams p) {
+// Where writing the surface failed, for the messages of the key and the menu.
+enum zelXCMStage { ZEL_XCM_WRITTEN, ZEL_XCM_BAD_INPUT, ZEL_XCM_CREATE, ZEL_XCM_WRITE };
+
+static zelXCMStage zelWriteSurfaceFile(const char* expfile, zelXCMparams p, std::string* why) {
   if (p.lod < 1) p.lod = 1;
   static zelCPLines us, vs;
   zelSelectLines(us, p.lod, BzelUseAdapt, true);
@@ -86,23 +91,44 @@ bool zelExportXCModel(const char* expfile, zelXCMparams p) {
   p.num_cp_u = us.count;
   p.num_cp_v = vs.count;
   // The degree is checked first: only then can the knot counts not overflow.
-  if (!zelDegreeFits("u", p.u_deg, p.num_cp_u) || !zelDegreeFits("v", p.v_deg, p.num_cp_v)) return false;
+  if (!zelDegreeFits("u", p.u_deg, p.num_cp_u, why) || !zelDegreeFits("v", p.v_deg, p.num_cp_v, why))
+    return ZEL_XCM_BAD_INPUT;
+  *why = zelFindNonFinite(ZEL_DATA_POSITIONS);
+  if (!why->empty()) return ZEL_XCM_BAD_INPUT;
   p.knots_u = p.u_deg + p.num_cp_u + 1;
   p.knots_v = p.v_deg + p.num_cp_v + 1;
 
   // A failed export leaves the earlier file at the path untouched.
   zelSafeFile out;
   if (!zelSafeBegin(&out, expfile)) {
-    zelError(ZEL_TO_BOTH, "Cannot create the NURBS file \"%s\" (%s).\n", expfile, zelFileError());
-    return false;
+    *why = zelFileError();
+    return ZEL_XCM_CREATE;
   }
   zelTerrainUpdateMinMaxH();
   zelLog("Start Conversion to NURBS Terrain...\nUse Adaptive = %d\n", BzelUseAdapt ? 1 : 0);
   zelWriteSurface(out.fp, expfile, p, us, vs);
   if (!zelSafeCommit(&out)) {
-    zelError(ZEL_TO_BOTH, "Writing the NURBS file \"%s\" failed (%s).\n", expfile, zelFileError());
-    return false;
+    *why = zelFileError();
+    return ZEL_XCM_WRITE;
   }
-  zelLogOut("%s created.\n", expfile);
-  return true;
+  return ZEL_XCM_WRITTEN;
+}
+
+bool zelWriteXCModel(const char* expfile, zelXCMparams p, std::string* why) {
+  return zelWriteSurfaceFile(expfile, p, why) == ZEL_XCM_WRITTEN;
+}
+
+bool zelExportXCModel(const char* expfile, zelXCMparams p) {
+  std::string why;
+  switch (zelWriteSurfaceFile(expfile, p, &why)) {
+    case ZEL_XCM_WRITTEN: zelLogOut("%s created.\n", expfile); return true;
+    case ZEL_XCM_BAD_INPUT: zelError(ZEL_TO_BOTH, "%s: no export.\n", why.c_str()); break;
+    case ZEL_XCM_CREATE:
+      zelError(ZEL_TO_BOTH, "Cannot create the NURBS file \"%s\" (%s).\n", expfile, why.c_str());
+      break;
+    case ZEL_XCM_WRITE:
+      zelError(ZEL_TO_BOTH, "Writing the NURBS file \"%s\" failed (%s).\n", expfile, why.c_str());
+      break;
+  }
+  return false;
 }

@@ -1,19 +1,23 @@
 // zelexports: the table of export formats and the export entry (see zelexports.h).
-// Depends on the writers of zelmaps and zelmesh, the incremental layers
-// (zeldistrib) and the log.
+// Depends on the writers of zelexport, zelmaps and zelmesh, the incremental
+// layers (zeldistrib) and the log.
 #include "export/zelexports.h"
 
 #include <cstring>
 
 #include "core/zellog.h"
+#include "export/zelexport.h"
 #include "export/zelmaps.h"
 #include "export/zelmasks.h"
 #include "export/zelmesh.h"
+#include "export/zelplantexp.h"
 #include "export/zelsplat.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 
 bool zelExportsEnabled = true;
+bool zelExportsHeldAfterErrors = false;
+zelExportRecord zelExportsDone;
 
 static bool zelWriteColor(const char* path, std::string* why) {
   return zelExportColorPNG(path, BzelExportShadows, why);
@@ -27,23 +31,31 @@ static bool zelWriteTexturedGLB(const char* path, std::string* why) {
 static bool zelWriteOBJ(const char* path, std::string* why) {
   return zelExportOBJ(path, zelExportLod, BzelExportShadows, why);
 }
+// With the settings of the Export section, as the key and the menu entry.
+static bool zelWriteNURBS(const char* path, std::string* why) { return zelWriteXCModel(path, XCpar, why); }
+
+constexpr unsigned ZEL_DATA_MESH = ZEL_DATA_POSITIONS | ZEL_DATA_NORMALS | ZEL_DATA_COLOURS;
 
 const zelExportFormat zelExportFormats[] = {
-    {"heightmap", "EXPORT_HEIGHTMAP", "16-bit PNG height map", zelExportHeightPNG16},
-    {"heightraw", "EXPORT_HEIGHTRAW", "raw 16-bit height map", zelExportHeightRaw16},
-    {"heightexr", "EXPORT_HEIGHTEXR", "float EXR height map", zelExportHeightEXR},
-    {"colormap", "EXPORT_COLORMAP", "colour map", zelWriteColor},
-    {"normalmap", "EXPORT_NORMALMAP", "normal map", zelExportNormalPNG},
-    {"gltf", "EXPORT_GLTF", "binary glTF mesh", zelWriteGLB},
-    {"obj", "EXPORT_OBJ", "OBJ mesh", zelWriteOBJ},
-    {"gltftextured", "EXPORT_GLTFTEXTURED", "textured binary glTF mesh", zelWriteTexturedGLB},
-    {"splatmap", "EXPORT_SPLATMAP", "splat map", zelExportSplatPNG},
-    {"slopemask", "EXPORT_SLOPEMASK", "slope mask", zelExportSlopeMask},
-    {"flowmask", "EXPORT_FLOWMASK", "flow mask", zelExportFlowMask},
-    {"sedimentmask", "EXPORT_SEDIMENTMASK", "sediment mask", zelExportSedimentMask},
-    {"depthmask", "EXPORT_DEPTHMASK", "water depth mask", zelExportDepthMask},
-    {"shadowmask", "EXPORT_SHADOWMASK", "shadow mask", zelExportShadowMask},
-    {"aomask", "EXPORT_AOMASK", "ambient occlusion mask", zelExportAmbientOcclusionMask},
+    {"heightmap", "EXPORT_HEIGHTMAP", "16-bit PNG height map", ZEL_DATA_HEIGHTS, zelExportHeightPNG16},
+    {"heightraw", "EXPORT_HEIGHTRAW", "raw 16-bit height map", ZEL_DATA_HEIGHTS, zelExportHeightRaw16},
+    {"heightexr", "EXPORT_HEIGHTEXR", "float EXR height map", ZEL_DATA_HEIGHTS, zelExportHeightEXR},
+    {"colormap", "EXPORT_COLORMAP", "colour map", ZEL_DATA_COLOURS, zelWriteColor},
+    {"normalmap", "EXPORT_NORMALMAP", "normal map", ZEL_DATA_NORMALS, zelExportNormalPNG},
+    {"gltf", "EXPORT_GLTF", "binary glTF mesh", ZEL_DATA_MESH, zelWriteGLB},
+    {"obj", "EXPORT_OBJ", "OBJ mesh", ZEL_DATA_MESH, zelWriteOBJ},
+    {"gltftextured", "EXPORT_GLTFTEXTURED", "textured binary glTF mesh", ZEL_DATA_MESH, zelWriteTexturedGLB},
+    {"splatmap", "EXPORT_SPLATMAP", "splat map", ZEL_DATA_HEIGHTS | ZEL_DATA_NORMALS | ZEL_DATA_EROSION,
+     zelExportSplatPNG},
+    {"slopemask", "EXPORT_SLOPEMASK", "slope mask", ZEL_DATA_HEIGHTS, zelExportSlopeMask},
+    {"flowmask", "EXPORT_FLOWMASK", "flow mask", ZEL_DATA_EROSION, zelExportFlowMask},
+    {"sedimentmask", "EXPORT_SEDIMENTMASK", "sediment mask", ZEL_DATA_EROSION, zelExportSedimentMask},
+    {"depthmask", "EXPORT_DEPTHMASK", "water depth mask", ZEL_DATA_HEIGHTS, zelExportDepthMask},
+    {"shadowmask", "EXPORT_SHADOWMASK", "shadow mask", ZEL_DATA_SHADOWS, zelExportShadowMask},
+    {"aomask", "EXPORT_AOMASK", "ambient occlusion mask", ZEL_DATA_HEIGHTS, zelExportAmbientOcclusionMask},
+    {"plantscsv", "EXPORT_PLANTSCSV", "plant list (CSV)", ZEL_DATA_HEIGHTS, zelExportPlantsCSV},
+    {"plantsjson", "EXPORT_PLANTSJSON", "plant list (JSON)", ZEL_DATA_HEIGHTS, zelExportPlantsJSON},
+    {"nurbs", "EXPORT_NURBS", "XCmodel NURBS surface", ZEL_DATA_POSITIONS, zelWriteNURBS},
 };
 const int zelExportFormatCount = sizeof zelExportFormats / sizeof zelExportFormats[0];
 
@@ -65,19 +77,71 @@ std::string zelExportFormatNames() {
   return names;
 }
 
-bool zelExportTerrain(const zelExportFormat& format, const char* path) {
+// ---- record ----
+
+constexpr int ZEL_RECORD_NAMES = 8;  // paths named in the summary per list; the rest are counted
+
+static void zelRecordName(std::string* names, int count, const char* path) {
+  if (count > ZEL_RECORD_NAMES) return;
+  *names += std::string(names->empty() ? "" : ", ") + path;
+}
+
+void zelExportRecordFile(const char* path, bool written) {
+  if (written)
+    zelRecordName(&zelExportsDone.writtenNames, ++zelExportsDone.written, path);
+  else
+    zelRecordName(&zelExportsDone.notWrittenNames, ++zelExportsDone.notWritten, path);
+}
+
+void zelExportRecordReset() { zelExportsDone = zelExportRecord(); }
+
+static std::string zelRecordList(const std::string& names, int count) {
+  int more = count - ZEL_RECORD_NAMES;
+  return more > 0 ? names + " and " + std::to_string(more) + " more" : names;
+}
+
+std::string zelExportRecordSummary() {
+  const zelExportRecord& r = zelExportsDone;
+  std::string s = r.written ? "written: " + zelRecordList(r.writtenNames, r.written) : "nothing written";
+  if (r.notWritten) s += "; not written: " + zelRecordList(r.notWrittenNames, r.notWritten);
+  return s;
+}
+
+// ---- the export ----
+
+static bool zelExportRefused(const zelExportFormat& format, const char* path) {
   if (!zelExportsEnabled) {
     zelError(ZEL_TO_BOTH, "Exports are switched off in this run: '%s' not written.\n", path);
-    return false;
+    return true;
   }
+  if (zelExportsHeldAfterErrors && zelLogErrorCount() > 0) {
+    zelLogOut("The %s '%s' is not written: the run had an ERROR line.\n", format.what, path);
+    zelExportsDone.held++;
+    return true;
+  }
+  return false;
+}
+
+static bool zelExportChecked(const zelExportFormat& format, const char* path) {
+  if (zelExportRefused(format, path)) return false;
   if (!zelCompletePendingLayers())
     zelError(ZEL_TO_BOTH, "The colour and shadow layers did not complete; the %s shows them unfinished.\n",
-              format.what);
-  std::string why;
+             format.what);
+  std::string why = zelFindNonFinite(format.reads);
+  if (!why.empty()) {
+    zelError(ZEL_TO_BOTH, "The terrain holds %s: the %s '%s' is not written.\n", why.c_str(), format.what, path);
+    return false;
+  }
   if (!format.write(path, &why)) {
     zelError(ZEL_TO_BOTH, "Cannot write the %s '%s': %s.\n", format.what, path, why.c_str());
     return false;
   }
   zelLogOut("Terrain %s saved in '%s'.\n", format.what, path);
   return true;
+}
+
+bool zelExportTerrain(const zelExportFormat& format, const char* path) {
+  const bool written = zelExportChecked(format, path);
+  zelExportRecordFile(path, written);
+  return written;
 }

@@ -3,7 +3,8 @@
 // Each format has a command-line name ("heightmap") and a script command
 // ("EXPORT_HEIGHTMAP"). An export first completes every pending incremental
 // layer, so the file shows the terrain as it looks once the colours and
-// shadows are done, wherever and whenever the export is asked for.
+// shadows are done, wherever and whenever the export is asked for. An export
+// of layers holding a non-finite value is refused.
 #pragma once
 #include <string>
 
@@ -11,12 +12,17 @@ struct zelExportFormat {
   const char* name;     // command-line name
   const char* command;  // script command
   const char* what;     // what the file holds, for the messages
+  unsigned reads;       // the layers it reads (zelExportData of zelmaps)
   bool (*write)(const char* path, std::string* why);
 };
 
 // False: every export is refused with an error line. For harnesses that run
 // arbitrary scripts (fuzzing), which must not write files named by their input.
 extern bool zelExportsEnabled;
+
+// True in strict unattended runs: once an "ERROR : " line was written, exports
+// are held back (not written, listed as such in the record below).
+extern bool zelExportsHeldAfterErrors;
 
 extern const zelExportFormat zelExportFormats[];
 extern const int zelExportFormatCount;
@@ -29,4 +35,18 @@ std::string zelExportFormatNames();
 
 // Completes the pending layers and writes the file; logs "... saved in '...'."
 // or one "ERROR : ..." line with the reason, and says whether it was written.
+// Every call is recorded, written or not.
 bool zelExportTerrain(const zelExportFormat& format, const char* path);
+
+// What the exports of this run wrote and did not write (a screenshot can be
+// added by its caller). `held` counts those held back after an error line.
+struct zelExportRecord {
+  int written = 0, notWritten = 0, held = 0;
+  std::string writtenNames, notWrittenNames;  // the first few paths, ", " between
+};
+extern zelExportRecord zelExportsDone;
+void zelExportRecordFile(const char* path, bool written);
+void zelExportRecordReset();
+// "written: a.png, b.glb; not written: c.obj", "nothing written", ...: one
+// part for the files written, one for those not written, if any.
+std::string zelExportRecordSummary();

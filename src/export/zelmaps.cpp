@@ -17,31 +17,9 @@
 #include <exception>
 #include <vector>
 
-#include "core/zelfile.h"
+#include "core/zelfile.h"  // written beside the target, renamed when complete
 
 static const int& M = zelSide;  // the grid side in use
-
-bool zelWriteFileSafely(const char* path, const std::function<bool(FILE*, std::string*)>& write,
-                        std::string* why) {
-  zelSafeFile sf;
-  if (!zelSafeBegin(&sf, path)) {
-    *why = zelFileError();
-    return false;
-  }
-  std::string reason;
-  errno = 0;
-  if (!write(sf.fp, &reason)) {
-    if (reason.empty()) reason = errno ? std::strerror(errno) : "write error";
-    zelSafeAbort(&sf);
-    *why = reason;
-    return false;
-  }
-  if (!zelSafeCommit(&sf)) {
-    *why = zelFileError();
-    return false;
-  }
-  return true;
-}
 
 zelHeightRange zelMeasureHeights() {
   bool any = false;
@@ -87,6 +65,37 @@ zelv3 zelUnitNormal(int u, int v) {
   return {(float)(n.x / len), (float)(n.y / len), (float)(n.z / len)};
 }
 
+// ---- non-finite data ----
+
+static bool zelFinite3(const zelv3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// The first layer value of vertex (u, v) that `data` reads and is not finite; null if none.
+static const char* zelNonFiniteAt(int u, int v, unsigned data) {
+  const zelv3& p = terrain[u][v];
+  if ((data & (ZEL_DATA_HEIGHTS | ZEL_DATA_POSITIONS)) && !std::isfinite(p.z)) return "height";
+  if ((data & ZEL_DATA_POSITIONS) && !zelFinite3(p)) return "position";
+  if ((data & ZEL_DATA_NORMALS) && !zelFinite3(terrainNorm[u][v])) return "normal";
+  if (data & ZEL_DATA_COLOURS) {
+    const grgba& c = terrainCol[u][v];
+    if (!std::isfinite(c.r) || !std::isfinite(c.g) || !std::isfinite(c.b) || !std::isfinite(c.a) ||
+        !std::isfinite(terrainShdw[u][v]))
+      return "colour";
+  }
+  if ((data & ZEL_DATA_SHADOWS) && !std::isfinite(terrainShdw[u][v])) return "shadow";
+  if ((data & ZEL_DATA_EROSION) && (!std::isfinite(terrainFlow[u][v]) || !std::isfinite(terrainSediment[u][v])))
+    return "erosion value";
+  return nullptr;
+}
+
+std::string zelFindNonFinite(unsigned data) {
+  const int side = zelGridSide();
+  for (int v = 0; v < side; v++)
+    for (int u = 0; u < side; u++)
+      if (const char* what = zelNonFiniteAt(u, v, data))
+        return std::string("a non-finite ") + what + " at vertex (" + std::to_string(u) + ", " + std::to_string(v) + ")";
+  return "";
+}
+
 // ---- side file of the 16-bit maps ----
 
 // The text as a JSON string body: quotes, backslashes and control characters escaped.
@@ -108,27 +117,25 @@ static std::string zelJsonEscape(const char* text) {
   return out;
 }
 
-static bool zelWriteHeightSideFile(const char* mapPath, const char* format, const zelHeightRange& r,
-                                   std::string* why) {
+// The side file of a 16-bit map, as the second file of its set.
+static zelFileJob zelHeightSideFile(const char* mapPath, const char* format, const zelHeightRange& r) {
   std::string side = std::string(mapPath) + ".json";
   const char* slash = std::strrchr(mapPath, '/');
   const std::string base = zelJsonEscape(slash ? slash + 1 : mapPath);
-  return zelWriteFileSafely(
-      side.c_str(),
-      [&](FILE* fp, std::string*) {
-        std::fprintf(fp,
-                     "{\n  \"file\": \"%s\",\n  \"format\": \"%s\",\n  \"width\": %d,\n  \"height\": %d,\n"
-                     "  \"min_height\": %.9g,\n  \"max_height\": %.9g,\n  \"height_step\": %.9g,\n"
-                     "  \"spacing_x\": %.9g,\n  \"spacing_y\": %.9g,\n"
-                     "  \"first_row\": \"north edge, v = %d (largest y)\",\n"
-                     "  \"vertex_0_0\": \"bottom-left pixel, at x = %.9g, y = %.9g\",\n"
-                     "  \"up_axis\": \"z\"\n}\n",
-                     base.c_str(), format, M, M, (double)r.min, (double)r.max, ((double)r.max - r.min) / 65535.0,
-                     (double)Ustretch, (double)Vstretch, M - 1, -(M / 2) * (double)Ustretch,
-                     -(M / 2) * (double)Vstretch);
-        return true;
-      },
-      why);
+  auto write = [base, format, r](FILE* fp, std::string*) {
+    std::fprintf(fp,
+                 "{\n  \"file\": \"%s\",\n  \"format\": \"%s\",\n  \"width\": %d,\n  \"height\": %d,\n"
+                 "  \"min_height\": %.9g,\n  \"max_height\": %.9g,\n  \"height_step\": %.9g,\n"
+                 "  \"spacing_x\": %.9g,\n  \"spacing_y\": %.9g,\n"
+                 "  \"first_row\": \"north edge, v = %d (largest y)\",\n"
+                 "  \"vertex_0_0\": \"bottom-left pixel, at x = %.9g, y = %.9g\",\n"
+                 "  \"up_axis\": \"z\"\n}\n",
+                 base.c_str(), format, M, M, (double)r.min, (double)r.max, ((double)r.max - r.min) / 65535.0,
+                 (double)Ustretch, (double)Vstretch, M - 1, -(M / 2) * (double)Ustretch,
+                 -(M / 2) * (double)Vstretch);
+    return true;
+  };
+  return {side, write, "its side file '" + side + "'"};
 }
 
 // The 16-bit heights in map order.
@@ -141,6 +148,11 @@ static std::vector<uint16_t> zelHeights16(const zelHeightRange& r) {
 
 // ---- PNG ----
 
+// A failed write says what the system said (a full disk) rather than libpng's "Write Error".
+static std::string zelPNGReason(FILE* fp, const char* message) {
+  return std::ferror(fp) && errno ? std::strerror(errno) : message;
+}
+
 static bool zelWritePNGImage(FILE* fp, png_uint_32 format, const void* pixels, std::string* why) {
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -148,28 +160,81 @@ static bool zelWritePNGImage(FILE* fp, png_uint_32 format, const void* pixels, s
   image.width = M;
   image.height = M;
   image.format = format;
+  errno = 0;
   bool ok = png_image_write_to_stdio(&image, fp, 0, pixels, 0, nullptr) != 0;
-  if (!ok) *why = image.message;
+  if (!ok) *why = zelPNGReason(fp, image.message);
   png_image_free(&image);
   return ok;
 }
 
+// libpng's error handler for the full writer: keeps the message, jumps back.
+static void zelPNGError(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+static void zelPNGWarning(png_structp, png_const_charp) {}
+
+// 8-bit RGB rows marked linear (gAMA 1.0, no sRGB chunk), which libpng's
+// simplified writer cannot do at 8 bits. No C++ object lives in this frame:
+// libpng's errors return here by longjmp.
+static bool zelWriteLinearRGB8(FILE* fp, png_bytepp rows, std::string* why) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, why, zelPNGError, zelPNGWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    *why = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, fp);
+  png_set_IHDR(png, info, M, M, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_gAMA_fixed(png, info, PNG_GAMMA_LINEAR);
+  png_set_rows(png, info, rows);
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+static bool zelWriteLinearRGB8File(const char* path, std::vector<unsigned char>* rgb, std::string* why) {
+  std::vector<png_bytep> rows(M);
+  for (int r = 0; r < M; r++) rows[r] = rgb->data() + (size_t)r * M * 3;
+  auto write = [&rows](FILE* fp, std::string* w) {
+    errno = 0;
+    if (zelWriteLinearRGB8(fp, rows.data(), w)) return true;
+    *w = zelPNGReason(fp, w->c_str());
+    return false;
+  };
+  return zelWriteFilesTogether({{path, write, ""}}, why);
+}
+
+static zelFileJob zelPNGJob(const char* path, png_uint_32 format, const void* pixels) {
+  return {path, [format, pixels](FILE* fp, std::string* w) { return zelWritePNGImage(fp, format, pixels, w); }, ""};
+}
+
 static bool zelWritePNGFile(const char* path, png_uint_32 format, const void* pixels, std::string* why) {
-  return zelWriteFileSafely(
-      path, [&](FILE* fp, std::string* w) { return zelWritePNGImage(fp, format, pixels, w); }, why);
+  return zelWriteFilesTogether({zelPNGJob(path, format, pixels)}, why);
+}
+
+static zelFileJob zelBytesJob(const char* path, const void* bytes, size_t size) {
+  return {path, [bytes, size](FILE* fp, std::string*) { return std::fwrite(bytes, 1, size, fp) == size; }, ""};
 }
 
 bool zelWriteBytesFile(const char* path, const void* bytes, size_t size, std::string* why) {
-  return zelWriteFileSafely(
-      path, [&](FILE* fp, std::string*) { return std::fwrite(bytes, 1, size, fp) == size; }, why);
+  return zelWriteFilesTogether({zelBytesJob(path, bytes, size)}, why);
 }
 
+// The map and its side file are written in full before either replaces an
+// older file, so a map never stands beside the side file of another land.
 bool zelExportHeightPNG16(const char* path, std::string* why) {
   zelHeightRange r = zelMeasureHeights();
   std::vector<uint16_t> q = zelHeights16(r);
   // Linear 16-bit grey: libpng writes the samples unchanged (gamma 1.0).
-  return zelWritePNGFile(path, PNG_FORMAT_LINEAR_Y, q.data(), why) &&
-         zelWriteHeightSideFile(path, "png-gray16", r, why);
+  return zelWriteFilesTogether({zelPNGJob(path, PNG_FORMAT_LINEAR_Y, q.data()), zelHeightSideFile(path, "png-gray16", r)},
+                               why);
 }
 
 bool zelExportHeightRaw16(const char* path, std::string* why) {
@@ -180,8 +245,8 @@ bool zelExportHeightRaw16(const char* path, std::string* why) {
     bytes[2 * i] = (unsigned char)(q[i] & 0xFF);
     bytes[2 * i + 1] = (unsigned char)(q[i] >> 8);
   }
-  return zelWriteBytesFile(path, bytes.data(), bytes.size(), why) &&
-         zelWriteHeightSideFile(path, "raw-uint16-le", r, why);
+  return zelWriteFilesTogether(
+      {zelBytesJob(path, bytes.data(), bytes.size()), zelHeightSideFile(path, "raw-uint16-le", r)}, why);
 }
 
 unsigned char zelByte(float x) { return (unsigned char)std::lround(zelClamp01(x) * 255.0f); }
@@ -198,6 +263,7 @@ bool zelExportColorPNG(const char* path, bool shadows, std::string* why) {
 }
 
 // Each component from -1 .. 1 to 0 .. 255: red east (+x), green north (+y), blue up.
+// The bytes are data, not colours: the file is marked linear, as the height map.
 bool zelExportNormalPNG(const char* path, std::string* why) {
   std::vector<unsigned char> rgb((size_t)M * M * 3);
   for (int row = 0; row < M; row++)
@@ -206,7 +272,7 @@ bool zelExportNormalPNG(const char* path, std::string* why) {
       unsigned char* p = &rgb[((size_t)row * M + u) * 3];
       p[0] = zelByte(n.x * 0.5f + 0.5f), p[1] = zelByte(n.y * 0.5f + 0.5f), p[2] = zelByte(n.z * 0.5f + 0.5f);
     }
-  return zelWritePNGFile(path, PNG_FORMAT_RGB, rgb.data(), why);
+  return zelWriteLinearRGB8File(path, &rgb, why);
 }
 
 // ---- EXR ----

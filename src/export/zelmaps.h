@@ -9,6 +9,10 @@
 //
 // The 16-bit maps map the lowest height of the terrain to 0 and the highest to
 // 65535; the side file PATH.json holds that range, the grid spacing and size.
+// A map and its side file replace older files together or not at all.
+//
+// The height and normal maps hold data and are marked linear (gamma 1.0); the
+// colour map is an sRGB picture.
 //
 // Writers write a temporary file and rename it into place (core/zelfile), so
 // a failed export leaves whatever stood at the path untouched. Each returns
@@ -16,7 +20,6 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "terrain/zeldef.h"
@@ -46,9 +49,18 @@ bool zelExportHeightEXR(const char* path, std::string* why);
 bool zelExportColorPNG(const char* path, bool shadows, std::string* why);
 bool zelExportNormalPNG(const char* path, std::string* why);
 
-// Runs write on a temporary file beside path and renames it into place when
-// write and the final flush succeed; otherwise removes it and gives the reason.
-bool zelWriteFileSafely(const char* path, const std::function<bool(FILE*, std::string*)>& write,
-                        std::string* why);
-// The same for a block of bytes written as it is.
+// A block of bytes written as it is, safely (core/zelfile).
 bool zelWriteBytesFile(const char* path, const void* bytes, size_t size, std::string* why);
+
+// The layers an export reads, for the check that they hold finite values.
+enum zelExportData : unsigned {
+  ZEL_DATA_HEIGHTS = 1,    // terrain z
+  ZEL_DATA_POSITIONS = 2,  // terrain x, y and z
+  ZEL_DATA_NORMALS = 4,    // terrainNorm
+  ZEL_DATA_COLOURS = 8,    // terrainCol and terrainShdw
+  ZEL_DATA_SHADOWS = 16,   // terrainShdw
+  ZEL_DATA_EROSION = 32,   // terrainFlow and terrainSediment
+};
+// "" when every value of those layers is finite; otherwise the first that is
+// not, e.g. "a non-finite height at vertex (3, 5)".
+std::string zelFindNonFinite(unsigned data);

@@ -19,51 +19,12 @@
 
 // ---- writing a set of files ----
 
-static bool zelCloseTemp(zelSafeFile* sf) {
-  errno = 0;
-  bool ok = std::fflush(sf->fp) == 0 && !std::ferror(sf->fp) && fsync(fileno(sf->fp)) == 0;
-  ok = (std::fclose(sf->fp) == 0) && ok;
-  sf->fp = nullptr;
-  return ok;
-}
-
-static void zelAbortAll(std::vector<zelSafeFile>* open) {
-  for (zelSafeFile& sf : *open) zelSafeAbort(&sf);
-}
-
-// The reason, naming the file when it is not the first of the set (the one
-// the export messages name already).
-static std::string zelSetFailure(const std::vector<zelMapFile>& files, size_t i, const std::string& reason) {
-  return i == 0 ? reason : "'" + files[i].path + "': " + reason;
-}
-
+// The files after the first are named in the reason (the export messages name the first).
 bool zelWriteMapFiles(const std::vector<zelMapFile>& files, std::string* why) {
-  std::vector<zelSafeFile> open(files.size());
-  for (size_t i = 0; i < files.size(); i++) {
-    const char* path = files[i].path.c_str();
-    if (!zelSafeBegin(&open[i], path)) {
-      *why = zelSetFailure(files, i, zelFileError());
-      zelAbortAll(&open);
-      return false;
-    }
-    std::string reason;
-    errno = 0;
-    bool ok = files[i].write(open[i].fp, &reason);
-    if (ok) ok = zelCloseTemp(&open[i]);
-    if (!ok) {
-      if (reason.empty()) reason = errno ? std::strerror(errno) : "write error";
-      *why = zelSetFailure(files, i, reason);
-      zelAbortAll(&open);
-      return false;
-    }
-  }
+  std::vector<zelFileJob> jobs;
   for (size_t i = 0; i < files.size(); i++)
-    if (!zelSafeCommit(&open[i])) {
-      *why = zelSetFailure(files, i, zelFileError());
-      zelAbortAll(&open);
-      return false;
-    }
-  return true;
+    jobs.push_back({files[i].path, files[i].write, i == 0 ? "" : "'" + files[i].path + "'"});
+  return zelWriteFilesTogether(jobs, why);
 }
 
 std::string zelJsonText(const std::string& text) {

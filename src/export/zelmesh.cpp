@@ -13,6 +13,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/zelfile.h"  // zelWriteFileSafely
 #include "export/zelmaps.h"
 #include "export/zelmeshtex.h"
 

@@ -9,13 +9,29 @@
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 
+// The file name of an export command: the next token, on the line of the
+// command, of at most 127 characters. Otherwise false with one error line;
+// the rest of a longer name is read too, so that it runs as no command.
 // A token cut by the end of the file carries the end mark: no file name.
-static void zelExportTo(const zelExportFormat& f, const char* cmd, const char* file) {
+static bool zelScanFileName(FILE* fp, const char* cmd, char* file) {
+  if (zelLastTokenEnd() == ZEL_END_LINE) {
+    zelError(ZEL_TO_LOG, "%s needs its file name on the same line.\n", cmd);
+    return false;
+  }
+  zelScanString(fp, file);
+  if (zelLastTokenEnd() == ZEL_END_CUT) {
+    char rest[ZEL_TOKEN_LEN];
+    do zelScanString(fp, rest);
+    while (zelLastTokenEnd() == ZEL_END_CUT);
+    zelError(ZEL_TO_LOG, "%s: file names of more than %d characters are refused ('%.40s...').\n", cmd,
+             ZEL_TOKEN_LEN - 1, file);
+    return false;
+  }
   if (file[0] == '\0' || std::strchr(file, '\xFF')) {
     zelError(ZEL_TO_LOG, "%s needs a file name.\n", cmd);
-    return;
+    return false;
   }
-  zelExportTerrain(f, file);
+  return true;
 }
 
 static void zelGenExportLod(FILE* fp) {
@@ -39,20 +55,27 @@ static void zelGenExportShadows(FILE* fp) {
   }
 }
 
+// EXPORT format file: both on the line of the command.
+static void zelGenExportByName(FILE* fp) {
+  char name[ZEL_TOKEN_LEN], file[ZEL_TOKEN_LEN];
+  if (zelLastTokenEnd() == ZEL_END_LINE) {
+    zelError(ZEL_TO_LOG, "EXPORT needs a format and a file name on its line.\n");
+    return;
+  }
+  zelScanString(fp, name);
+  if (!zelScanFileName(fp, "EXPORT", file)) return;
+  if (const zelExportFormat* f = zelFindExportFormat(name))
+    zelExportTerrain(*f, file);
+  else
+    zelError(ZEL_TO_LOG, "Unknown export format '%s' (known: %s).\n", name, zelExportFormatNames().c_str());
+}
+
 bool zelGenExportCommand(FILE* fp, const char* cmd) {
   char file[ZEL_TOKEN_LEN];
   if (const zelExportFormat* f = zelFindExportCommand(cmd)) {
-    zelScanString(fp, file);
-    zelExportTo(*f, cmd, file);
+    if (zelScanFileName(fp, cmd, file)) zelExportTerrain(*f, file);
   } else if (std::strcmp(cmd, "EXPORT") == 0) {
-    char name[ZEL_TOKEN_LEN];
-    zelScanString(fp, name);
-    zelScanString(fp, file);
-    const zelExportFormat* g = zelFindExportFormat(name);
-    if (g)
-      zelExportTo(*g, cmd, file);
-    else
-      zelError(ZEL_TO_LOG, "Unknown export format '%s' (known: %s).\n", name, zelExportFormatNames().c_str());
+    zelGenExportByName(fp);
   } else if (std::strcmp(cmd, "EXPORT_LOD") == 0) {
     zelGenExportLod(fp);
   } else if (std::strcmp(cmd, "EXPORT_SHADOWS") == 0) {

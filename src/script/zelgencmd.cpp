@@ -4,6 +4,7 @@
 
 #include "core/zellog.h"
 #include "core/zelrng.h"
+#include "script/zelenginecmd.h"
 #include "script/zelexpcmd.h"
 #include "script/zelin.h"
 #include "terrain/zelcolor.h"
@@ -256,7 +257,7 @@ static void zelGenCommand(FILE* fp, const char* cmd) {
       zelGenRandomPert(fp, p);
       return;
     }
-  if (zelGenExportCommand(fp, cmd)) return;
+  if (zelGenExportCommand(fp, cmd) || zelGenEngineCommand(fp, cmd)) return;
   if (!zelGenNumericCommand(fp, cmd)) zelGenWholeGridCommand(fp, cmd);
 }
 

@@ -35,20 +35,27 @@ static void zelSkipLineFeed(FILE* fp) {
   std::ungetc(c, fp);
 }
 
+static zelTokenEnd lastTokenEnd = ZEL_END_SPACE;
+
+zelTokenEnd zelLastTokenEnd() { return lastTokenEnd; }
+
 // Reads at most ZEL_TOKEN_LEN characters while keep(c) holds; the character
 // that stops the run (or the 128th) is consumed and dropped. Returns the
 // number of characters stored and whether the end of the file stopped it.
 static int zelScanRun(FILE* fp, char* s, bool (*keep)(int), bool* atEnd) {
   int n = 0;
   *atEnd = false;
+  lastTokenEnd = ZEL_END_CUT;
   for (int reads = 0; reads < ZEL_TOKEN_LEN; reads++) {
     int c = std::fgetc(fp);
     if (c == EOF) {
       *atEnd = true;
+      lastTokenEnd = ZEL_END_FILE;
       break;
     }
     if (!keep(c)) {
       if (c == '\r') zelSkipLineFeed(fp);
+      lastTokenEnd = c == '\n' || c == '\r' ? ZEL_END_LINE : ZEL_END_SPACE;
       break;
     }
     if (reads == ZEL_TOKEN_LEN - 1) break;  // the 128th character is lost
@@ -127,6 +134,12 @@ static const zelSection zelSections[] = {
     {"Vegetation", zelReadVeget},      {"Generation", zelReadGen},
     {"Erosion", zelReadErosion},
 };
+
+zelSectionReaderFn zelSectionReader(const char* name) {
+  for (const zelSection& section : zelSections)
+    if (std::strcmp(name, section.name) == 0) return section.reader;
+  return nullptr;
+}
 
 // Reads words up to "ENDSCRIPT", running every section met; other words are skipped.
 static void zelRunScript(FILE* fp) {

@@ -22,6 +22,11 @@ void zelReadInFile(const char* filename, const char* scriptname);
 void zelScanString(FILE* fp, char* s);       // one whitespace-delimited token
 void zelScanAlphaString(FILE* fp, char* s);  // one word of letters
 
+// What ended the last token or word: a character on the same line, a line
+// end, the 128-character cap (the rest stays in the stream), the file's end.
+enum zelTokenEnd { ZEL_END_SPACE, ZEL_END_LINE, ZEL_END_CUT, ZEL_END_FILE };
+zelTokenEnd zelLastTokenEnd();
+
 FILE* zelReadGeneral(FILE* fp);
 FILE* zelReadCam(FILE* fp);
 FILE* zelReadTerrain(FILE* fp);
@@ -33,6 +38,11 @@ FILE* zelReadGen(FILE* fp);
 FILE* zelReadErosion(FILE* fp);
 
 void zelResetScriptState();  // empties zelLastFile and zelLastScript
+
+// The reader of the section of that name ("General", "Terrain", ...); nullptr
+// for a word that names no section.
+using zelSectionReaderFn = FILE* (*)(FILE*);
+zelSectionReaderFn zelSectionReader(const char* name);
 
 // Loads the image file `name` as texture `id`; returns ZEL_TEXTURE_LOADED or
 // the loader's error code. The texture keywords call it; the application

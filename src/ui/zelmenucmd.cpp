@@ -20,6 +20,7 @@
 #include "terrain/zeltexcoord.h"  // zelInitTexCoords
 #include "ui/zelmenu.h"
 #include "ui/zelperipherals.h"    // keyboard, specialKey
+#include "vegetation/zelplants.h"  // growing the shown kinds, the plant record
 #include "vegetation/zelveg.h"    // plant generators
 
 namespace {
@@ -238,15 +239,7 @@ void zelNewRandomTerrain() {
   zelTerrainUpdShadows();
 }
 
-void zelRebuildVegetation() {
-  zelInitTerrainVeg();
-  if (vegeLayers[ZELLIST_PINES]) zelGenPines(vegMaxPines, vegPineR, vegPineH);
-  if (vegeLayers[ZELLIST_TREES]) zelGenTrees(vegMaxTrees, vegTreeH, vegTreeR, vegTreeRec);
-  if (vegeLayers[ZELLIST_WLILIES])
-    zelGenWLilies(vegMaxLilies, vegLilyH, vegLilyH / 5, vegLilyR, vegLilyR / 2);
-  if (vegeLayers[ZELLIST_CONIFERS]) zelGenConifers(vegMaxConifers, vegConifH, vegConifHvar);
-  zelOut("Vegetation : Rebuilt all visible.\n");
-}
+void zelRebuildVegetation() { zelGrowShownVegetation(); }
 
 void zelTexMenu(int entry) {
   switch (entry) {
@@ -301,6 +294,7 @@ void zelVegMenu(int entry) {
     case GVDELETE:
       zelInitTerrainVeg();
       zelGfx.deleteLists(ZELLIST_PINES, 4);
+      zelClearAllPlants();
       break;
   }
 }

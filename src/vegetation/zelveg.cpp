@@ -9,6 +9,7 @@
 #include "core/zellog.h"     // progress and result lines
 #include "core/zelrng.h"     // rnd, xrndf
 #include "terrain/zeldef.h"  // terrain, terrainVeg, vegetation settings
+#include "vegetation/zelplants.h"
 
 // Deepest tree recursion compiled: each level adds Fibonacci-many branches,
 // so a larger script value would exhaust memory in the display list.
@@ -62,6 +63,7 @@ void zelGenPine(int u, int v, float rad, float h) {
   zelGfx.solidCone((float)(3.0 * rad), (float)(0.7 * H), prec, 1);
   zelGfx.popMatrix();
   terrainVeg[u][v] = H;
+  zelRecordPlant(ZELLIST_PINES, u, v, p.z, H, (float)(3.0 * rad));
 }
 
 // A leaf: a randomly turned, randomly squashed sphere of radius r at p.
@@ -123,6 +125,7 @@ void zelGenConifer(zelv3 p, float h) {
 void zelGenPines(int IT, float rad, float h) {
   zelOut("Vegetation : Replacing Pines... ");
   zelGfx.beginList(ZELLIST_PINES);
+  zelClearPlants(ZELLIST_PINES);
   int died = 0;
   for (int i = 0; i < IT; i++) {
     int u, v;
@@ -145,6 +148,7 @@ void zelGenTrees(int IT, float h, float r, int rec) {
   }
   zelOut("Vegetation : Replacing Trees (recursive stalk level = %d)... ", rec);
   zelGfx.beginList(ZELLIST_TREES);
+  zelClearPlants(ZELLIST_TREES);
   int died = 0;
   for (int i = 0; i < IT; i++) {
     int u, v;
@@ -152,6 +156,7 @@ void zelGenTrees(int IT, float h, float r, int rec) {
     if (zelSeedSurvived(ZELLIST_TREES, u, v)) {
       zelGenStalk(terrain[u][v], h, r, rec);
       terrainVeg[u][v] = (float)((double)rec * h);
+      zelRecordPlant(ZELLIST_TREES, u, v, terrain[u][v].z, terrainVeg[u][v], (float)((double)rec * r));
     } else {
       died++;
     }
@@ -169,11 +174,13 @@ static bool zelLilySeed(int u, int v, float h, float hvar, float r, float rvar) 
     float H = xrndf(&seedTerr, h, hvar);
     float R = xrndf(&seedTerr, r, rvar);
     zelGenWaterLily(p, H, R);
+    zelRecordPlant(ZELLIST_WLILIES, u, v, p.z, H, R);
   }
   if (p.z <= zwater) {
     float H = xrndf(&seedTerr, (float)((double)zwater - p.z), hvar);
     float R = xrndf(&seedTerr, r, rvar);
     zelGenWaterLily(p, H, R);
+    zelRecordPlant(ZELLIST_WLILIES, u, v, p.z, H, R);
   }
   return p.z <= zshallows;
 }
@@ -181,6 +188,7 @@ static bool zelLilySeed(int u, int v, float h, float hvar, float r, float rvar) 
 void zelGenWLilies(int IT, float h, float hvar, float r, float rvar) {
   zelOut("Vegetation : Replacing Water-Lilies... ");
   zelGfx.beginList(ZELLIST_WLILIES);
+  zelClearPlants(ZELLIST_WLILIES);
   int died = 0;
   for (int i = 0; i < IT; i++) {
     int u, v;
@@ -194,6 +202,7 @@ void zelGenWLilies(int IT, float h, float hvar, float r, float rvar) {
 void zelGenConifers(int IT, float h, float hvar) {
   zelOut("Vegetation : Replacing Conifers... ");
   zelGfx.beginList(ZELLIST_CONIFERS);
+  zelClearPlants(ZELLIST_CONIFERS);
   int died = 0;
   for (int i = 0; i < IT; i++) {
     int u, v;
@@ -202,6 +211,7 @@ void zelGenConifers(int IT, float h, float hvar) {
       float H = xrndf(&seedTerr, h, hvar);
       zelGenConifer(terrain[u][v], H);
       terrainVeg[u][v] = H;
+      zelRecordPlant(ZELLIST_CONIFERS, u, v, terrain[u][v].z, H, 0.3f * H);
     } else {
       died++;
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/zelgfx_record.h"
+#include "support/zelshipped.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +18,8 @@ void KeysTest::SetUp() {
   std::string pattern = ::testing::TempDir() + "zelkeys.XXXXXX";
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   scratch = pattern;
-#ifdef ZEL_TEST_DATA
-  fs::copy(ZEL_TEST_DATA, scratch, fs::copy_options::recursive);
-#endif
+  std::string why;
+  ASSERT_TRUE(zelCopyShippedData(scratch, &why)) << why;
   fs::current_path(scratch);
 }
 

@@ -1,6 +1,8 @@
 // End-to-end support (see zelrun.h).
 #include "support/zelrun.h"
 
+#include "support/zelshipped.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,11 +36,11 @@ static std::string makeRunDir(const zelRunRequest& req) {
   char pattern[] = "/tmp/zelrun.XXXXXX";
   const char* dir = mkdtemp(pattern);
   if (!dir) return "";
-#ifdef ZEL_TEST_DATA
-  std::error_code ec;
-  if (req.copyData && fs::is_directory(ZEL_TEST_DATA))
-    fs::copy(ZEL_TEST_DATA, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-#endif
+  std::string why;
+  if (req.copyData && !zelCopyShippedData(dir, &why)) {
+    fprintf(stderr, "zelRun: %s\n", why.c_str());
+    return "";
+  }
   for (const auto& [name, text] : req.files) {
     std::error_code made;
     fs::create_directories((fs::path(dir) / name).parent_path(), made);
@@ -58,7 +61,7 @@ static std::string makeRunDir(const zelRunRequest& req) {
   dup2(err, 2);
   if (!req.withDisplay) unsetenv("DISPLAY");
   if (req.fileSizeLimit > 0) {
-    signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec: writes fail with EFBIG
+    signal(SIGXFSZ, SIG_DFL);  // as from a shell: the program itself must turn the signal into EFBIG
     struct rlimit limit = {(rlim_t)req.fileSizeLimit, (rlim_t)req.fileSizeLimit};
     setrlimit(RLIMIT_FSIZE, &limit);
   }

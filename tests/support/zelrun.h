@@ -20,7 +20,7 @@ struct zelRunRequest {
   int timeoutSec = 60;
   bool withDisplay = true;  // false: DISPLAY is removed from the environment
   bool copyData = true;     // false: the run folder starts empty but for `files`
-  long fileSizeLimit = 0;   // > 0: RLIMIT_FSIZE in bytes for the program, SIGXFSZ ignored
+  long fileSizeLimit = 0;   // > 0: RLIMIT_FSIZE in bytes for the program, SIGXFSZ at its default
   // Called once while the program runs, after waitSec seconds (if still running).
   double waitSec = 0;
   void (*whileRunning)(int pid, void* ctx) = nullptr;

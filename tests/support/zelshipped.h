@@ -1,7 +1,11 @@
-// The named scripts shipped in data/ besides the start-up script "INIT" of
-// "zm_main.txt": one list for the tests that run them all and for the test
-// that the shipped import menu offers them all.
+// What ships in data/: the named scripts besides the start-up script "INIT"
+// of "zm_main.txt" (one list for the tests that run them all and for the test
+// that the shipped import menu offers them all), and the shipped files, which
+// tools/data-files.txt lists, so that tests run on them alone whatever else
+// lies in data/.
 #pragma once
+#include <string>
+#include <vector>
 
 inline const char* const kZelShippedScripts[][2] = {
     {"zm_main.txt", "REBUILD_ALL"},
@@ -21,3 +25,10 @@ inline const char* const kZelShippedScripts[][2] = {
     {"zm_filters.txt", "CUTOFF"},             {"zm_filters.txt", "RAIN_EROSION"},
     {"zm_filters.txt", "LIGHT_RAIN"},         {"zm_filters.txt", "TALUS_SLIDES"},
 };
+
+// The file names of tools/data-files.txt, in its order; empty when it cannot be read.
+std::vector<std::string> zelShippedFiles();
+
+// Copies every shipped file of data/ (and nothing else) into the folder `to`,
+// which must exist; false, with the reason in *why, when one cannot be copied.
+bool zelCopyShippedData(const std::string& to, std::string* why = nullptr);
