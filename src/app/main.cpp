@@ -14,9 +14,11 @@
 #include "app/zelinit_gl.h"
 #include "app/zelloop_gl.h"
 #include "app/zelstartup.h"
+#include "app/zelwatch.h"
 #include "core/zelfile.h"
 #include "core/zellog.h"
 #include "render/zelenv.h"
+#include "script/zelcheck.h"
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
@@ -49,6 +51,12 @@ static void zelRegisterCallbacks() {
   glutSpecialFunc(specialKey);
 }
 
+// The end of every timer tick: the unattended-run rules, then the --watch poll.
+static void zelTickEnd() {
+  zelBatchTick();
+  zelWatchTick();
+}
+
 int main(int argc, char** argv) {
   zelFileInstallSignals();  // a file-size limit fails a write; a stop removes temporary files
   zelCliOptions opts;
@@ -62,6 +70,7 @@ int main(int argc, char** argv) {
     std::printf("%s%s", opts.help ? zelHelpText : zelVersionText().c_str(), opts.help ? "" : "\n");
     return 0;
   }
+  if (!opts.checkFile.empty()) return zelCheckScriptFile(opts.checkFile, opts.checkScript);
   if (opts.batch) return zelRunBatch(opts);  // before anything that needs a display
   Display* probe = zelOpenDisplay();
   if (!probe) return 1;
@@ -89,7 +98,8 @@ int main(int argc, char** argv) {
   zelWriteCliExports(opts);  // held back after an error line in strict runs
   zelLogFlush();
   zelBatchStart(opts);
-  zelLoop = {zelBatchTick, zelBatchCapture};
+  if (opts.watch) zelWatchStart(opts.runs);
+  zelLoop = {zelTickEnd, zelBatchCapture};
   glutMainLoop();
   return zelBatchExitStatus();
 }

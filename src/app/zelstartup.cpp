@@ -2,6 +2,7 @@
 #include "app/zelstartup.h"
 
 #include "app/zelcliengine.h"
+#include "app/zelinstall.h"
 
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
@@ -24,10 +25,14 @@ void zelStartUpScripts(const zelCliOptions& opts) {
   zelLogResetErrors();
   zelExportRecordReset();
   zelExportsHeldAfterErrors = zelCliStrict(opts);  // exports stop at the first error line
-  zelSetDataDir(opts.dataDir.c_str());
+  zelSetDataDir(opts.dataDir.empty() ? zelInstalledDataDir().c_str() : opts.dataDir.c_str());
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this
   zelRegisterTerrainLayers();
   zelInitDistribModule();
+  // A land of a chosen side is a new land: its droplets run in parallel
+  // unless a script says otherwise. The programs' own sides keep the serial
+  // form, so their lands stay what they were.
+  if (opts.size > 0) zelDropParallel = true;
   zelReadInFile(opts.startupScript.c_str(), "INIT");
   zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
 }
