@@ -2,7 +2,7 @@
 //
 // Each chunk keeps its vertices at its current step in one interleaved array
 // (the layout the strips of the full grid use) with a triangle list cut the
-// same way, plus its skirts. Every frame the kept vertices are compared with
+// same way, plus its skirts; a frame appends them all and draws them at once. Every frame the kept vertices are compared with
 // the layers and gathered again when they differ, so an edit shows in the
 // next frame; that comparison costs what the drawing itself costs, never a
 // pass over the whole grid.
@@ -155,14 +155,25 @@ zelLodView currentView() {
   return view;
 }
 
-void drawMesh(const zelChunkMesh& m, bool culled) {
-  glInterleavedArrays(GL_T2F_C4F_N3F_V3F, 0, m.verts.data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.tris.size()), GL_UNSIGNED_INT, m.tris.data());
-  if (m.skirtTris.empty()) return;
-  glDisable(GL_CULL_FACE);  // a skirt is seen from either side
-  glInterleavedArrays(GL_T2F_C4F_N3F_V3F, 0, m.skirtVerts.data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.skirtTris.size()), GL_UNSIGNED_INT, m.skirtTris.data());
-  if (culled) glEnable(GL_CULL_FACE);
+// The frame's vertices and triangles, every chunk appended: two draw calls a
+// frame instead of two a chunk, whose set-up would cost more than the drawing.
+struct zelFrameArrays {
+  std::vector<zelChunkVertex> verts, skirtVerts;
+  std::vector<GLuint> tris, skirtTris;
+};
+zelFrameArrays frame;
+
+void append(std::vector<zelChunkVertex>* verts, std::vector<GLuint>* tris, const std::vector<zelChunkVertex>& v,
+            const std::vector<GLuint>& t) {
+  const GLuint base = static_cast<GLuint>(verts->size());
+  verts->insert(verts->end(), v.begin(), v.end());
+  for (GLuint i : t) tris->push_back(base + i);
+}
+
+void drawArrays(const std::vector<zelChunkVertex>& verts, const std::vector<GLuint>& tris) {
+  if (tris.empty()) return;
+  glInterleavedArrays(GL_T2F_C4F_N3F_V3F, 0, verts.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tris.size()), GL_UNSIGNED_INT, tris.data());
 }
 
 }  // namespace
@@ -175,14 +186,23 @@ void zelDrawTerrainChunks(double pixelLimit) {
     zelRemeasureSomeChunks(&chunkSet);
   }
   zelSelectChunkSteps(&chunkSet, currentView(), pixelLimit);
-  const bool culled = glIsEnabled(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  trianglesDrawn = 0;
+  frame.verts.clear();
+  frame.tris.clear();
+  frame.skirtVerts.clear();
+  frame.skirtTris.clear();
   for (size_t i = 0; i < meshes.size(); i++) {
-    refreshMesh(&meshes[i], &chunkSet.chunks[i]);
-    drawMesh(meshes[i], culled);
-    trianglesDrawn += static_cast<long>(meshes[i].tris.size() / 3);
+    zelChunkMesh& m = meshes[i];
+    refreshMesh(&m, &chunkSet.chunks[i]);
+    append(&frame.verts, &frame.tris, m.verts, m.tris);
+    append(&frame.skirtVerts, &frame.skirtTris, m.skirtVerts, m.skirtTris);
   }
+  trianglesDrawn = static_cast<long>(frame.tris.size() / 3);
+  glCullFace(GL_BACK);
+  drawArrays(frame.verts, frame.tris);
+  const bool culled = glIsEnabled(GL_CULL_FACE);
+  glDisable(GL_CULL_FACE);  // a skirt is seen from either side
+  drawArrays(frame.skirtVerts, frame.skirtTris);
+  if (culled) glEnable(GL_CULL_FACE);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
