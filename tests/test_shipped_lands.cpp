@@ -37,6 +37,11 @@ const Script kLands[] = {
     {"zm_generation.txt", "MOUNTAIN_RANGE"},
     {"zm_generation.txt", "ERODED_RANGE"},
     {"zm_island.txt", "ISLAND"},
+    {"zm_natural.txt", "ALPINE_RANGE"},
+    {"zm_natural.txt", "NATURAL_ISLAND"},
+    {"zm_natural.txt", "CANYON_PLATEAU"},
+    {"zm_natural.txt", "ROLLING_HILLS"},
+    {"zm_natural.txt", "BADLANDS"},
 };
 
 // Scripts of a user's own, beside the shipped ones: an environment whose

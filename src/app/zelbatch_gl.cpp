@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/zelloop_gl.h"
 #include "app/zelpng.h"
 #include "app/zelstartup.h"
 #include "core/zellog.h"

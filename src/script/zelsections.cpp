@@ -406,6 +406,13 @@ static void zelErosionKey(FILE* fp, const char* kw) {
     if (zelIs(value, "on")) BzelHMErosion = true;
     else if (zelIs(value, "off")) BzelHMErosion = false;
     zelLog("Height Map Erosion %s.\n", BzelHMErosion ? "on" : "off");
+  } else if (zelIs(kw, "DropletForm")) {
+    char value[ZEL_TOKEN_LEN];
+    zelScanString(fp, value);
+    if (zelIs(value, "parallel")) zelDropParallel = true;
+    else if (zelIs(value, "serial")) zelDropParallel = false;
+    else zelError(ZEL_TO_LOG, "DropletForm takes serial or parallel, not '%s'.\n", value);
+    zelLog("Droplet Form %s.\n", zelDropParallel ? "parallel" : "serial");
   } else if (zelIs(kw, "CLEARErosionLayers")) {
     zelInitErosionLayers();
     zelLog("Erosion Layers cleared.\n");

@@ -3,8 +3,11 @@
 // random generator (two draws per droplet, nothing else draws).
 #include "terrain/zelerode.h"
 
+#include <algorithm>  // max, min
 #include <cmath>
+#include <vector>
 
+#include "core/zelpool.h"  // zelParallelFor
 #include "core/zelrng.h"
 
 zelDropStats zelLastDropRun;
@@ -168,7 +171,7 @@ struct zelDrop {
 
 // One step: move one cell downhill, then erode or deposit at the cell left.
 // Returns false when the droplet has left the grid or cannot move.
-static bool zelDropStep(zelDrop& d, const zelDropParams& p) {
+static bool zelDropStep(zelDrop& d, const zelDropParams& p, zelDropStats& s) {
   terrainFlow[(int)(d.x + 0.5)][(int)(d.y + 0.5)] += 1.0f;
   double gx, gy;
   double h = zelSample(d.x, d.y, &gx, &gy);
@@ -180,9 +183,9 @@ static bool zelDropStep(zelDrop& d, const zelDropParams& p) {
   d.dx /= len, d.dy /= len;
   d.x += d.dx, d.y += d.dy;
   if (!zelInsideCells(d.x, d.y)) {
-    zelLastDropRun.dropletsOff++;
-    zelLastDropRun.carriedOff += d.sediment;
-    zelLastDropRun.waterOff += d.water;
+    s.dropletsOff++;
+    s.carriedOff += d.sediment;
+    s.waterOff += d.water;
     d.sediment = 0;
     return false;
   }
@@ -193,12 +196,12 @@ static bool zelDropStep(zelDrop& d, const zelDropParams& p) {
     double amount = dh > 0 ? (dh < d.sediment ? dh : d.sediment) : (d.sediment - capacity) * p.deposition;
     double done = zelDepositAt(ox, oy, amount);
     d.sediment -= done;
-    zelLastDropRun.deposited += done;
+    s.deposited += done;
   } else {
     double want = (capacity - d.sediment) * p.erosion;
     double taken = -zelBrushAt(ox, oy, want < -dh ? want : -dh, true, nh);
     d.sediment += taken;
-    zelLastDropRun.eroded += taken;
+    s.eroded += taken;
   }
   double v2 = d.speed * d.speed - dh * p.gravity;
   d.speed = v2 > 0 ? std::sqrt(v2) : 0;
@@ -207,19 +210,19 @@ static bool zelDropStep(zelDrop& d, const zelDropParams& p) {
 }
 
 // False when (x, y) lies outside the grid's cells: no droplet then.
-static bool zelRunDroplet(double x, double y, const zelDropParams& p) {
+static bool zelRunDroplet(double x, double y, const zelDropParams& p, zelDropStats& s) {
   if (!zelInsideCells(x, y)) return false;
   zelDrop d = {x, y, 0, 0, p.speed0, p.water0, 0};
-  zelLastDropRun.droplets++;
-  zelLastDropRun.waterReleased += d.water;
+  s.droplets++;
+  s.waterReleased += d.water;
   bool alive = true;
-  for (int step = 0; step < p.lifetime && alive; step++) alive = zelDropStep(d, p);
+  for (int step = 0; step < p.lifetime && alive; step++) alive = zelDropStep(d, p, s);
   if (d.sediment > 0) {  // its load stays where it ended, spread by the brush
     double done = zelBrushAt(d.x, d.y, d.sediment, false, 0);
     d.sediment -= done;
-    zelLastDropRun.deposited += done;
+    s.deposited += done;
   }
-  zelLastDropRun.residue += d.sediment;
+  s.residue += d.sediment;
   return true;
 }
 
@@ -227,22 +230,99 @@ void zelErosionDroplet(double x, double y) {
   zelDropParams p = zelDropSettings();
   zelBuildBrush(p.radius);
   zelLoadHeights();
-  bool ran = zelRunDroplet(x, y, p);
+  bool ran = zelRunDroplet(x, y, p, zelLastDropRun);
   zelStoreHeights();
   if (ran) zelDropDensity = (float)(zelDropDensity + 1.0 / ((double)M * M));
+}
+
+// Start of one droplet in vertices: two draws, u then v, on a 1/256 lattice.
+static void zelDrawStart(double* x, double* y) {
+  const unsigned span = (M - 1) * ZEL_START_STEPS;
+  *x = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
+  *y = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
+}
+
+static void zelHydraulicSerial(long long droplets, const zelDropParams& p) {
+  for (long long n = 0; n < droplets; n++) {
+    double x, y;
+    zelDrawStart(&x, &y);
+    zelRunDroplet(x, y, p, zelLastDropRun);
+  }
+}
+
+// ---- the parallel form: droplets of distant tiles run at once ----
+//
+// The grid is cut into square tiles whose side is at least twice the reach of
+// a droplet (its lifetime in steps of at most one cell, the brush radius and
+// the bilinear corner), coloured like a 2 x 2 checkerboard: droplets that start
+// in two tiles of one colour never read or write the same vertex, so those
+// tiles run at once, one colour after the other. The starts are those of the
+// serial form, drawn in the same order in batches; in a batch each tile runs
+// its droplets in drawing order. Each tile keeps its own figures, summed in
+// tile order, so neither heights nor figures depend on the thread count.
+
+struct zelDropStart {
+  float x, y;  // exact: at most 21 bits on the 1/256 lattice
+};
+
+static int zelTileSide(const zelDropParams& p) { return 2 * (p.lifetime + p.radius + 2); }
+
+static void zelAddStats(zelDropStats& to, const zelDropStats& s) {
+  to.droplets += s.droplets, to.dropletsOff += s.dropletsOff;
+  to.eroded += s.eroded, to.deposited += s.deposited, to.carriedOff += s.carriedOff;
+  to.residue += s.residue, to.waterReleased += s.waterReleased, to.waterOff += s.waterOff;
+}
+
+// Runs one batch: starts grouped by tile (stable), then the four colours.
+// Each tile adds its figures to its own record of the run.
+static void zelRunTiledBatch(const std::vector<zelDropStart>& starts, const zelDropParams& p, int S, int T,
+                             std::vector<zelDropStats>& stats) {
+  std::vector<int> first(T * T + 1, 0), order(starts.size());
+  auto tileOf = [&](const zelDropStart& d) { return (int)d.y / S * T + (int)d.x / S; };
+  for (const zelDropStart& d : starts) first[tileOf(d) + 1]++;
+  for (int t = 0; t < T * T; t++) first[t + 1] += first[t];
+  std::vector<int> fill(first.begin(), first.end() - 1);
+  for (int i = 0; i < (int)starts.size(); i++) order[fill[tileOf(starts[i])]++] = i;
+  for (int colour = 0; colour < 4; colour++) {
+    std::vector<int> tiles;
+    for (int t = 0; t < T * T; t++)
+      if ((t % T) % 2 + 2 * ((t / T) % 2) == colour && first[t + 1] > first[t]) tiles.push_back(t);
+    zelParallelFor((int)tiles.size(), 1, [&](int a, int b) {
+      for (int k = a; k < b; k++) {
+        int t = tiles[k];
+        for (int i = first[t]; i < first[t + 1]; i++)
+          zelRunDroplet(starts[order[i]].x, starts[order[i]].y, p, stats[t]);
+      }
+    });
+  }
+}
+
+static void zelHydraulicTiled(long long droplets, const zelDropParams& p) {
+  const int S = zelTileSide(p), T = (M - 1 + S - 1) / S;  // tiles along each side, covering the cells
+  const long long batch = std::max(1LL, (long long)M * M / 4);
+  std::vector<zelDropStart> starts;
+  std::vector<zelDropStats> stats(T * T);
+  for (long long done = 0; done < droplets;) {
+    long long n = std::min(batch, droplets - done);
+    starts.resize(n);
+    for (zelDropStart& d : starts) {
+      double x, y;
+      zelDrawStart(&x, &y);
+      d = {(float)x, (float)y};
+    }
+    zelRunTiledBatch(starts, p, S, T, stats);
+    done += n;
+  }
+  for (const zelDropStats& s : stats) zelAddStats(zelLastDropRun, s);
 }
 
 void zelHydraulicErosion(long long droplets) {
   zelDropParams p = zelDropSettings();
   zelBuildBrush(p.radius);
   zelLastDropRun = {};
-  const unsigned span = (M - 1) * ZEL_START_STEPS;
   zelLoadHeights();
-  for (long long n = 0; n < droplets; n++) {
-    double x = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
-    double y = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
-    zelRunDroplet(x, y, p);
-  }
+  if (zelDropParallel) zelHydraulicTiled(droplets, p);
+  else zelHydraulicSerial(droplets, p);
   zelStoreHeights();
   if (droplets > 0) zelDropDensity = (float)(zelDropDensity + (double)droplets / ((double)M * M));
 }

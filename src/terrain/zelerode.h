@@ -7,6 +7,9 @@
 //    steps of one cell (its load is then spread where it stops) or when it
 //    leaves the grid (its load is carried off). Serial and in a fixed order,
 //    so a seed and settings always give the same heights, bit for bit.
+//    With zelDropParallel the same starts run tile by tile, distant tiles at
+//    once: another order, so other heights, but again the same bits on any
+//    number of threads (on a grid of one tile, the serial result).
 //  - Thermal erosion: material steeper than zelTalusAngle slides to the lower
 //    neighbours, iterated until nothing moves or the count runs out.
 // The droplets count themselves into terrainFlow and record every height they
