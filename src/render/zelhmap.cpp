@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "terrain/zelerode.h"
+#include "terrain/zelrivers.h"
 
 float zelHMapGrey(float z) {
   double range = (double)zelHmax - zelHmin;
@@ -20,6 +21,7 @@ float zelHMapWeightShare(uint8_t weight) {
 grgba zelHMapColor(int i, int k) {
   float z = terrain[i][k].z;
   float h = zelHMapGrey(z);
+  if (BzelHMRivers) return zelRiverMapColor(i, k, h);
   if (BzelHMErosion) return zelErosionMapColor(i, k, h);
   float blue = (BzelWater && z <= zwater) ? 1.0f : h;
   if (!BzelShdw) return {h, h, blue, 1.0f};

@@ -7,6 +7,7 @@
 #include "script/zelenginecmd.h"
 #include "script/zelexpcmd.h"
 #include "script/zelin.h"
+#include "script/zelnatcmd.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelerode.h"
@@ -258,6 +259,7 @@ static void zelGenCommand(FILE* fp, const char* cmd) {
       return;
     }
   if (zelGenExportCommand(fp, cmd) || zelGenEngineCommand(fp, cmd)) return;
+  if (zelGenNaturalCommand(fp, cmd)) return;
   if (!zelGenNumericCommand(fp, cmd)) zelGenWholeGridCommand(fp, cmd);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/zelfile.h"  // zelOpenRead: only regular files, never blocking
 #include "core/zellog.h"
+#include "script/zelnatcmd.h"  // the Landform section
 
 char zelLastFile[ZEL_TOKEN_LEN];
 char zelLastScript[ZEL_TOKEN_LEN];
@@ -132,7 +133,7 @@ static const zelSection zelSections[] = {
     {"Camera", zelReadCam},            {"Terrain", zelReadTerrain},
     {"WorldEnvironment", zelReadEnv},  {"Physics", zelReadPhysics},
     {"Vegetation", zelReadVeget},      {"Generation", zelReadGen},
-    {"Erosion", zelReadErosion},
+    {"Erosion", zelReadErosion},       {"Landform", zelReadLandform},
 };
 
 zelSectionReaderFn zelSectionReader(const char* name) {

@@ -16,6 +16,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelerode.h"
+#include "terrain/zelrivers.h"
 
 // Shallow-water tint; a depth limit of 0 makes the tint a step at zwater
 // (depth colour strictly below the water, shallows colour above) instead of
@@ -58,6 +59,7 @@ static void zelVertexColour(int u, int v, uint32_t* seed) {
   if (h < zshallows) zelShallowsTint(c, h);
   zelHeightLayers(c, h);
   zelErosionTint(c, u, v);
+  zelRiverTint(c, u, v);
 }
 
 void zelTerrVertexCol(int u, int v) { zelVertexColour(u, v, &seedTerr); }

@@ -15,6 +15,8 @@ zelLayer<zelTX> terrainTexCoord;
 zelLayer<uint8_t> terrainWeight;
 zelLayer<float> terrainFlow;
 zelLayer<float> terrainSediment;
+zelLayer<float> terrainDrainage;
+zelLayer<float> terrainLakeDepth;
 zelLayer<float> terrainScratch;
 zelLayer<float> terrainScratch2;
 
@@ -23,6 +25,7 @@ template <class F>
 static bool zelEachLayer(F f) {
   return f(terrain) && f(terrainUndo) && f(terrainNorm) && f(terrainCol) && f(terrainShdw) && f(terrainVeg) &&
          f(terrainAdapt) && f(terrainTexCoord) && f(terrainWeight) && f(terrainFlow) && f(terrainSediment) &&
+         f(terrainDrainage) && f(terrainLakeDepth) &&
          f(terrainScratch) && f(terrainScratch2);
 }
 

@@ -118,6 +118,8 @@ extern zelLayer<zelTX> terrainTexCoord;  // texture coordinates
 extern zelLayer<uint8_t> terrainWeight;  // importance 0..255
 extern zelLayer<float> terrainFlow;      // droplets that passed the vertex
 extern zelLayer<float> terrainSediment;  // net height the droplets left (< 0: eroded)
+extern zelLayer<float> terrainDrainage;  // drainage area of the last routing, share of the land 0..1
+extern zelLayer<float> terrainLakeDepth; // lake surface above the ground, 0 where dry
 // Working storage of one whole-grid step (a filter, the shadow blur, the
 // weights, an erosion run). A step owns both for its whole run and calls no
 // other step that uses them; nothing survives from one step to the next.
@@ -186,6 +188,24 @@ size_t zelLayerBytesPerVertex();
   X(float, zelTalusAngle, {38.0f})      /* degrees; steeper material slides */           \
   X(float, zelThermalRate, {0.5f})      /* share of the excess moved per iteration */    \
   X(float, zelDropDensity, {0.0f})      /* droplets released per vertex since cleared */ \
+  /* gradient noise, masks and rivers (Landform section); lengths in land sides */      \
+  X(float, zelNoiseLacunarity, {2.0f})  /* wavelength divisor per octave */              \
+  X(float, zelNoiseGain, {0.5f})        /* weight factor per octave */                   \
+  X(float, zelNoiseWarp, {0.0f})        /* domain warp strength, 0: none */              \
+  X(float, zelNoiseWarpWavelength, {0.5f})                                               \
+  X(float, zelNoiseOriginU, {0.0f})     /* this land's corner in a larger world */       \
+  X(float, zelNoiseOriginV, {0.0f})                                                      \
+  X(float, zelCoastRoughness, {0.05f})  /* how far a mask's coast wanders */             \
+  X(float, zelRiverErodibility, {1.0f})   /* K of the stream power law */                \
+  X(float, zelRiverAreaExp, {0.5f})     /* m */                                          \
+  X(float, zelRiverSlopeExp, {1.0f})    /* n */                                          \
+  X(float, zelRiverUplift, {0.0f})      /* height per unit time */                       \
+  X(float, zelRiverUpliftShape, {0.0f}) /* 0..1: share of the uplift following the land */ \
+  X(float, zelRiverDiffusion, {0.0f})   /* hillslope diffusion, sides^2 per unit time */ \
+  X(float, zelRiverTimeStep, {1.0f})                                                     \
+  X(float, zelRiverJitter, {1.0f})      /* 0..1: grid-bound to unbiased routing */       \
+  X(float, zelRiverSeaLevel, {-999999.0f}) /* heights at or below end the rivers */      \
+  X(zelErosionColor, zelRiverCol, {false, 0.2f, 0.35f, 0.6f, 0.0005f, 0.02f})            \
   /* shadows */                                                                          \
   X(float, zelShadowsPrec, {60.0f})                                                      \
   X(float, zelShadowMaxDist, {0.0f})                                                     \
@@ -320,7 +340,8 @@ size_t zelLayerBytesPerVertex();
   X(bool, BzelMotionLock, {false})                                                       \
   X(bool, BzelRedrawLock, {false})                                                       \
   X(bool, BzelCamTumble, {false})                                                        \
-  X(bool, BzelHMErosion, {false})      /* height map shows flow and sediment */
+  X(bool, BzelHMErosion, {false})      /* height map shows flow and sediment */         \
+  X(bool, BzelHMRivers, {false})       /* height map shows the river network */
 
 #define ZEL_COMMA ,
 #define ZEL_DECLARE(type, name, ...) extern type name;

@@ -5,6 +5,7 @@
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelerode.h"
+#include "terrain/zelrivers.h"
 
 static void zelPlaceOnGrid(float us, float vs) {
   for (int u = 0; u < zelGridSide(); u++)
@@ -20,6 +21,7 @@ void zelInitTerrain(float ustep, float vstep) {
   zelInitTerrShadows();
   zelInitTerrainVeg();
   zelInitErosionLayers();  // a new land has no water history
+  zelInitDrainageLayer();
   zelPlaceOnGrid(ustep, vstep);
   for (int u = 0; u < zelGridSide(); u++)
     for (int v = 0; v < zelGridSide(); v++) terrain[u][v].z = 0;

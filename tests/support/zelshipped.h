@@ -24,6 +24,9 @@ inline const char* const kZelShippedScripts[][2] = {
     {"zm_filters.txt", "STANDARD_RIDGED"},    {"zm_filters.txt", "EDRIDGED"},
     {"zm_filters.txt", "CUTOFF"},             {"zm_filters.txt", "RAIN_EROSION"},
     {"zm_filters.txt", "LIGHT_RAIN"},         {"zm_filters.txt", "TALUS_SLIDES"},
+    {"zm_natural.txt", "ALPINE_RANGE"},       {"zm_natural.txt", "NATURAL_ISLAND"},
+    {"zm_natural.txt", "CANYON_PLATEAU"},     {"zm_natural.txt", "ROLLING_HILLS"},
+    {"zm_natural.txt", "BADLANDS"},
 };
 
 // The file names of tools/data-files.txt, in its order; empty when it cannot be read.

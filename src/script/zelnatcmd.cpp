@@ -1,0 +1,235 @@
+// zelnatcmd: Generation commands and Landform keywords of gradient noise,
+// masks, features and river networks (see zelnatcmd.h).
+#include "script/zelnatcmd.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/zellog.h"
+#include "core/zelrng.h"
+#include "script/zelin.h"
+#include "terrain/zeldef.h"
+#include "terrain/zelgnoise.h"
+#include "terrain/zelmask.h"
+#include "terrain/zelrivers.h"
+
+static bool zelIs(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+struct zelNamedValue {
+  const char* name;
+  int value;
+};
+
+static const zelNamedValue zelNoiseForms[] = {
+    {"FBM", ZEL_NOISE_FBM}, {"RIDGED", ZEL_NOISE_RIDGED}, {"BILLOW", ZEL_NOISE_BILLOW}};
+static const zelNamedValue zelMaskShapes[] = {{"ROUND", ZEL_MASK_ROUND}, {"BORDER", ZEL_MASK_BORDER}};
+static const zelNamedValue zelFeatureKinds[] = {{"HILL", ZEL_FEATURE_HILL},
+                                                {"VALLEY", ZEL_FEATURE_VALLEY},
+                                                {"PLATEAU", ZEL_FEATURE_PLATEAU},
+                                                {"CRATER", ZEL_FEATURE_CRATER}};
+
+// Reads a name token and finds it in the table; an error line when it is none.
+template <size_t N>
+static bool zelScanName(FILE* fp, const char* cmd, const zelNamedValue (&table)[N], int* value) {
+  char name[ZEL_TOKEN_LEN];
+  zelScanString(fp, name);
+  for (const zelNamedValue& n : table)
+    if (zelIs(name, n.name)) {
+      *value = n.value;
+      return true;
+    }
+  std::string known;
+  for (const zelNamedValue& n : table) known += (known.empty() ? "" : ", ") + std::string(n.name);
+  zelError(ZEL_TO_LOG, "%s: unknown name '%s' (known: %s).\n", cmd, name, known.c_str());
+  return false;
+}
+
+// A noise seed of two draws from seedTerr: the same commands after the same
+// SETSEED always give the same noise.
+static uint32_t zelDrawNoiseSeed() {
+  uint32_t hi = (uint32_t)rnd(&seedTerr, 65536);
+  return hi << 16 | (uint32_t)rnd(&seedTerr, 65536);
+}
+
+static void zelGenGradientNoise(FILE* fp) {
+  int form = 0;
+  if (!zelScanName(fp, "GRADIENT_NOISE", zelNoiseForms, &form)) return;
+  int octaves = 6;
+  float wavelength = 0.5f, amplitude = 1.0f;
+  zelScanInt(fp, &octaves);
+  zelScanFloat(fp, &wavelength);
+  zelScanFloat(fp, &amplitude);
+  if (octaves < 1 || octaves > ZEL_MAX_NOISE_OCTAVES) {
+    int kept = octaves < 1 ? 1 : ZEL_MAX_NOISE_OCTAVES;
+    zelError(ZEL_TO_LOG, "GRADIENT_NOISE: %d octaves outside 1..%d, %d used.\n", octaves, ZEL_MAX_NOISE_OCTAVES, kept);
+    octaves = kept;
+  }
+  zelNoiseParams p = zelNoiseClamp({form, octaves, wavelength, zelNoiseLacunarity, zelNoiseGain, zelNoiseWarp,
+                                    zelNoiseWarpWavelength});
+  if (!std::isfinite(amplitude)) amplitude = 0;
+  uint32_t seed = zelDrawNoiseSeed();
+  const int side = zelGridSide();
+  std::vector<float> z = zelGridHeights(), n((size_t)side * side);
+  zelNoiseFill(n.data(), side, zelNoiseOriginU, zelNoiseOriginV, 1.0, amplitude, p, seed);
+  for (size_t i = 0; i < z.size(); i++) z[i] += n[i];
+  zelSetGridHeights(z);
+  zelLog("Gradient Noise %s added: %d octaves, wavelength %.3f, amplitude %.2f.\n", zelNoiseForms[form].name,
+         p.octaves, p.wavelength, amplitude);
+}
+
+static void zelGenIslandMask(FILE* fp) {
+  int shape = 0;
+  if (!zelScanName(fp, "ISLAND_MASK", zelMaskShapes, &shape)) return;
+  float radius = 0.35f, width = 0.1f, sea = 0.0f;
+  zelScanFloat(fp, &radius);
+  zelScanFloat(fp, &width);
+  zelScanFloat(fp, &sea);
+  zelIslandShape s = {shape, radius, width, zelCoastRoughness, zelDrawNoiseSeed()};
+  if (!std::isfinite(s.radius)) s.radius = 0.35;
+  if (!(s.width >= 0) || !std::isfinite(s.width)) s.width = 0;
+  if (!std::isfinite(s.roughness)) s.roughness = 0;
+  if (!std::isfinite(sea)) sea = 0;
+  std::vector<float> z = zelGridHeights();
+  zelApplyIslandMask(z.data(), zelGridSide(), s, sea);
+  zelSetGridHeights(z);
+  zelLog("Island Mask %s applied: radius %.3f, coast width %.3f, sea floor %.2f.\n", zelMaskShapes[shape].name,
+         s.radius, s.width, sea);
+}
+
+static void zelGenImageMask(FILE* fp) {
+  char file[ZEL_TOKEN_LEN];
+  zelScanString(fp, file);
+  float sea = 0.0f;
+  zelScanFloat(fp, &sea);
+  if (file[0] == '\0' || std::strchr(file, '\xFF')) {
+    zelError(ZEL_TO_LOG, "IMAGE_MASK needs a file name.\n");
+    return;
+  }
+  zelMaskImage img;
+  std::string why;
+  if (!zelLoadMaskImage(file, img, why)) {
+    zelError(ZEL_TO_LOG, "IMAGE_MASK: '%s' not read (%s).\n", file, why.c_str());
+    return;
+  }
+  if (!std::isfinite(sea)) sea = 0;
+  std::vector<float> z = zelGridHeights();
+  zelApplyImageMask(z.data(), zelGridSide(), img, sea);
+  zelSetGridHeights(z);
+  zelLog("Image Mask '%s' (%d x %d) applied, sea floor %.2f.\n", file, img.width, img.height, sea);
+}
+
+static void zelGenFeature(FILE* fp) {
+  int kind = 0;
+  if (!zelScanName(fp, "FEATURE", zelFeatureKinds, &kind)) return;
+  float v[4] = {0.5f, 0.5f, 0.1f, 1.0f};  // u, v, radius, height
+  for (float& x : v) zelScanFloat(fp, &x);
+  for (float& x : v)
+    if (!std::isfinite(x)) x = 0;
+  std::vector<float> z = zelGridHeights();
+  zelAddFeature(z.data(), zelGridSide(), kind, v[0], v[1], v[2], v[3]);
+  zelSetGridHeights(z);
+  zelLog("Feature %s at (%.3f, %.3f), radius %.3f, height %.2f.\n", zelFeatureKinds[kind].name, v[0], v[1], v[2],
+         v[3]);
+}
+
+static void zelGenStreamPower(FILE* fp) {
+  int steps = 0;
+  zelScanInt(fp, &steps);
+  if (steps < 0 || steps > ZEL_MAX_RIVER_STEPS) {
+    int kept = steps < 0 ? 0 : ZEL_MAX_RIVER_STEPS;
+    zelError(ZEL_TO_LOG, "STREAM_POWER: %d steps outside 0..%d, %d run.\n", steps, ZEL_MAX_RIVER_STEPS, kept);
+    steps = kept;
+  }
+  zelStreamPower(steps);
+  const zelRiverStats& r = zelLastRiverRun;
+  zelLog("Stream Power: %d steps; uplift %.4f, eroded %.4f, settled in lakes %.4f, carried off %.4f, "
+         "diffusion %.4f.\n",
+         r.steps, r.uplifted, r.eroded, r.deposited, r.carriedOff, r.diffused);
+}
+
+bool zelGenNaturalCommand(FILE* fp, const char* cmd) {
+  if (zelIs(cmd, "GRADIENT_NOISE")) {
+    zelGenGradientNoise(fp);
+  } else if (zelIs(cmd, "ISLAND_MASK")) {
+    zelGenIslandMask(fp);
+  } else if (zelIs(cmd, "IMAGE_MASK")) {
+    zelGenImageMask(fp);
+  } else if (zelIs(cmd, "FEATURE")) {
+    zelGenFeature(fp);
+  } else if (zelIs(cmd, "STREAM_POWER")) {
+    zelGenStreamPower(fp);
+  } else if (zelIs(cmd, "UPDATEDRAINAGE")) {
+    zelUpdateDrainage();
+    zelLog("Drainage Updated.\n");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// ---- Landform section ----
+
+// A keyword storing n floats, echoed to the log with its label.
+struct zelLandformKey {
+  const char* key;
+  float* target[2];
+  int n;
+  const char* label;
+};
+
+static const zelLandformKey zelLandformKeys[] = {
+    {"NoiseLacunarity", {&zelNoiseLacunarity}, 1, "Noise Lacunarity"},
+    {"NoiseGain", {&zelNoiseGain}, 1, "Noise Gain"},
+    {"NoiseWarp", {&zelNoiseWarp, &zelNoiseWarpWavelength}, 2, "Noise Warp"},
+    {"NoiseOrigin", {&zelNoiseOriginU, &zelNoiseOriginV}, 2, "Noise Origin"},
+    {"CoastRoughness", {&zelCoastRoughness}, 1, "Coast Roughness"},
+    {"RiverErodibility", {&zelRiverErodibility}, 1, "River Erodibility"},
+    {"RiverAreaExponent", {&zelRiverAreaExp}, 1, "River Area Exponent"},
+    {"RiverSlopeExponent", {&zelRiverSlopeExp}, 1, "River Slope Exponent"},
+    {"RiverUplift", {&zelRiverUplift}, 1, "River Uplift"},
+    {"RiverUpliftShape", {&zelRiverUpliftShape}, 1, "River Uplift Shape"},
+    {"RiverDiffusion", {&zelRiverDiffusion}, 1, "River Diffusion"},
+    {"RiverTimeStep", {&zelRiverTimeStep}, 1, "River Time Step"},
+    {"RiverJitter", {&zelRiverJitter}, 1, "River Jitter"},
+    {"RiverSeaLevel", {&zelRiverSeaLevel}, 1, "River Sea Level"},
+};
+
+static void zelApplyLandformKey(FILE* fp, const char* kw) {
+  for (const zelLandformKey& k : zelLandformKeys)
+    if (zelIs(kw, k.key)) {
+      for (int i = 0; i < k.n; i++) zelScanFloat(fp, k.target[i]);
+      if (k.n == 1)
+        zelLog("%s set to %g.\n", k.label, *k.target[0]);
+      else
+        zelLog("%s set to %g %g.\n", k.label, *k.target[0], *k.target[1]);
+      return;
+    }
+  if (zelIs(kw, "RiverColor")) {
+    float v[5] = {zelRiverCol.r, zelRiverCol.g, zelRiverCol.b, zelRiverCol.lo, zelRiverCol.hi};
+    zelScanFloats(fp, v, 5);
+    zelRiverCol = {true, v[0], v[1], v[2], v[3], v[4]};
+    zelLog("River Color set to (%.2f, %.2f, %.2f) from %g to %g of the land.\n", v[0], v[1], v[2], v[3], v[4]);
+  } else if (zelIs(kw, "RiverColorOFF")) {
+    zelRiverCol.on = false;
+    zelLog("River Color off.\n");
+  } else if (zelIs(kw, "HeightMapRivers")) {
+    char value[ZEL_TOKEN_LEN];
+    zelScanString(fp, value);
+    if (zelIs(value, "on")) BzelHMRivers = true;
+    else if (zelIs(value, "off")) BzelHMRivers = false;
+    zelLog("Height Map Rivers %s.\n", BzelHMRivers ? "on" : "off");
+  }
+}
+
+FILE* zelReadLandform(FILE* fp) {
+  char kw[ZEL_TOKEN_LEN];
+  zelLog("[] Loading Landform settings...\n");
+  while (!zelStreamEnded(fp)) {
+    zelScanAlphaString(fp, kw);
+    if (zelIs(kw, "END")) return fp;
+    zelApplyLandformKey(fp, kw);
+  }
+  return fp;
+}

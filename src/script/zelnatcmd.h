@@ -1,0 +1,27 @@
+// zelnatcmd: the script side of gradient noise, masks, features and river
+// networks. Generation commands (tokens; positions, radii and lengths in land
+// sides, 0..1 across the land; heights in world units):
+//   GRADIENT_NOISE form octaves wavelength amplitude   form FBM, RIDGED or BILLOW;
+//                                   adds amplitude x noise; two draws from seedTerr
+//   ISLAND_MASK shape radius width sea    shape ROUND or BORDER; the land sinks
+//                                   towards height sea past the coast; two draws
+//   IMAGE_MASK file sea             a grey PNG as the mask (white land, black sea)
+//   FEATURE kind u v radius height  kind HILL, VALLEY, PLATEAU or CRATER; no draws
+//   STREAM_POWER steps              uplift, rivers and hillslopes; two draws
+//   UPDATEDRAINAGE                  routes the water of the land as it stands
+// The Landform section (word keywords) holds their settings:
+//   NoiseLacunarity f, NoiseGain f, NoiseWarp strength wavelength,
+//   NoiseOrigin u v, CoastRoughness f, RiverErodibility K,
+//   RiverAreaExponent m, RiverSlopeExponent n, RiverUplift U, RiverUpliftShape f,
+//   RiverDiffusion D, RiverTimeStep dt, RiverJitter j, RiverSeaLevel h,
+//   RiverColor r g b lo hi, RiverColorOFF, HeightMapRivers on|off.
+// Bad names and counts past a limit are reported with an "ERROR : " line.
+#pragma once
+#include <cstdio>
+
+constexpr int ZEL_MAX_RIVER_STEPS = 10000;  // steps of one STREAM_POWER command
+
+// Runs cmd when it is one of the commands above (true); false when it is none.
+bool zelGenNaturalCommand(FILE* fp, const char* cmd);
+// The Landform section reader (header "[] Loading Landform settings...").
+FILE* zelReadLandform(FILE* fp);

@@ -1,0 +1,47 @@
+// zelgnoise: isotropic gradient noise and its fractal sums.
+// The base is 2D simplex noise with 256 gradient directions spread evenly
+// round the circle, picked by a hash of the lattice point and a 32-bit noise
+// seed. Every value is a pure function of the position and the seed, so two
+// tiles of a larger world made apart meet without a seam. Positions are in
+// land sides: 0..1 spans the land whatever its vertex count, so the same
+// parameters give the same land at every grid side, only finer.
+//
+// Fractal forms (octave i has wavelength w / lacunarity^i, weight gain^i;
+// every octave has its own seed and a rotated lattice, which hides the
+// directions of the simplex grid):
+//   ZEL_NOISE_FBM    sum of octaves, about -1..1, mean 0;
+//   ZEL_NOISE_RIDGED sharp crests: (1 - |n|)^2 per octave, each octave
+//                    weighted by the one before (crests carry the detail), 0..1;
+//   ZEL_NOISE_BILLOW rounded heaps: |n| per octave, 0..1.
+// Domain warping displaces the position by two further fBm fields of the
+// given strength and wavelength (land sides) before the sum is taken.
+// Depends on the worker pool only.
+#pragma once
+#include <cstdint>
+
+enum { ZEL_NOISE_FBM, ZEL_NOISE_RIDGED, ZEL_NOISE_BILLOW };
+constexpr int ZEL_MAX_NOISE_OCTAVES = 16;
+
+struct zelNoiseParams {
+  int form;               // ZEL_NOISE_FBM, _RIDGED or _BILLOW
+  int octaves;            // 1..ZEL_MAX_NOISE_OCTAVES
+  double wavelength;      // of the first octave, land sides (> 0)
+  double lacunarity;      // wavelength divisor per octave (>= 1)
+  double gain;            // weight factor per octave (0..1)
+  double warp;            // domain displacement, land sides (0: none)
+  double warpWavelength;  // wavelength of the warping fields, land sides
+};
+
+// Simplex noise at (x, y) in lattice units, about -1..1.
+double zelSimplex(double x, double y, uint32_t seed);
+// The fractal sum at (x, y) in land sides; parameters as given (call
+// zelNoiseClamp first when they come from outside).
+double zelFractalNoise(double x, double y, const zelNoiseParams& p, uint32_t seed);
+// Holds every parameter inside its valid range (a NaN takes the default end).
+zelNoiseParams zelNoiseClamp(zelNoiseParams p);
+// out[u * side + v] = amplitude * noise at (x0 + u * extent / (side - 1),
+// y0 + v * extent / (side - 1)), rows spread over the worker pool.
+void zelNoiseFill(float* out, int side, double x0, double y0, double extent, double amplitude,
+                  const zelNoiseParams& p, uint32_t seed);
+// The integer hash the noise is built on (avalanche of the bits of three words).
+uint32_t zelHash3(uint32_t a, uint32_t b, uint32_t c);

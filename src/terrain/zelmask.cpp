@@ -1,0 +1,121 @@
+// zelmask: island, border and image masks, placed features (see zelmask.h).
+#include "terrain/zelmask.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "core/zelpool.h"
+#include "terrain/zelgnoise.h"
+
+constexpr int ZEL_MAX_MASK_PIXELS = 8192 * 8192;
+
+static double zelSmoothStep(double e0, double e1, double x) {
+  if (!(e1 > e0)) return x < e0 ? 0.0 : 1.0;
+  double t = (x - e0) / (e1 - e0);
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  return t * t * (3 - 2 * t);
+}
+
+// The coast noise: five octaves from a quarter of the land down.
+static const zelNoiseParams zelCoastNoise = {ZEL_NOISE_FBM, 5, 0.25, 2.0, 0.5, 0.0, 1.0};
+
+double zelIslandMask(double x, double y, const zelIslandShape& s) {
+  double wander = s.roughness != 0 ? s.roughness * zelFractalNoise(x, y, zelCoastNoise, s.seed) : 0.0;
+  if (s.shape == ZEL_MASK_BORDER) {
+    double e = std::fmin(std::fmin(x, 1 - x), std::fmin(y, 1 - y));
+    return zelSmoothStep(0, s.width, e + wander);
+  }
+  double d = std::hypot(x - 0.5, y - 0.5);
+  return 1 - zelSmoothStep(s.radius, s.radius + s.width, d + wander);
+}
+
+// Runs f(index, x, y) over every vertex, rows on the worker pool.
+template <class F>
+static void zelEachVertex(int side, F f) {
+  if (side < 1) return;
+  double step = side > 1 ? 1.0 / (side - 1) : 0.0;
+  zelParallelFor(side, 8, [&](int begin, int end) {
+    for (int u = begin; u < end; u++)
+      for (int v = 0; v < side; v++) f((long)u * side + v, u * step, v * step);
+  });
+}
+
+static float zelTowardsSea(float z, float sea, double m) { return (float)(sea + ((double)z - sea) * m); }
+
+void zelApplyIslandMask(float* z, int side, const zelIslandShape& s, float sea) {
+  zelEachVertex(side, [&](long i, double x, double y) { z[i] = zelTowardsSea(z[i], sea, zelIslandMask(x, y, s)); });
+}
+
+bool zelLoadMaskImage(const char* path, zelMaskImage& img, std::string& why) {
+  png_image im;
+  std::memset(&im, 0, sizeof im);
+  im.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&im, path)) {
+    why = im.message;
+    return false;
+  }
+  if ((long long)im.width * im.height > ZEL_MAX_MASK_PIXELS) {
+    png_image_free(&im);
+    why = "image too large";
+    return false;
+  }
+  bool deep = (im.format & PNG_FORMAT_FLAG_LINEAR) != 0;  // 16 bits per channel
+  im.format = deep ? PNG_FORMAT_LINEAR_Y : PNG_FORMAT_GRAY;
+  size_t n = (size_t)im.width * im.height;
+  std::vector<png_uint_16> wide(deep ? n : 0);
+  std::vector<png_byte> narrow(deep ? 0 : n);
+  void* buffer = deep ? (void*)wide.data() : (void*)narrow.data();
+  if (!png_image_finish_read(&im, nullptr, buffer, 0, nullptr)) {
+    why = im.message;
+    png_image_free(&im);
+    return false;
+  }
+  img.width = (int)im.width;
+  img.height = (int)im.height;
+  img.value.resize(n);
+  for (size_t i = 0; i < n; i++) img.value[i] = deep ? wide[i] / 65535.0f : narrow[i] / 255.0f;
+  return true;
+}
+
+double zelMaskImageAt(const zelMaskImage& img, double x, double y) {
+  if (img.width < 1 || img.height < 1) return 0.0;
+  auto clamp01 = [](double t) { return !(t > 0) ? 0.0 : t > 1 ? 1.0 : t; };
+  double px = clamp01(x) * (img.width - 1), py = (1 - clamp01(y)) * (img.height - 1);
+  int x0 = (int)px, y0 = (int)py;
+  int x1 = x0 + 1 < img.width ? x0 + 1 : x0, y1 = y0 + 1 < img.height ? y0 + 1 : y0;
+  double fx = px - x0, fy = py - y0;
+  auto at = [&](int a, int b) { return (double)img.value[(size_t)b * img.width + a]; };
+  double top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * fx;
+  double bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * fx;
+  return top + (bottom - top) * fy;
+}
+
+void zelApplyImageMask(float* z, int side, const zelMaskImage& img, float sea) {
+  zelEachVertex(side, [&](long i, double x, double y) { z[i] = zelTowardsSea(z[i], sea, zelMaskImageAt(img, x, y)); });
+}
+
+double zelFeatureProfile(int kind, double t) {
+  t = std::fabs(t);
+  switch (kind) {
+    case ZEL_FEATURE_PLATEAU: return 1 - zelSmoothStep(0.65, 1.0, t);
+    case ZEL_FEATURE_CRATER: {
+      double bowl = t < 0.8 ? -(1 - (t / 0.8) * (t / 0.8)) : 0.0;
+      double rim = 0.3 * std::exp(-((t - 0.85) / 0.12) * ((t - 0.85) / 0.12));
+      return t < 1.3 ? bowl + rim * (1 - zelSmoothStep(1.0, 1.3, t)) : 0.0;
+    }
+    default: {
+      double q = t < 1 ? 1 - t * t : 0.0;
+      return kind == ZEL_FEATURE_VALLEY ? -q * q : q * q;
+    }
+  }
+}
+
+void zelAddFeature(float* z, int side, int kind, double x, double y, double r, double h) {
+  if (!(r > 0)) return;
+  zelEachVertex(side, [&](long i, double px, double py) {
+    double p = zelFeatureProfile(kind, std::hypot(px - x, py - y) / r);
+    if (p != 0) z[i] = (float)(z[i] + h * p);
+  });
+}

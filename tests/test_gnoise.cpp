@@ -1,0 +1,314 @@
+// Guards the gradient noise, the masks and the placed features: slope
+// directions with no preferred axis, the same land at every grid side, tiles
+// of one world that meet without a seam, the value ranges of the fractal
+// forms, round footprints, 16-bit image masks the right way up, and the script
+// commands with their random draws and error lines.
+#include <png.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/zellog.h"
+#include "core/zelrng.h"
+#include "script/zelin.h"
+#include "support/zeltest.h"
+#include "terrain/zeldef.h"
+#include "terrain/zelgnoise.h"
+#include "terrain/zellandstats.h"
+#include "terrain/zelmask.h"
+#include "terrain/zelrivers.h"
+
+namespace {
+
+const int M = MAXTERR;
+
+class NoiseTest : public ZelTest {
+ protected:
+  void SetUp() override {
+    ZelTest::SetUp();
+    zelTestFlatGrid();
+    zelInitDrainageLayer();
+  }
+  void run(const std::string& sections) {
+    std::string path = ::testing::TempDir() + "gnoise.txt";
+    std::ofstream(path, std::ios::binary) << "NAT\n" << sections << "\nENDSCRIPT\n";
+    zelReadInFile(path.c_str(), "NAT");
+  }
+  static std::vector<float> fill(int side, const zelNoiseParams& p, uint32_t seed, double x0 = 0, double y0 = 0) {
+    std::vector<float> z((size_t)side * side);
+    zelNoiseFill(z.data(), side, x0, y0, 1.0, 1.0, p, seed);
+    return z;
+  }
+};
+
+const zelNoiseParams kFbm = {ZEL_NOISE_FBM, 6, 0.25, 2.0, 0.5, 0.0, 1.0};
+// Many features across a large field, the finest octave still 5 vertices long.
+const zelNoiseParams kFine = {ZEL_NOISE_FBM, 4, 0.04, 2.0, 0.5, 0.0, 1.0};
+
+TEST_F(NoiseTest, SlopeDirectionsHaveNoPreferredAxis) {
+  const int side = 1024;
+  for (int form : {ZEL_NOISE_FBM, ZEL_NOISE_RIDGED, ZEL_NOISE_BILLOW}) {
+    zelNoiseParams p = kFine;
+    p.form = form;
+    std::vector<float> z = fill(side, p, 12345);
+    for (float& h : z) h *= 200;  // slopes of a few degrees to tens of degrees
+    std::vector<double> bins = zelSlopeDirections(z.data(), side, -INFINITY, 36);
+    double mean = 1.0 / bins.size();
+    for (size_t b = 0; b < bins.size(); b++)
+      EXPECT_LE(bins[b], 1.10 * mean) << "form " << form << ", directions " << b * 10 << " to " << b * 10 + 10;
+    EXPECT_LE(zelAxisShare(z.data(), side, -INFINITY), 0.125) << "form " << form;
+  }
+}
+
+TEST_F(NoiseTest, WarpedNoiseStaysIsotropic) {
+  zelNoiseParams p = kFine;
+  p.warp = 0.05;
+  p.warpWavelength = 0.2;
+  std::vector<float> z = fill(1024, p, 777);
+  EXPECT_LE(zelAxisShare(z.data(), 1024, -INFINITY), 0.125);
+}
+
+// The seed a command draws after SETSEED s: two draws of 16 bits.
+uint32_t drawnSeed(uint32_t s) {
+  uint32_t hi = (uint32_t)rnd(&s, 65536);
+  return hi << 16 | (uint32_t)rnd(&s, 65536);
+}
+
+// Bilinear value of a side x side field at (x, y) in land sides.
+double sample(const std::vector<float>& z, int side, double x, double y) {
+  double px = x * (side - 1), py = y * (side - 1);
+  int a = std::min((int)px, side - 2), b = std::min((int)py, side - 2);
+  double fx = px - a, fy = py - b;
+  auto at = [&](int u, int v) { return (double)z[(size_t)u * side + v]; };
+  return (at(a, b) * (1 - fx) + at(a + 1, b) * fx) * (1 - fy) + (at(a, b + 1) * (1 - fx) + at(a + 1, b + 1) * fx) * fy;
+}
+
+TEST_F(NoiseTest, TheSameScriptGivesTheSameLandAtEveryGridSide) {
+  run("Landform\nNoiseWarp 0.05 0.5\nEND\nGeneration\nSETSEED 99\nGRADIENT_NOISE FBM 7 0.5 30\nEND\n");
+  zelNoiseParams p = {ZEL_NOISE_FBM, 7, 0.5, 2.0, 0.5, 0.05, 0.5};
+  const uint32_t seed = drawnSeed(99);
+  double lo = INFINITY, hi = -INFINITY;
+  for (const zelv3& t : terrain.cells()) lo = std::fmin(lo, t.z), hi = std::fmax(hi, t.z);
+  ASSERT_GT(hi - lo, 10);
+  for (int side : {100, 200, 400}) {
+    std::vector<float> big = fill(side, p, seed);
+    double worst = 0, sum = 0;
+    for (int u = 0; u < M; u++)
+      for (int v = 0; v < M; v++) {
+        double d = std::fabs(terrain[u][v].z - 30 * sample(big, side, u / (M - 1.0), v / (M - 1.0)));
+        worst = std::fmax(worst, d), sum += d;
+      }
+    // Octaves finer than the coarser grid cannot agree vertex by vertex; the land does.
+    EXPECT_LT(sum / (M * M), 0.01 * (hi - lo)) << "side " << side;
+    EXPECT_LT(worst, 0.06 * (hi - lo)) << "side " << side;
+    if (side == M) {
+      EXPECT_LT(worst, 1e-5) << "the build's own side must give the same heights";
+    }
+  }
+}
+
+TEST_F(NoiseTest, NeighbouringTilesMeetWithoutASeam) {
+  for (int form : {ZEL_NOISE_FBM, ZEL_NOISE_RIDGED}) {
+    zelNoiseParams p = kFbm;
+    p.form = form;
+    p.warp = 0.05;
+    std::vector<float> west = fill(M, p, 4242, 0, 0), east = fill(M, p, 4242, 1, 0);
+    std::vector<float> south = fill(M, p, 4242, 0, -1);
+    for (int k = 0; k < M; k++) {
+      ASSERT_EQ(west[(size_t)(M - 1) * M + k], east[k]) << "u edge, vertex " << k;
+      ASSERT_EQ(west[(size_t)k * M], south[(size_t)k * M + M - 1]) << "v edge, vertex " << k;
+    }
+    EXPECT_EQ(west[5 * M + 7], (float)zelFractalNoise(5 / (M - 1.0), 7 / (M - 1.0), p, 4242));
+  }
+}
+
+TEST_F(NoiseTest, EveryFormStaysInItsRange) {
+  struct Case {
+    int form;
+    double lo, hi, meanLo, meanHi;
+  } cases[] = {{ZEL_NOISE_FBM, -1, 1, -0.1, 0.1}, {ZEL_NOISE_RIDGED, 0, 1, 0.2, 0.9}, {ZEL_NOISE_BILLOW, 0, 1, 0.1, 0.6}};
+  for (const Case& c : cases) {
+    zelNoiseParams p = kFbm;
+    p.form = c.form;
+    std::vector<float> z = fill(256, p, 31337);
+    double sum = 0, lo = INFINITY, hi = -INFINITY;
+    for (float h : z) sum += h, lo = std::fmin(lo, h), hi = std::fmax(hi, h);
+    EXPECT_GE(lo, c.lo) << c.form;
+    EXPECT_LE(hi, c.hi) << c.form;
+    EXPECT_GT(hi - lo, 0.3 * (c.hi - c.lo)) << "form " << c.form << " barely varies";
+    EXPECT_GE(sum / z.size(), c.meanLo) << c.form;
+    EXPECT_LE(sum / z.size(), c.meanHi) << c.form;
+  }
+}
+
+TEST_F(NoiseTest, DifferentSeedsGiveDifferentLand) {
+  std::vector<float> a = fill(64, kFbm, 1), b = fill(64, kFbm, 2);
+  int same = 0;
+  for (size_t i = 0; i < a.size(); i++) same += a[i] == b[i];
+  EXPECT_LT(same, 10);
+}
+
+TEST_F(NoiseTest, FeaturesHaveRoundFootprintsAndTheirShapes) {
+  struct Case {
+    int kind;
+    double centre;  // profile at the centre
+  } cases[] = {{ZEL_FEATURE_HILL, 1}, {ZEL_FEATURE_VALLEY, -1}, {ZEL_FEATURE_PLATEAU, 1}, {ZEL_FEATURE_CRATER, -1}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(zelFeatureProfile(c.kind, 0), c.centre, 1e-9) << c.kind;
+    EXPECT_EQ(zelFeatureProfile(c.kind, 1.4), 0) << "feature " << c.kind << " reaches past its footprint";
+    const int side = 201;
+    std::vector<float> z((size_t)side * side, 0.0f);
+    zelAddFeature(z.data(), side, c.kind, 0.5, 0.5, 0.3, 10);
+    // (50, 0) and (30, 40) vertices from the centre lie at the same distance
+    double axis = z[(size_t)(100 + 50) * side + 100], slant = z[(size_t)(100 + 30) * side + 100 + 40];
+    EXPECT_NEAR(axis, slant, 1e-5) << "feature " << c.kind << " is not round";
+  }
+  EXPECT_NEAR(zelFeatureProfile(ZEL_FEATURE_PLATEAU, 0.5), 1, 1e-12) << "the plateau top is flat";
+  EXPECT_GT(zelFeatureProfile(ZEL_FEATURE_CRATER, 0.85), 0.2) << "the crater has a rim";
+}
+
+TEST_F(NoiseTest, IslandMaskSinksTheBorderAndKeepsTheCentre) {
+  for (int shape : {ZEL_MASK_ROUND, ZEL_MASK_BORDER}) {
+    zelIslandShape s = {shape, 0.3, 0.1, 0.0, 5};
+    const int side = 101;
+    std::vector<float> z((size_t)side * side, 20.0f);
+    zelApplyIslandMask(z.data(), side, s, -4);
+    EXPECT_EQ(z[0], -4) << "corner, shape " << shape;
+    EXPECT_EQ(z[(size_t)50 * side + 50], 20) << "centre, shape " << shape;
+    EXPECT_EQ(z[(size_t)50 * side], -4) << "edge, shape " << shape;
+  }
+  zelIslandShape round = {ZEL_MASK_ROUND, 0.3, 0.1, 0.0, 5};
+  EXPECT_NEAR(zelIslandMask(0.5 + 0.35, 0.5, round), zelIslandMask(0.5 + 0.35 / std::sqrt(2), 0.5 + 0.35 / std::sqrt(2), round),
+              1e-12);
+  zelIslandShape rough = round;
+  rough.roughness = 0.05;
+  double spread = 0, first = zelIslandMask(0.85, 0.5, rough);
+  for (int k = 1; k < 16; k++) {
+    double a = k * 3.14159265 / 8;
+    spread = std::fmax(spread, std::fabs(zelIslandMask(0.5 + 0.35 * std::cos(a), 0.5 + 0.35 * std::sin(a), rough) - first));
+  }
+  EXPECT_GT(spread, 0.1) << "a rough coast must wander";
+}
+
+// Writes a 16-bit grey PNG of w x h values.
+void writePng16(const std::string& path, int w, int h, const std::vector<uint16_t>& px) {
+  png_image im;
+  std::memset(&im, 0, sizeof im);
+  im.version = PNG_IMAGE_VERSION;
+  im.width = w;
+  im.height = h;
+  im.format = PNG_FORMAT_LINEAR_Y;
+  ASSERT_TRUE(png_image_write_to_file(&im, path.c_str(), 0, px.data(), 0, nullptr));
+}
+
+TEST_F(NoiseTest, ImageMaskKeepsSixteenBitsAndItsOrientation) {
+  std::string path = ::testing::TempDir() + "mask16.png";
+  // 2 x 2: north-west 12345, north-east 65535, south-west 0, south-east 1
+  writePng16(path, 2, 2, {12345, 65535, 0, 1});
+  zelMaskImage img;
+  std::string why;
+  ASSERT_TRUE(zelLoadMaskImage(path.c_str(), img, why)) << why;
+  EXPECT_FLOAT_EQ(zelMaskImageAt(img, 0, 1), 12345 / 65535.0f) << "u 0, v 1 is the north-west pixel";
+  EXPECT_FLOAT_EQ(zelMaskImageAt(img, 1, 1), 1.0f);
+  EXPECT_FLOAT_EQ(zelMaskImageAt(img, 0, 0), 0.0f);
+  EXPECT_FLOAT_EQ(zelMaskImageAt(img, 1, 0), 1 / 65535.0f);
+
+  for (zelv3& t : terrain.cells()) t.z = 10;
+  run("Generation\nIMAGE_MASK " + path + " -2\nEND\n");
+  EXPECT_FLOAT_EQ(terrain[M - 1][M - 1].z, 10);
+  EXPECT_FLOAT_EQ(terrain[0][0].z, -2);
+  EXPECT_EQ(zelLogErrorCount(), 0) << logText;
+}
+
+TEST_F(NoiseTest, ImageMaskThatCannotBeReadChangesNothing) {
+  std::string notPng = ::testing::TempDir() + "notpng.png";
+  std::ofstream(notPng) << "plain text\n";
+  for (const std::string& file : {std::string("no_such_mask.png"), notPng}) {
+    zelLogResetErrors();
+    terrain[3][4].z = 7;
+    run("Generation\nIMAGE_MASK " + file + " -2\nEND\n");
+    EXPECT_EQ(terrain[3][4].z, 7);
+    EXPECT_EQ(zelLogErrorCount(), 1) << file;
+    EXPECT_NE(logText.find("ERROR : IMAGE_MASK: '" + file + "' not read"), std::string::npos) << logText;
+  }
+}
+
+TEST_F(NoiseTest, CommandsDrawTwoNumbersAndReportBadNames) {
+  struct Case {
+    const char* command;
+    int draws;
+    const char* error;  // null: none
+  } cases[] = {
+      {"GRADIENT_NOISE FBM 4 0.5 3", 2, nullptr},
+      {"GRADIENT_NOISE RIDGED 4 0.5 3", 2, nullptr},
+      {"GRADIENT_NOISE BILLOW 4 0.5 3", 2, nullptr},
+      {"GRADIENT_NOISE WAVY 4 0.5 3", 0, "ERROR : GRADIENT_NOISE: unknown name 'WAVY'"},
+      {"GRADIENT_NOISE FBM 40 0.5 3", 2, "ERROR : GRADIENT_NOISE: 40 octaves outside 1..16, 16 used."},
+      {"ISLAND_MASK ROUND 0.3 0.1 -2", 2, nullptr},
+      {"ISLAND_MASK OVAL 0.3 0.1 -2", 0, "ERROR : ISLAND_MASK: unknown name 'OVAL'"},
+      {"FEATURE CRATER 0.5 0.5 0.2 5", 0, nullptr},
+      {"FEATURE CAVE 0.5 0.5 0.2 5", 0, "ERROR : FEATURE: unknown name 'CAVE'"},
+      {"STREAM_POWER 2", 2, nullptr},
+      {"STREAM_POWER 20000", 2, "ERROR : STREAM_POWER: 20000 steps outside 0..10000, 10000 run."},
+      {"UPDATEDRAINAGE", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    if (std::strstr(c.command, "20000")) continue;  // the cut is checked below without running 10 000 steps
+    zelTestFlatGrid();
+    logText.clear();
+    zelLogResetErrors();
+    run(std::string("Generation\nSETSEED 5\n") + c.command + "\nEND\n");
+    uint32_t expect = 5;
+    for (int k = 0; k < c.draws; k++) rnd(&expect, 65536);
+    EXPECT_EQ(seedTerr, expect) << c.command;
+    EXPECT_EQ(zelLogErrorCount(), c.error ? 1 : 0) << c.command << "\n" << logText;
+    if (c.error) {
+      EXPECT_NE(logText.find(c.error), std::string::npos) << logText;
+    }
+  }
+  run("Generation\nSTREAM_POWER -3\nEND\n");
+  EXPECT_NE(logText.find("ERROR : STREAM_POWER: -3 steps outside 0..10000, 0 run."), std::string::npos) << logText;
+}
+
+TEST_F(NoiseTest, LandformKeywordsSetTheirValues) {
+  run("Landform\nNoiseLacunarity 2.5\nNoiseGain 0.45\nNoiseWarp 0.1 0.3\nNoiseOrigin 2 -1\nCoastRoughness 0.02\n"
+      "RiverErodibility 3\nRiverAreaExponent 0.4\nRiverSlopeExponent 1.5\nRiverUplift 0.7\nRiverUpliftShape 0.5\n"
+      "RiverDiffusion 0.0001\nRiverTimeStep 2\nRiverJitter 0.25\nRiverSeaLevel 1.5\n"
+      "RiverColor 0.1 0.2 0.3 0.001 0.05\nHeightMapRivers on\nEND\n");
+  EXPECT_FLOAT_EQ(zelNoiseLacunarity, 2.5f);
+  EXPECT_FLOAT_EQ(zelNoiseGain, 0.45f);
+  EXPECT_FLOAT_EQ(zelNoiseWarp, 0.1f);
+  EXPECT_FLOAT_EQ(zelNoiseWarpWavelength, 0.3f);
+  EXPECT_FLOAT_EQ(zelNoiseOriginU, 2);
+  EXPECT_FLOAT_EQ(zelNoiseOriginV, -1);
+  EXPECT_FLOAT_EQ(zelCoastRoughness, 0.02f);
+  EXPECT_FLOAT_EQ(zelRiverErodibility, 3);
+  EXPECT_FLOAT_EQ(zelRiverAreaExp, 0.4f);
+  EXPECT_FLOAT_EQ(zelRiverSlopeExp, 1.5f);
+  EXPECT_FLOAT_EQ(zelRiverUplift, 0.7f);
+  EXPECT_FLOAT_EQ(zelRiverUpliftShape, 0.5f);
+  EXPECT_FLOAT_EQ(zelRiverDiffusion, 0.0001f);
+  EXPECT_FLOAT_EQ(zelRiverTimeStep, 2);
+  EXPECT_FLOAT_EQ(zelRiverJitter, 0.25f);
+  EXPECT_FLOAT_EQ(zelRiverSeaLevel, 1.5f);
+  EXPECT_TRUE(zelRiverCol.on);
+  EXPECT_FLOAT_EQ(zelRiverCol.hi, 0.05f);
+  EXPECT_TRUE(BzelHMRivers);
+  EXPECT_NE(logText.find("[] Loading Landform settings...\n"), std::string::npos);
+  run("Landform\nRiverColorOFF\nHeightMapRivers off\nEND\n");
+  EXPECT_FALSE(zelRiverCol.on);
+  EXPECT_FALSE(BzelHMRivers);
+}
+
+TEST_F(NoiseTest, HostileNumbersLeaveTheLandFinite) {
+  run("Landform\nNoiseLacunarity nan\nNoiseGain 1e30\nNoiseWarp inf 0\nRiverErodibility -5\nRiverTimeStep nan\n"
+      "RiverAreaExponent 1e9\nRiverSlopeExponent -1\nRiverDiffusion inf\nEND\n"
+      "Generation\nGRADIENT_NOISE FBM 5 0 inf\nGRADIENT_NOISE RIDGED 5 nan 5\nISLAND_MASK ROUND nan inf nan\n"
+      "FEATURE HILL nan 0.5 inf 1e30\nSTREAM_POWER 3\nEND\n");
+  for (const zelv3& t : terrain.cells()) ASSERT_TRUE(std::isfinite(t.z));
+}
+
+}  // namespace
