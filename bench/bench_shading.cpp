@@ -1,6 +1,8 @@
 // Cost of one full shadow computation and one full colour update on a typical
 // 400 x 400 terrain (random heights, smooth noise and hills, heights ~0..5),
-// on one thread against 1, 2, 4, 8 threads and all cores.
+// on one thread against 1, 2, 4, 8 threads and all cores. The built-in sun
+// used here is steep and ends most rays at once: bench_sizes.cpp times the
+// shipped sun on the shipped land.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -50,9 +52,9 @@ static void zelBenchTerrain() {
     }
   zelHmax = 0, zelHmin = 0;
   for (zelv3& p : terrain.cells()) {
-      if (p.z > zelHmax) zelHmax = p.z;
-      if (p.z < zelHmin) zelHmin = p.z;
-    }
+    if (p.z > zelHmax) zelHmax = p.z;
+    if (p.z < zelHmin) zelHmin = p.z;
+  }
   for (auto& c : DL_control) c = {1, 1, true};
 }
 

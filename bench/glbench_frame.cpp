@@ -25,6 +25,7 @@
 
 #include "glbench_window.h"
 #include "app/zelgfx_gl.h"
+#include "app/zelinit_gl.h"
 #include "app/zelloop_gl.h"
 #include "app/zelpng.h"
 #include "camera/zelcam.h"

@@ -165,10 +165,28 @@ TEST(BatchEngine, ImportTakesTheHeightsOfAnExportBack) {
 TEST(BatchEngine, BadEngineOptionsAreUsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {"--seed", "-3"}, {"--seed", "ten"}, {"--seed"}, {"--set", "Nowhere", "Key", "1"},
-      {"--set", "Erosion", "TalusAngle"}, {"--import"}, {"--import", "--batch"}};
+      {"--set", "Erosion"}, {"--set", "Erosion", "--batch"}, {"--import"}, {"--import", "--batch"}};
   for (const std::vector<std::string>& args : cases) {
     zelRunResult run = zelRun(batchRun(ZEL_BIN_100, args));
     EXPECT_EQ(run.status, 2) << args[0] << ": " << run.err;
     zelRunRemove(run);
   }
+}
+
+TEST(BatchEngine, CheckListsMistakesAndSetsTheExitStatus) {
+  zelRunRequest bad = batchRun(ZEL_BIN_100, {});
+  bad.args = {"--check", "my.txt"};
+  bad.files["my.txt"] = "MY\nTerrain\nWaterHeight 2\nEND\nENDSCRIPT\n";
+  zelRunResult found = zelRun(bad);
+  EXPECT_EQ(found.status, 1) << found.err;
+  EXPECT_EQ(found.out, "my.txt:3:1: 'WaterHeight' is a keyword of WorldEnvironment, not of Terrain\n");
+  EXPECT_FALSE(fs::exists(found.dir + "/zolv.log"));  // a check runs no script
+  zelRunRequest clean = batchRun(ZEL_BIN_100, {});
+  clean.args = {"--check", "zm_generation.txt", "ERODED_RANGE"};
+  zelRunResult ok = zelRun(clean);
+  EXPECT_EQ(ok.status, 0) << ok.out;
+  zelRunRequest missing = batchRun(ZEL_BIN_100, {});
+  missing.args = {"--check", "absent.txt"};
+  EXPECT_EQ(zelRun(missing).status, 2);
+  for (zelRunResult* r : {&found, &ok}) zelRunRemove(*r);
 }

@@ -227,3 +227,22 @@ TEST(Batch, HelpAndVersionNeedNoDisplay) {
     zelRunRemove(run);
   }
 }
+
+// A few script lines must not fill the disk: 27 000 hill reports and a
+// valley per steep vertex, twice, come out as a thousand lines of each kind
+// and one line counting the rest, on standard output and in the log.
+TEST(Batch, RepeatedReportLinesAreCountedNotWritten) {
+  zelRunRequest req = batchRun(ZEL_BIN_100, {"--run", "spam.txt", "SPAM"});
+  req.files["spam.txt"] =
+      "SPAM\nGeneration\nHILL > 1 1 0 0 9000\nHILL > 1 1 0 0 9000\nHILL > 1 1 0 0 9000\n"
+      "APPLYTERRAINFILTER CANYONIZE\nAPPLYTERRAINFILTER CANYONIZE\nEND\nENDSCRIPT\n";
+  zelRunResult run = zelRun(req);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const std::string* text : {&run.out, &run.log}) {
+    EXPECT_LT(countLines(*text), 3000);
+    EXPECT_NE(text->find(" more lines like the one above.\n"), std::string::npos);
+  }
+  EXPECT_NE(run.log.find("... and 26000 more lines like the one above.\n"), std::string::npos);
+  zelRunRemove(run);
+}

@@ -1,7 +1,8 @@
 // Guards the pictures of the documentation that the viewer takes of itself:
 // each one is taken again with the command the documentation gives for it
 // (the start-up view, every environment preset, the mountain range before and
-// after its rain, the rain on the start-up land, the island, and the pictures
+// after its rain, the rain on the start-up land, the island, the natural
+// landscapes, and the pictures
 // made with keys but the plants, which grow at random places) and compared
 // with the committed picture within the tolerance of the viewer's screenshots.
 #include <gtest/gtest.h>
@@ -30,6 +31,11 @@ std::vector<Shot> documentedShots() {
       {"erosion_rain_startup", {"--run", "zm_filters.txt", "RAIN_EROSION"}},
       {"export_island", {"--run", "zm_island.txt", "ISLAND"}},
   };
+  for (const char* land : {"ALPINE_RANGE", "NATURAL_ISLAND", "CANYON_PLATEAU", "ROLLING_HILLS", "BADLANDS"}) {
+    std::string name = land;
+    for (char& c : name) c = (char)std::tolower((unsigned char)c);
+    shots.push_back({"natural_" + name, {"--run", "zm_natural.txt", land}});
+  }
   for (const char* preset : {"DEFAULT", "SNOW", "LAVA", "GRASS", "NITE", "SUNSET", "MOONLITE", "CUSTOM", "MARS",
                              "UNREAL"}) {
     std::string name = preset;

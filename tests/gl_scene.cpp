@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/zelgfx_gl.h"
+#include "app/zelinit_gl.h"
 #include "app/zelloop_gl.h"
 #include "app/zelpng.h"
 #include "camera/zelcam.h"

@@ -296,3 +296,33 @@ TEST_F(EngineMapsTest, AFailedSideFileLeavesNeitherFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The side file's water level and engine scales put the samples 0 and 65535
+// back at the lowest and highest heights, in each engine's own terms.
+TEST_F(EngineMapsTest, HeightSideFilesGiveTheWaterLevelAndEngineScales) {
+  for (int u = 0; u < S; u++)
+    for (int v = 0; v < S; v++) terrain[u][v].z = -2.0f + 32.0f * u / (S - 1);
+  zwater = 1.25f;
+  Ustretch = 2.0f;
+  for (const char* format : {"heightmap", "heightraw"}) {
+    ASSERT_TRUE(exportAs(format, path("h"))) << logText;
+    const std::string side = readText(path("h.json"));
+    EXPECT_EQ(jsonNumber(side, "water_level"), 1.25) << side;
+    // Unreal: centimetres; sample s sits at location_z + (s - 32768) x scale_z / 128.
+    const double loc = jsonNumber(side, "location_z"), zs = jsonNumber(side, "scale_z");
+    EXPECT_NEAR(loc + (0 - 32768.0) * zs / 128, -200.0, 1e-3) << side;
+    EXPECT_NEAR(loc + (65535 - 32768.0) * zs / 128, 3000.0, 1e-3) << side;
+    EXPECT_EQ(jsonNumber(side, "scale_x"), 200.0);
+    // Unity: samples 0..1 over terrain_height from position_y; the size spans the grid.
+    EXPECT_NEAR(jsonNumber(side, "position_y") + jsonNumber(side, "terrain_height"), 30.0, 1e-5);
+    EXPECT_EQ(jsonNumber(side, "terrain_width"), 2.0 * (S - 1));
+    const int res = (int)jsonNumber(side, "heightmap_resolution");
+    EXPECT_GE(res, std::min(S, 4097));
+    EXPECT_EQ((res - 1) & (res - 2), 0) << res;  // 2^n + 1
+    EXPECT_EQ(jsonNumber(side, "height_max"), 30.0);
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // droplets that follow the slope, the talus rule stopping at its angle, the
 // same bytes for the same seed, hostile settings, the script commands and
 // keywords, the colour rules (no random draws) and the height-map colours.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -134,6 +135,210 @@ TEST_F(ErodeTest, DropletOnAPlaneFollowsTheSlope) {
   }
 }
 
+// Under TerrainStretchUV the droplet runs down the world slope: on the plane
+// z = a u + b v with spacings su, sv that is the index direction
+// (-a / su^2, -b / sv^2), not (-a, -b).
+TEST_F(ErodeTest, DropletFollowsTheWorldSlopeOfAStretchedGrid) {
+  struct Case {
+    float a, b, su, sv;
+  } cases[] = {{-0.1f, -0.1f, 4.0f, 1.0f}, {-0.1f, -0.1f, 1.0f, 3.0f}, {0.05f, -0.02f, 0.5f, 2.0f}};
+  for (const Case& c : cases) {
+    zelTestFlatGrid();
+    zelInitErosionLayers();
+    for (int u = 0; u < M; u++)
+      for (int v = 0; v < M; v++) terrain[u][v].z = 50.0f + c.a * u + c.b * v;
+    Ustretch = c.su, Vstretch = c.sv;
+    zelDropLifetime = ZEL_MAX_DROP_LIFETIME;
+    zelDropErosion = 0, zelDropDeposition = 0;
+    const double x0 = C + 0.3, y0 = C + 0.3;
+    zelErosionDroplet(x0, y0);
+    double dx = -c.a / (c.su * c.su), dy = -c.b / (c.sv * c.sv), len = std::hypot(dx, dy);
+    dx /= len, dy /= len;
+    int visited = 0;
+    for (int u = 0; u < M; u++)
+      for (int v = 0; v < M; v++) {
+        if (terrainFlow[u][v] == 0) continue;
+        visited++;
+        double ru = u - x0, rv = v - y0;
+        ASSERT_LT(std::fabs(ru * dy - rv * dx), 1.0) << c.su << "," << c.sv << " off the line at " << u << "," << v;
+      }
+    EXPECT_GT(visited, M / 4) << c.su << "," << c.sv;
+  }
+}
+
+// Radius r reaches the vertices at distance r: one droplet with radius 1
+// digs where radius 0 does not, and the brush counts the vertices within r.
+TEST_F(ErodeTest, BrushRadiusReachesTheVerticesAtThatDistance) {
+  EXPECT_EQ(zelBrushVertices(0), 1);
+  EXPECT_EQ(zelBrushVertices(1), 5);
+  EXPECT_EQ(zelBrushVertices(2), 13);
+  EXPECT_EQ(zelBrushVertices(ZEL_MAX_DROP_RADIUS), 197);
+  int touched[2];
+  for (int r = 0; r <= 1; r++) {
+    zelTestFlatGrid();
+    zelInitErosionLayers();
+    for (int u = 0; u < M; u++)
+      for (int v = 0; v < M; v++) terrain[u][v].z = 50.0f - 0.2f * u;  // downhill along +u
+    zelDropRadius = r;
+    zelDropLifetime = 5;
+    zelErosionDroplet(C + 0.1, C + 0.1);
+    touched[r] = 0;
+    bool side = false;
+    for (int u = 0; u < M; u++)
+      for (int v = 0; v < M; v++)
+        if (terrainSediment[u][v] < 0) {
+          touched[r]++;
+          side = side || v != C;  // the path runs along v = C
+        }
+    EXPECT_EQ(side, r == 1) << "radius " << r;
+  }
+  EXPECT_GT(touched[1], touched[0]);
+}
+
+// Water evaporates by its share each step: a droplet that ran k steps before
+// leaving the grid carries (1 - e)^(k - 1) of its water off.
+TEST_F(ErodeTest, EvaporationTakesItsShareEachStep) {
+  for (float e : {0.0f, 0.02f, 0.3f}) {
+    zelTestFlatGrid();
+    zelInitErosionLayers();
+    for (int u = 0; u < M; u++)
+      for (int v = 0; v < M; v++) terrain[u][v].z = 50.0f - 0.1f * u;
+    zelDropEvaporation = e;
+    zelDropErosion = 0, zelDropDeposition = 0;
+    zelDropLifetime = ZEL_MAX_DROP_LIFETIME;
+    zelLastDropRun = {};
+    zelErosionDroplet(C + 0.2, C + 0.2);
+    ASSERT_EQ(zelLastDropRun.dropletsOff, 1) << e;
+    double steps = 0;
+    for (int u = 0; u < M; u++)
+      for (int v = 0; v < M; v++) steps += terrainFlow[u][v];
+    EXPECT_NEAR(zelLastDropRun.waterOff, std::pow(1.0 - e, steps - 1), 1e-9) << e;
+  }
+}
+
+// The work of one command (droplets x steps x brush vertices) is bounded: a
+// flat land keeps the run cheap while the bound is checked on what was asked.
+// Long runs print a progress line every tenth.
+TEST_F(ErodeTest, DropletWorkIsBoundedAndLongRunsReportProgress) {
+  zelTestFlatGrid();
+  gen("Erosion\nDropletLifetime 1000\nDropletRadius 8\nDropletEvaporation 0\nEND\n"
+      "Generation\nHYDRAULIC_EROSION > 400000\nEND\n");
+  long long fit = (long long)(400000 * (ZEL_MAX_DROP_WORK / (400000.0 * 1000 * 197)));
+  EXPECT_EQ(zelLastDropRun.droplets, fit);
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "ERROR : HYDRAULIC_EROSION: 400000 droplets of 1000 steps with a brush of 197 vertices are more "
+                "work than one command may take (%.0f): %lld released.\n",
+                ZEL_MAX_DROP_WORK, fit);
+  EXPECT_NE(logText.find(line), std::string::npos) << logText;
+  for (int tenth = 1; tenth <= 9; tenth++)
+    EXPECT_NE(outText.find("Hydraulic Erosion: " + std::to_string(10 * tenth) + "% done.\n"), std::string::npos)
+        << tenth;
+  // within the bound: no error, and a short run prints no progress
+  logText.clear(), outText.clear();
+  gen("Erosion\nDropletLifetime 50\nDropletRadius 2\nEND\nGeneration\nHYDRAULIC_EROSION > 1000\nEND\n");
+  EXPECT_EQ(zelLastDropRun.droplets, 1000);
+  EXPECT_EQ(logText.find("ERROR"), std::string::npos) << logText;
+  EXPECT_EQ(outText.find("% done"), std::string::npos) << outText;
+}
+
+// Scree never overshoots: in one iteration no vertex ends above the highest
+// or below the lowest starting height of its 3 x 3 neighbourhood, a pit fills
+// at most halfway from each side, and the height sum is kept.
+TEST_F(ErodeTest, ScreeNeverOvershootsIntoPits) {
+  struct Case {
+    const char* name;
+    bool noise;
+    float rate;
+  } cases[] = {{"pit", false, 0.5f}, {"pit, rate 1", false, 1.0f}, {"white noise", true, 0.5f},
+               {"white noise, rate 1", true, 1.0f}};
+  for (const Case& c : cases) {
+    zelTestFlatGrid();
+    uint32_t seed = 11;
+    if (c.noise)
+      for (int u = 0; u < M; u++)
+        for (int v = 0; v < M; v++) terrain[u][v].z = (float)(rnd(&seed, 10000) / 1000.0);
+    else
+      terrain[C][C].z = -10;
+    keep();
+    double sum0 = heightSum();
+    zelTalusAngle = 38, zelThermalRate = c.rate;
+    ASSERT_EQ(zelThermalErosion(1), 1) << c.name;
+    for (int u = 0; u < M; u++)
+      for (int v = 0; v < M; v++) {
+        float lo = before[u][v], hi = lo;
+        for (int du = -1; du <= 1; du++)
+          for (int dv = -1; dv <= 1; dv++) {
+            int uu = u + du, vv = v + dv;
+            if (uu < 0 || vv < 0 || uu >= M || vv >= M) continue;
+            lo = std::min(lo, before[uu][vv]), hi = std::max(hi, before[uu][vv]);
+          }
+        ASSERT_LE(terrain[u][v].z, hi) << c.name << " at " << u << "," << v;
+        ASSERT_GE(terrain[u][v].z, lo) << c.name << " at " << u << "," << v;
+      }
+    if (!c.noise) {
+      EXPECT_LE(terrain[C][C].z, -5.0f + 1e-5f) << c.name << ": the pit rose past halfway";
+      EXPECT_LT(terrain[C][C].z, terrain[C + 1][C].z) << c.name << ": the pit became a spike";
+    }
+    EXPECT_NEAR(heightSum(), sum0, 1e-6 * std::max(1.0, std::fabs(sum0)) + 1e-3) << c.name;
+  }
+}
+
+// The talus limit on diagonals is the talus times the diagonal distance: a
+// vertex 1.2 above flat ground at 45 degrees sends to its sides only; at 2 it
+// sends to the diagonals too. With a stretched grid the distances stretch.
+TEST_F(ErodeTest, TalusOnDiagonalsUsesTheDiagonalDistance) {
+  struct Case {
+    float height, su, sv;
+    bool diagonals;
+  } cases[] = {{1.2f, 1, 1, false}, {2.0f, 1, 1, true}, {2.1f, 2, 1, false}, {2.4f, 2, 1, true}};
+  for (const Case& c : cases) {
+    zelTestFlatGrid();
+    Ustretch = c.su, Vstretch = c.sv;
+    terrain[C][C].z = c.height;
+    zelTalusAngle = 45, zelThermalRate = 0.5f;
+    ASSERT_EQ(zelThermalErosion(1), 1) << c.height;
+    EXPECT_EQ(terrain[C + 1][C + 1].z > 0, c.diagonals) << c.height << " " << c.su;
+    EXPECT_EQ(terrain[C - 1][C + 1].z > 0, c.diagonals) << c.height << " " << c.su;
+    EXPECT_GT(terrain[C][C + 1].z, 0.0f) << c.height;
+  }
+}
+
+// Moves below float rounding are no moves: scree on a plateau high enough that
+// what slides is lost in rounding stops at once instead of running the count.
+TEST_F(ErodeTest, ScreeStopsWhenTheMoveIsBelowFloatNoise) {
+  zelTestFlatGrid();
+  for (int u = 0; u < M; u++)
+    for (int v = 0; v < M; v++) terrain[u][v].z = 10000.0f;
+  terrain[C][C].z = std::nextafter(std::nextafter(10000.0f, 1e5f), 1e5f);  // two float steps higher
+  zelTalusAngle = 0, zelThermalRate = 0.5f;
+  EXPECT_LE(zelThermalErosion(1000), 2);
+}
+
+// Interior vertices lower than all eight neighbours, and the mean slope of
+// planes with and without stretch.
+TEST_F(ErodeTest, PitCountAndMeanSlopeMeasureTheLand) {
+  zelTestFlatGrid();
+  terrain[10][10].z = -1;         // a pit
+  terrain[20][30].z = -2;         // a pit
+  terrain[0][5].z = -1;           // on the border: not counted
+  terrain[40][40].z = -1;         // shares its floor with a neighbour: not counted
+  terrain[40][41].z = -1;
+  EXPECT_EQ(zelCountPits(), 2);
+  struct Case {
+    float a, b, su, sv;
+  } cases[] = {{0.0f, 0.0f, 1, 1}, {1.0f, 0.0f, 1, 1}, {0.3f, 0.4f, 1, 1}, {1.0f, 0.0f, 2, 1}, {0.0f, 1.0f, 1, 0.5f}};
+  for (const Case& c : cases) {
+    zelTestFlatGrid();
+    Ustretch = c.su, Vstretch = c.sv;
+    for (int u = 0; u < M; u++)
+      for (int v = 0; v < M; v++) terrain[u][v].z = c.a * u + c.b * v;
+    double expected = std::atan(std::hypot(c.a / c.su, c.b / c.sv)) * 180.0 / 3.141592653589793;
+    EXPECT_NEAR(zelMeanSlopeAngle(), expected, 1e-3) << c.a << " " << c.b << " " << c.su;
+    EXPECT_EQ(zelCountPits(), 0);
+  }
+}
+
 TEST_F(ErodeTest, TalusRuleStopsAtTheAngleOnASpike) {
   struct Case {
     float angle;
@@ -201,30 +406,62 @@ TEST_F(ErodeTest, SameSeedGivesTheSameBytes) {
   EXPECT_EQ(seedTerr, s);
 }
 
-TEST_F(ErodeTest, HostileSettingsKeepTheLandFinite) {
-  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+// Settings at and past the ends of their ranges, through the reader: the value
+// used, the echo of it and the one error line; then erosion with it keeps the
+// land finite. A clamp to the wrong end, a wrapped integer or a value echoed
+// as typed fails here.
+TEST_F(ErodeTest, SettingsPastTheirRangesAreClampedWithAnErrorLine) {
   struct Case {
-    float* setting;
-    float value;
-  } cases[] = {{&zelDropInertia, nan},   {&zelDropInertia, 7},        {&zelDropCapacity, inf},
-               {&zelDropErosion, -3},    {&zelDropDeposition, nan},   {&zelDropEvaporation, 5},
-               {&zelDropGravity, inf},   {&zelDropStartSpeed, -1},    {&zelDropStartWater, nan},
-               {&zelDropMinSlope, inf},  {&zelTalusAngle, nan},       {&zelThermalRate, inf},
-               {&zelTalusAngle, -90}};
+    const char* line;
+    double (*stored)();
+    double expected;
+    const char* echo;
+    const char* error;  // "" when the value is legal
+  } cases[] = {
+      {"DropletInertia 0.5", [] { return (double)zelDropInertia; }, 0.5f, "Droplet Inertia set to 0.500.", ""},
+      {"DropletInertia 1", [] { return (double)zelDropInertia; }, 0.99f, "Droplet Inertia set to 0.990.",
+       "ERROR : DropletInertia 1 outside 0 .. 0.99: 0.99 used.\n"},
+      {"DropletInertia -1", [] { return (double)zelDropInertia; }, 0, "Droplet Inertia set to 0.000.",
+       "ERROR : DropletInertia -1 outside 0 .. 0.99: 0 used.\n"},
+      {"DropletErosion 5", [] { return (double)zelDropErosion; }, 1, "Droplet Erosion set to 1.000.",
+       "ERROR : DropletErosion 5 outside 0 .. 1: 1 used.\n"},
+      {"DropletEvaporation 2", [] { return (double)zelDropEvaporation; }, 1, "Droplet Evaporation set to 1.000.",
+       "ERROR : DropletEvaporation 2 outside 0 .. 1: 1 used.\n"},
+      {"DropletCapacity inf", [] { return (double)zelDropCapacity; }, 1e6, "Droplet Capacity set to 1000000.000.",
+       "ERROR : DropletCapacity inf outside 0 .. 1000000: 1000000 used.\n"},
+      {"ThermalRate 1e39", [] { return (double)zelThermalRate; }, 1, "Thermal Rate set to 1.000.",
+       "ERROR : ThermalRate 1e39 outside 0 .. 1: 1 used.\n"},
+      {"TalusAngle nan", [] { return (double)zelTalusAngle; }, 38, "Talus Angle set to 38.000.",
+       "ERROR : TalusAngle nan is not a number: 38 kept.\n"},
+      {"TalusAngle 95", [] { return (double)zelTalusAngle; }, 89.9f, "Talus Angle set to 89.900.",
+       "ERROR : TalusAngle 95 outside 0 .. 89.9: 89.9 used.\n"},
+      {"DropletLifetime 4294967346", [] { return (double)zelDropLifetime; }, ZEL_MAX_DROP_LIFETIME,
+       "Droplet Lifetime set to 1000.", "ERROR : DropletLifetime 4294967346 outside 0 .. 1000: 1000 used.\n"},
+      {"DropletLifetime 1e6", [] { return (double)zelDropLifetime; }, ZEL_MAX_DROP_LIFETIME,
+       "Droplet Lifetime set to 1000.", "ERROR : DropletLifetime 1e6 outside 0 .. 1000: 1000 used.\n"},
+      {"DropletLifetime -5", [] { return (double)zelDropLifetime; }, 0, "Droplet Lifetime set to 0.",
+       "ERROR : DropletLifetime -5 outside 0 .. 1000: 0 used.\n"},
+      {"DropletRadius 99999999999", [] { return (double)zelDropRadius; }, ZEL_MAX_DROP_RADIUS,
+       "Droplet Radius set to 8.", "ERROR : DropletRadius 99999999999 outside 0 .. 8: 8 used.\n"},
+      {"DropletRadius 2.5", [] { return (double)zelDropRadius; }, 2, "Droplet Radius set to 2.",
+       "ERROR : DropletRadius 2.5 is not a whole number: 2 used.\n"},
+  };
   for (const Case& c : cases) {
     zelResetState();
     zelTestFlatGrid();
     bumpyLand(0.01f);
-    zelInitErosionLayers();
-    *c.setting = c.value;
-    zelDropLifetime = -5;  // read as 0 steps
-    zelHydraulicErosion(50);
-    zelDropLifetime = 1 << 30;  // read as the step limit
-    zelDropRadius = 1 << 30;    // read as the brush limit
-    zelHydraulicErosion(50);
+    logText.clear();
+    gen(std::string("Erosion\n") + c.line + "\nEND\n");
+    EXPECT_EQ(c.stored(), c.expected) << c.line;
+    EXPECT_NE(logText.find(std::string(c.echo) + "\n"), std::string::npos) << c.line << "\n" << logText;
+    size_t err = logText.find("ERROR : ");
+    EXPECT_EQ(err == std::string::npos ? "" : logText.substr(err, logText.find('\n', err) - err + 1), c.error)
+        << c.line;
+    zelDropLifetime = std::min(zelDropLifetime, 60);  // keeps the run quick
+    zelHydraulicErosion(200);
     zelThermalErosion(5);
     for (int u = 0; u < M; u++)
-      for (int v = 0; v < M; v++) ASSERT_TRUE(std::isfinite(terrain[u][v].z)) << c.value << " at " << u << "," << v;
+      for (int v = 0; v < M; v++) ASSERT_TRUE(std::isfinite(terrain[u][v].z)) << c.line << " at " << u << "," << v;
   }
 }
 
@@ -254,7 +491,7 @@ TEST_F(ErodeTest, GenerationCommandsReleaseDropletsAndLog) {
   zelTestFlatGrid();
   terrain[C][C].z = 10;
   gen("Generation\nSTOREUNDO\nTHERMAL_EROSION 20000\nEND\n");
-  EXPECT_NE(logText.find("ERROR : THERMAL_EROSION: 20000 iterations asked, 10000 run."), std::string::npos);
+  EXPECT_NE(logText.find("ERROR : THERMAL_EROSION 20000 outside 0 .. 10000: 10000 used.\n"), std::string::npos);
   EXPECT_NE(logText.find("Thermal Erosion: "), std::string::npos);
   EXPECT_NE(logText.find("Terrain Stored for Undo.\n"), std::string::npos);
   EXPECT_EQ(terrainUndo[C][C].z, 10.0f);
@@ -277,7 +514,7 @@ TEST_F(ErodeTest, SettingsKeywordsStoreAndEcho) {
   EXPECT_TRUE(zelSedimentCol.on);
   EXPECT_FLOAT_EQ(zelSedimentCol.r, 0.9f);
   for (const char* line : {"[] Loading Erosion settings...\n", "Droplet Inertia set to 0.250.\n",
-                           "Droplet Capacity set to 3.000.\n", "ERROR : DropletRadius 20 outside 0..8, 8 kept.\n",
+                           "Droplet Capacity set to 3.000.\n", "ERROR : DropletRadius 20 outside 0 .. 8: 8 used.\n",
                            "Droplet Radius set to 8.\n", "Droplet Lifetime set to 60.\n",
                            "Talus Angle set to 33.000.\n", "Height Map Erosion on.\n",
                            "Erosion Flow Color set to (0.10, 0.20, 0.30) from 10.000 to 500.000.\n"})

@@ -579,3 +579,62 @@ TEST_F(MenuCommandTest, TwoTextureSwitchesDifferOnlyInTheirMessage) {
 
 
 }  // namespace
+
+namespace {
+
+// What a key or an entry changed: the switches and camera it may touch, its
+// lines and the GL calls it made, in order.
+struct ActionTrace {
+  bool texture, gravity, heightMap, fog, lit;
+  std::vector<float> target, up, cam;
+  std::string out;
+  std::vector<std::string> gfx;
+  bool operator==(const ActionTrace&) const = default;
+};
+
+ActionTrace traceAction(const std::string& out) {
+  ActionTrace t{BzelTexture, BzelGravity, BzelShowHM, BzelFog, BzelLit,
+                {targx, targy, targz}, {upx, upy, upz}, {camx, camy, camz}, out, {}};
+  for (const zelGfxEvent& e : zelGfxEvents()) t.gfx.push_back(e.op);
+  return t;
+}
+
+}  // namespace
+
+// A key and the entry that names the same action do the same, in 3D and in
+// the height map (they run one action of the action table).
+TEST_F(MenuCommandTest, KeyAndEntryOfOneActionDoTheSame) {
+  struct Case {
+    int key;  // ASCII, or a ZEL_KEY_* special key when special
+    bool special;
+    Path entry;
+  } cases[] = {
+      {'T', false, {"Textures", "\xB0 Textures ON/OFF  'T'"}},
+      {ZEL_KEY_F6, true, {"Textures", "Adapt Terrain Texture  'F6'"}},
+      {ZEL_KEY_F7, true, {"Textures", "Reset Terrain Texture  'F7'"}},
+      {'g', false, {"Physics", "\xB0 Gravity ON/OFF  'g'"}},
+      {ZEL_KEY_F8, true, {"Poly Optimization (BETA TEST)", "Apply Magnetic Poly-Adaption Algorithm  'F8'"}},
+      {ZEL_KEY_F11, true, {"Height Map", "\xB0 View HeightMap / 3D Terrain  'F11'"}},
+      {'C', false, {"Camera", "Center Camera Target"}},
+  };
+  for (bool inMap : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.entry.back() + (inMap ? " in the height map" : ""));
+      ActionTrace byKey, byEntry;
+      for (int run = 0; run < 2; run++) {
+        randomTerrain(5);
+        BzelShowHM = inMap;
+        BzelTexture = BzelGravity = BzelFog = BzelLit = true;
+        camx = 3, camy = 4, camz = 5, targx = 1, targy = 2, targz = 3, upx = 1, upy = 0, upz = 0;
+        hmx = 7, hmy = 8, hmz = 9;
+        outText.clear();
+        zelGfxRecordStart();
+        if (run == 0 && c.special) specialKey(c.key, 0, 0);
+        if (run == 0 && !c.special) keyboard(static_cast<unsigned char>(c.key), 0, 0);
+        if (run == 1) pick(c.entry);
+        (run == 0 ? byKey : byEntry) = traceAction(outText);
+      }
+      EXPECT_TRUE(byKey == byEntry) << "key: " << byKey.out << "entry: " << byEntry.out;
+    }
+  }
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/zelgfx_record.h"
+#include "support/zelhostile_import.h"
 #include "support/zelmenu_record.h"
 #include "support/zelshipped.h"
 #include "support/zeltest.h"
@@ -148,12 +149,41 @@ TEST_F(ImportMenuTest, ChoosingAnEntryRunsItsScriptAndAppliesTheEnvironment) {
   EXPECT_EQ(logText, "");
 }
 
-TEST_F(ImportMenuTest, OnlyCreateMenuGivesAnEmptyRootMenu) {
-  build("CREATE_MENU 0\n");
-  ASSERT_EQ(zelMenuRecorded().size(), 1u);
-  EXPECT_TRUE(zelMenuRecorded()[0].entries.empty());
-  EXPECT_EQ(zelMenuRecordAttached(ZEL_LEFT_BUTTON), 1);
-  EXPECT_NE(outText.find("Done. 0 Scripts loaded.\n"), std::string::npos);
+// Hostile trees: GLUT recurses without end into a menu that links to itself
+// and fails on an empty menu (X error BadValue) when it is opened or hovered,
+// and a text past 127 characters used to spill into the next field. Whatever
+// the file holds, every menu built has at least one item, every link names a
+// menu built before the one holding it (so no loop), the faults are error
+// lines, and the root is attached only when it was built.
+TEST_F(ImportMenuTest, HostileTreesNeverBuildAnEmptyMenuOrALoop) {
+  for (const zelHostileTree& c : zelHostileImportTrees()) {
+    SCOPED_TRACE(c.name);
+    zelMenuRecordStart();
+    logText.clear();
+    build(c.tree);
+    EXPECT_EQ(count(logText, "ERROR : "), c.errors) << logText;
+    const auto& menus = zelMenuRecorded();
+    EXPECT_EQ((int)menus.size(), c.menus);
+    for (size_t h = 1; h <= menus.size(); h++) {
+      EXPECT_FALSE(menus[h - 1].entries.empty()) << "menu " << h << " is empty";
+      for (const zelRecEntry& e : menus[h - 1].entries) {
+        EXPECT_LT(e.text.size(), 128u);
+        if (e.subMenu) {
+          EXPECT_TRUE(e.subMenu >= 1 && e.subMenu < (int)h) << "menu " << h << " links to " << e.subMenu;
+        }
+      }
+    }
+    const int root = zelMenuRecordAttached(ZEL_LEFT_BUTTON);
+    std::vector<zelHostileItem> items;
+    if (root >= 1 && root <= (int)menus.size()) {
+      for (const zelRecEntry& e : menus[root - 1].entries) items.push_back({e.text, e.subMenu != 0});
+    }
+    EXPECT_EQ(zelHostileDescribe(items), zelHostileDescribe(c.root));
+    if (c.root.empty()) {
+      EXPECT_EQ(root, 0);
+    }
+    for (int i = 0; i < currentryindex; i++) EXPECT_EQ(importFiles[i].script, std::string("LAVA_ENVIRONMENT"));
+  }
 }
 
 // The token rule: one whitespace character ends a token, so a second blank
@@ -246,7 +276,7 @@ TEST_F(ImportMenuTest, FaultyMenuNumbersAndEarlyLinesAreSkipped) {
       {"CREATE_MENU 0\nSUBMENU Sub -3\nENTRY A zm_env.txt LAVA_ENVIRONMENT\n", 1, 1},
       {"ENTRY A zm_env.txt LAVA_ENVIRONMENT\nCREATE_MENU 0\nENTRY B zm_env.txt LAVA_ENVIRONMENT\n", 1, 1},
       {"SUBMENU Sub 0\nCREATE_MENU 0\nENTRY B zm_env.txt LAVA_ENVIRONMENT\n", 1, 1},
-      {"SUBMENU Sub 1\nCREATE_MENU 1\nCREATE_MENU 0\nSUBMENU Sub 1\n", 2, 1},
+      {"SUBMENU Sub 1\nCREATE_MENU 1\nENTRY A zm_env.txt LAVA_ENVIRONMENT\nCREATE_MENU 0\nSUBMENU Sub 1\n", 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tree);

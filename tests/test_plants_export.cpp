@@ -13,6 +13,7 @@
 #include "support/zelgfx_record.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
+#include "ui/zelactions.h"  // zelRebuildVegetation
 #include "ui/zelmenu.h"
 #include "vegetation/zelplants.h"
 

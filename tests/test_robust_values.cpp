@@ -20,6 +20,7 @@
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zelerode.h"
 #include "terrain/zelshadw.h"
 
 namespace {
@@ -99,8 +100,9 @@ TEST_F(RobustValues, PerturbationCountIsCappedAtTheVertexCount) {
     const char* error;
   } cases[] = {
       {"5", 5, ""},
-      {"-3", 0, ""},
-      {"2147483647", zelMaxPerts(), "ERROR : HILL: 2147483647 perturbations asked, only %d made.\n"},
+      {"-3", 0, "ERROR : HILL -3 outside 0 .. %d: 0 used.\n"},
+      {"2147483647", zelMaxPerts(), "ERROR : HILL 2147483647 outside 0 .. %d: %d used.\n"},
+      {"99999999999", zelMaxPerts(), "ERROR : HILL 99999999999 outside 0 .. %d: %d used.\n"},
   };
   for (const auto& c : cases) {
     fresh();
@@ -108,7 +110,7 @@ TEST_F(RobustValues, PerturbationCountIsCappedAtTheVertexCount) {
     EXPECT_EQ((int)occurrences(logText, "Generated Hill"), c.made) << c.count;
     EXPECT_EQ((int)occurrences(outText, "HILL Perturbation"), c.made) << c.count;
     char expected[128];
-    std::snprintf(expected, sizeof expected, c.error, zelMaxPerts());
+    std::snprintf(expected, sizeof expected, c.error, zelMaxPerts(), zelMaxPerts());
     EXPECT_EQ(errorLines(), expected) << c.count;
   }
 }
@@ -178,16 +180,158 @@ TEST_F(RobustValues, LookAheadCountNearTheIntRangeWrapsAroundThePath) {
 }
 
 TEST_F(RobustValues, SunVectorOfNoFiniteLengthLeavesShadowsLitWithOneError) {
-  const char* suns[] = {"inf 0 20 0", "-inf inf 20 0", "nan 0 20 0", "0 0 0 0"};
-  for (const char* sun : suns) {
+  // The script reader keeps non-finite values out; the vector may still be
+  // set behind its back, and a zero vector has no direction either.
+  const float inf = HUGE_VALF, nan = std::nanf("");
+  const zelF4 suns[] = {{inf, 0, 20, 0}, {-inf, inf, 20, 0}, {nan, 0, 20, 0}, {0, 0, 0, 0}};
+  for (const zelF4& sun : suns) {
     fresh();
     zelTestFlatGrid();
     terrainShdw[5][5] = 0.7f;
     DL_control[L_SHADOW] = {0, 1, true};
-    runScript(std::string("WorldEnvironment ShadowsMaxDistance 10 SunLightPosition ") + sun +
-              " END Generation UPDATESHADOWS END");
-    EXPECT_EQ(occurrences(errorLines(), "ERROR : shadows need"), 1u) << sun;
-    EXPECT_EQ(terrainShdw[5][5], 0.0f) << sun;
+    SunLightPos = sun;
+    runScript("WorldEnvironment ShadowsMaxDistance 10 END Generation UPDATESHADOWS END");
+    EXPECT_EQ(occurrences(errorLines(), "ERROR : shadows need"), 1u) << sun[0];
+    EXPECT_EQ(terrainShdw[5][5], 0.0f) << sun[0];
+  }
+}
+
+// A number that does not read leaves the text after it whole: the keyword
+// that follows a missing number still runs, also when its first letters look
+// like the start of "inf", "infinity" or "nan".
+TEST_F(RobustValues, MissingNumberLeavesTheNextKeywordUnread) {
+  const struct {
+    const char* script;
+    const char* logged;
+  } cases[] = {
+      {"Generation SETMAG\nINIT\nEND", "Terrain Set.\n"},
+      {"Generation SETMAG\nINTERPOLATE_NOISES 4\nEND", "Noises Interpolated with Wavelength 4\n"},
+      {"Generation MULTMAG\nNAME\nINIT\nEND", "Terrain Set.\n"},
+      {"Generation THERMAL_EROSION\nINIT\nEND", "Terrain Set.\n"},
+      {"Generation SETSEED\nINIT\nEND", "Terrain Set.\n"},
+      {"Generation HILL > 1 1 0 0\nINIT\nEND", "Terrain Set.\n"},
+      {"Terrain TerrainTextureScaling\nINITDepMaps\nHeightColorLayer 0.5 1 1 1 1\nEND",
+       "New HeightColor Layer added (Layer 1, Height: 0.50).\n"},
+      {"Terrain HeightColorLayer 0.25\nINITDepMaps\nEND\nGeneration INIT END", "Terrain Set.\n"},
+      {"Erosion DropletInertia\nDropletCapacity 3\nEND", "Droplet Capacity set to 3.000.\n"},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    zelTestFlatGrid();
+    runScript(c.script);
+    EXPECT_NE(logText.find(c.logged), std::string::npos) << c.script << "\n" << logText;
+  }
+  // the setting keeps its value
+  fresh();
+  zelPertMag = 2.5f;
+  runScript("Generation SETMAG\nINIT\nEND");
+  EXPECT_EQ(zelPertMag, 2.5f);
+}
+
+// Counts of the erosion commands: past the type, past the range, negative,
+// NaN or missing, each is one error line and the count used is what the log
+// says; nothing wraps.
+TEST_F(RobustValues, ErosionCountsAreCheckedNotWrapped) {
+  const struct {
+    const char* command;
+    const char* error;
+  } cases[] = {
+      {"THERMAL_EROSION 4294967297", "ERROR : THERMAL_EROSION 4294967297 outside 0 .. 10000: 10000 used.\n"},
+      {"THERMAL_EROSION 99999999999", "ERROR : THERMAL_EROSION 99999999999 outside 0 .. 10000: 10000 used.\n"},
+      {"THERMAL_EROSION 1e6", "ERROR : THERMAL_EROSION 1e6 outside 0 .. 10000: 10000 used.\n"},
+      {"THERMAL_EROSION -5", "ERROR : THERMAL_EROSION -5 outside 0 .. 10000: 0 used.\n"},
+      {"THERMAL_EROSION nan", "ERROR : THERMAL_EROSION nan is not a number: 0 kept.\n"},
+      {"THERMAL_EROSION 3", ""},
+      {"THERMAL_EROSION", "ERROR : THERMAL_EROSION: no iteration count, nothing run.\n"},
+      {"HYDRAULIC_EROSION >", "ERROR : HYDRAULIC_EROSION: no droplet count, no droplets released.\n"},
+      {"HYDRAULIC_EROSION > -5", "ERROR : HYDRAULIC_EROSION -5 outside 0 .. %d: 0 used.\n"},
+      {"HYDRAULIC_EROSION > nan", "ERROR : HYDRAULIC_EROSION nan is not a number: 0 kept.\n"},
+      {"HYDRAULIC_EROSION % -1", "ERROR : HYDRAULIC_EROSION -1 outside 0 .. 5000: 0 used.\n"},
+      {"HYDRAULIC_EROSION > 10", ""},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    zelTestFlatGrid();
+    terrain[MAXTERR / 2][MAXTERR / 2].z = 5;  // a spike that takes many iterations to settle
+    zelLastThermalRun = {};
+    runScript(std::string("Generation ") + c.command + " END");
+    char expected[160];
+    std::snprintf(expected, sizeof expected, c.error, 50 * MAXTERR * MAXTERR);
+    EXPECT_EQ(errorLines(), expected) << c.command;
+  }
+  // the clamped count is what runs: on a spike that needs more than three
+  // iterations, 4294967297 runs the whole 10 000 or until settled, not 1
+  fresh();
+  zelTestFlatGrid();
+  terrain[MAXTERR / 2][MAXTERR / 2].z = 5;
+  runScript("Generation THERMAL_EROSION 4294967297 END");
+  EXPECT_GT(zelLastThermalRun.iterations, 3);
+  EXPECT_NE(logText.find("Thermal Erosion: " + std::to_string(zelLastThermalRun.iterations) + " iterations"),
+            std::string::npos);
+  // "DropletLifetime 4294967346" is not 50 (its low 32 bits)
+  fresh();
+  runScript("Erosion DropletLifetime 4294967346 END");
+  EXPECT_EQ(zelDropLifetime, 1000);
+}
+
+// Settings of every section: integers past the int range are out of range
+// (clamped with an error line, never wrapped), a NaN keeps the value, and
+// the nearest-end settings of the original keywords stay silent.
+TEST_F(RobustValues, IntegerSettingsPastTheIntRangeAreClampedNotWrapped) {
+  const LimitCase cases[] = {
+      {"General RefreshFrequencyMSEC 4294967336 END", [] { return (long long)zelRefreshTime; }, ZEL_MAX_REFRESH_MS,
+       "ERROR : RefreshFrequencyMSEC 4294967336 outside 1 .. 10000: 10000 used.\n"},
+      {"Camera CameraControlPointsInterpolation 4294967337 END", [] { return (long long)zelCamITcps; }, INT_MAX,
+       "ERROR : CameraControlPointsInterpolation 4294967337 outside -2147483648 .. 2147483647: 2147483647 used.\n"},
+      {"Camera CameraLookAheadControlPoints 0 END", [] { return (long long)zelCamLAcps; }, 1, ""},
+      {"Camera CameraLookAheadControlPoints -99999999999 END", [] { return (long long)zelCamLAcps; }, 1, ""},
+      {"Vegetation PolygonPrecision -4294967288 END", [] { return (long long)prec; }, INT_MIN,
+       "ERROR : PolygonPrecision -4294967288 outside -2147483648 .. 2147483647: -2147483648 used.\n"},
+      {"WorldEnvironment ShadowsAntialiasLevel 65537 END", [] { return (long long)zelShadowBlur; }, 32767,
+       "ERROR : ShadowsAntialiasLevel 65537 outside -32768 .. 32767: 32767 used.\n"},
+      {"General TerrainMeshAccuracy 0 END", [] { return (long long)finaltprec; }, 1, ""},
+      {"Export XCM_LevelOfDetail 1e3 END", [] { return (long long)XCpar.lod; }, 1000, ""},
+      {"WorldEnvironment WaterLayers 2.5 END", [] { return (long long)waterPlanes; }, 2,
+       "ERROR : WaterLayers 2.5 is not a whole number: 2 used.\n"},
+      {"WorldEnvironment WaterHeight nan END", [] { return (long long)(zwater * 10); }, 2,
+       "ERROR : WaterHeight nan is not a number: 0.2 kept.\n"},
+      {"WorldEnvironment WaterHeight 1e39 END", [] { return (long long)(zwater > 3e38f); }, 1,
+       "ERROR : WaterHeight 1e39 outside -3.402823466e+38 .. 3.402823466e+38: 3.402823466e+38 used.\n"},
+  };
+  for (const LimitCase& c : cases) {
+    fresh();
+    runScript(c.script);
+    EXPECT_EQ(c.stored(), c.expected) << c.script;
+    EXPECT_EQ(errorLines(), c.error) << c.script;
+  }
+}
+
+// A command that would leave a height non-finite is undone with an error
+// line: the heights are those before it, and the commands after it run.
+TEST_F(RobustValues, CommandsNeverLeaveAHeightNonFinite) {
+  const struct {
+    const char* commands;
+    const char* failing;
+    float height;  // the centre height after the script
+  } cases[] = {
+      {"SETMAG 3e38 RISE RISE", "RISE", 3e38f},
+      {"SETMAG 3e38 RISE SCALE", "SCALE", 3e38f},
+      {"SETMAG 1e30 MULTMAG 1e30 RISE", "RISE", 0.0f},
+      {"SETMAG 2 RISE", nullptr, 2.0f},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    zelTestFlatGrid();
+    runScript(std::string("Generation ") + c.commands + " UPDATEHEIGHTBOUNDS END");
+    for (int u = 0; u < MAXTERR; u++)
+      for (int v = 0; v < MAXTERR; v++) ASSERT_TRUE(std::isfinite(terrain[u][v].z)) << c.commands;
+    EXPECT_EQ(terrain[MAXTERR / 2][MAXTERR / 2].z, c.height) << c.commands;
+    std::string expected =
+        c.failing ? std::string("ERROR : ") + c.failing + " would make heights non-finite: the heights are left as "
+                                                           "they were.\n"
+                  : "";
+    EXPECT_EQ(errorLines(), expected) << c.commands;
+    EXPECT_NE(logText.find("Height Bounds (Min/Max) Updated.\n"), std::string::npos) << c.commands;
   }
 }
 

@@ -181,3 +181,36 @@ TEST_F(GridSideTest, SidesOutOfRangeAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Above the program's own side no pass of the shadows covers more vertices
+// than a whole grid of that side: a tick's work does not grow with the side.
+TEST_F(GridSideTest, APassNeverDoesMoreThanAGridOfTheOwnSide) {
+  struct Case {
+    int side, passes, stride;
+  } cases[] = {{MAXTERR, 1, 1}, {MAXTERR * 2 + 1, 1, 5}, {MAXTERR * 2 + 1, 9, 9}, {300, 1, MAXTERR < 300 ? (300 * 300 + MAXTERR * MAXTERR - 1) / (MAXTERR * MAXTERR) : 1}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(zelSetGridSide(c.side));
+    zelSetLayerPassages(L_SHADOW, c.passes);
+    EXPECT_EQ(zelLayerStride(L_SHADOW), c.stride) << c.side << " " << c.passes;
+  }
+  ASSERT_TRUE(zelSetGridSide(MAXTERR * 3));
+  zelTestFlatGrid();
+  zelSetLayerPassages(L_SHADOW, 1);
+  zelInitLayer(L_SHADOW);
+  SunLightPos = {1, 1, 1, 0}, zelShadowsPrec = 1, zelShadowMaxDist = 5;
+  for (float& s : terrainShdw.cells()) s = -1;
+  zelStartComputation(L_SHADOW);
+  int passes = 0;
+  while (!DL_control[L_SHADOW].completed && passes < 100) {
+    zelProcessLayer(L_SHADOW);
+    passes++;
+    long long done = 0;
+    for (float s : terrainShdw.cells()) done += s != -1;
+    EXPECT_LE(done, (long long)passes * MAXTERR * MAXTERR) << "pass " << passes;
+  }
+  EXPECT_EQ(passes, 9 + 1);  // the stride, and the pass of counter 0 that completes the layer
+}
+
+}  // namespace

@@ -23,3 +23,4 @@ ZEL_SAVE_IMAGES="$PWD/docs/images" xvfb-run -a -s "-screen 0 1024x768x24" \
 echo "wrote the pictures of the GL tests"
 tools/make_screenshots.sh "$build"
 tools/make_export_images.sh "$build"
+tools/make_natural_images.sh "$build"

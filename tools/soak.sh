@@ -36,7 +36,9 @@ cleanup() { stop; [ -n "$passed" ] && rm -rf "$run"; true; }  # a failed run's f
 trap cleanup EXIT
 
 fail() {
-  echo "soak FAILED after $(( $(date +%s) - start ))s, $events events (seed $seed): $*; run folder $run"
+  local why=$*
+  grep -q '^Exit\.\.\.$' "$run/out.txt" 2>/dev/null && why="$why (it was told to quit)"
+  echo "soak FAILED after $(( $(date +%s) - start ))s, $events events (seed $seed): $why; run folder $run"
   tail -20 "$run/err.txt" "$run/out.txt" 2>/dev/null || true
   exit 1
 }
@@ -73,6 +75,21 @@ inWindow() {
   PX=$((x0 + 5 + RANDOM % (x1 - x0 - 10)))
   PY=$((y0 + 5 + RANDOM % (y1 - y0 - 10)))
 }
+# A random point in the window's upper left where a menu opened there fits on
+# the screen below and right of it. A menu that does not fit is moved, the
+# pointer then lies over one of its entries and the release of the opening
+# click picks that entry: the main menu's last one, "Quit", near the bottom.
+menuSpot() {
+  local x0=$((WX < 0 ? 0 : WX)) y0=$((WY < 0 ? 0 : WY))
+  local x1=$((1024 - menuW)) y1=$((768 - menuH))
+  [ $((WX + WW)) -lt "$x1" ] && x1=$((WX + WW))
+  [ $((WY + WH)) -lt "$y1" ] && y1=$((WY + WH))
+  [ $((x1 - x0)) -lt 20 ] && x1=$((x0 + 20))
+  [ $((y1 - y0)) -lt 20 ] && y1=$((y0 + 20))
+  PX=$((x0 + 5 + RANDOM % (x1 - x0 - 10)))
+  PY=$((y0 + 5 + RANDOM % (y1 - y0 - 10)))
+}
+menuW=220 menuH=600  # the main menu is 170 x 579 pixels, the shipped import root smaller
 # xdotool without its complaints; a failed call (a window gone for a moment) is not fatal.
 xdo() { xdotool "$@" 2>/dev/null || true; }
 
@@ -98,7 +115,7 @@ menuPick() {
   local button=$1 depth=0 seen="" id x y w h n entry last line
   picked=""
   geometry
-  inWindow
+  menuSpot
   xdo mousemove "$PX" "$PY"
   sleep 0.05
   xdo click "$button"
@@ -114,7 +131,10 @@ menuPick() {
     seen="$seen $id"
     n=$(( (h + 12) / 25 )); [ "$n" -lt 1 ] && n=1
     last=$n
-    [ "$button" = 3 ] && [ $depth -eq 0 ] && last=$((n - 1))  # "Quit" is the last entry
+    # "Quit" is the last entry of the main menu, the only menu of 23 entries;
+    # told by its size, not by the order of opening, since the entry under the
+    # pointer can open a sub-menu as soon as the main menu shows.
+    [ "$button" = 3 ] && [ "$n" -ge 20 ] && last=$((n - 1))
     [ "$last" -lt 1 ] && break
     entry=$((RANDOM % last))
     picked="$picked $entry/$n"

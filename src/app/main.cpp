@@ -11,11 +11,13 @@
 #include "app/zelcli.h"
 #include "app/zelgfx_gl.h"
 #include "app/zelheadless.h"
+#include "app/zelinit_gl.h"
 #include "app/zelloop_gl.h"
 #include "app/zelstartup.h"
 #include "core/zelfile.h"
 #include "core/zellog.h"
 #include "render/zelenv.h"
+#include "script/zelcheck.h"
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     std::printf("%s%s", opts.help ? zelHelpText : zelVersionText().c_str(), opts.help ? "" : "\n");
     return 0;
   }
+  if (!opts.checkFile.empty()) return zelCheckScriptFile(opts.checkFile, opts.checkScript);
   if (opts.batch) return zelRunBatch(opts);  // before anything that needs a display
   Display* probe = zelOpenDisplay();
   if (!probe) return 1;
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
   zelWriteCliExports(opts);  // held back after an error line in strict runs
   zelLogFlush();
   zelBatchStart(opts);
+  zelLoop = {zelBatchTick, zelBatchCapture};
   glutMainLoop();
   return zelBatchExitStatus();
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/zelloop_gl.h"
 #include "app/zelpng.h"
 #include "app/zelstartup.h"
 #include "core/zellog.h"
@@ -21,9 +20,12 @@ static int batchTicks = 0;
 static bool captureDue = false;
 static int exitStatus = 0;
 
-// Full detail reached and no incremental layer pending.
+// Full detail reached and no incremental layer pending, and the lights placed
+// as every later frame has them: a tick sets their positions through the view
+// that the frame before it left, so the frame after the first tick is lit
+// from elsewhere.
 static bool zelSettled() {
-  if (tprec > 1) return false;
+  if (tprec > 1 || batchTicks < 2) return false;
   for (const zelLayerControl& layer : DL_control)
     if (!layer.completed) return false;
   return true;
@@ -32,6 +34,13 @@ static bool zelSettled() {
 void zelBatchStart(const zelCliOptions& opts) {
   batchOpts = opts;
   batchActive = zelCliBatch(opts);
+  // A screenshot without a tick count shows the finished land: the pending
+  // layers are completed at once, as the batch mode does, and the first frame
+  // is drawn at full detail instead of refining tick by tick.
+  if (!opts.screenshot.empty() && opts.frames < 0) {
+    if (!zelCompletePendingLayers()) zelError(ZEL_TO_BOTH, "The colour and shadow layers did not complete.\n");
+    tprec = 1;
+  }
 }
 
 // Ends a failed run with status 1 and its summary; true when it failed.

@@ -9,10 +9,10 @@
 // picture) makes it 1 in any case. A failed run ends with one summary line on
 // standard error.
 void zelBatchStart(const zelCliOptions& opts);
-// Called at the end of every tick: decides whether this run is over.
+// The loop's tick-end hook (app/zelloop_gl.h): decides whether this run is over.
 void zelBatchTick();
-// Called by display() after drawing, before the swap: saves the picture
-// when one is due and leaves the main loop.
+// The loop's before-swap hook: saves the picture when one is due and leaves
+// the main loop.
 void zelBatchCapture();
 // Exit status of the program once the main loop has returned.
 int zelBatchExitStatus();

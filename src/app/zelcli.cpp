@@ -39,7 +39,7 @@ const char* const zelHelpText =
     "                           program's own side\n"
     "  --lenient                batch and screenshot runs exit 0 despite ERROR lines\n"
     "  --seed N                 after start-up, before the runs: the random seed\n"
-    "  --set SECTION KEYWORD VALUE...\n"
+    "  --set SECTION KEYWORD [VALUE...]\n"
     "                           after the seed: any settings keyword, as in a script\n"
     "  --import FILE            after the settings: a height map (16-bit PNG, raw with\n"
     "                           its .json side file, EXR) as the land's heights\n"

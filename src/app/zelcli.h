@@ -45,6 +45,7 @@ struct zelCliOptions {
   std::vector<zelSetItem> sets;  // --set SECTION KEYWORD VALUE...: settings, in order
   std::string importFile;        // --import FILE: a height map as the land's heights
   bool watch = false;            // --watch: the viewer runs the --run scripts again on a save
+  std::string checkFile, checkScript;  // --check FILE [SCRIPT]: check the script file and exit
 };
 
 // Upper bound of ticks while waiting for full detail and idle layers.

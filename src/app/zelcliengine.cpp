@@ -44,13 +44,17 @@ bool zelParseEngineOption(int argc, char** argv, int* i, zelCliOptions* opts, st
     if (argv[++*i][0] == '\0') return fail("--import needs a file name");
     opts->importFile = argv[*i];
   } else if (!std::strcmp(arg, "--set")) {
-    if (*i + 3 >= argc || zelStartsOption(argv[*i + 1]) || zelStartsOption(argv[*i + 2]) ||
-        zelStartsOption(argv[*i + 3]))
-      return fail("--set needs a section, a keyword and at least one value");
+    if (*i + 2 >= argc || zelStartsOption(argv[*i + 1]) || zelStartsOption(argv[*i + 2]))
+      return fail("--set needs a section and a keyword (and the keyword's values)");
     if (!zelSectionReader(argv[*i + 1])) return fail(std::string("--set: no section is named '") + argv[*i + 1] + "'");
-    zelSetItem item{argv[*i + 1], argv[*i + 2], argv[*i + 3]};
-    for (*i += 3; *i + 1 < argc && !zelStartsOption(argv[*i + 1]);) item.values += std::string(" ") + argv[++*i];
+    zelSetItem item{argv[*i + 1], argv[*i + 2], ""};
+    for (*i += 2; *i + 1 < argc && !zelStartsOption(argv[*i + 1]);)
+      item.values += std::string(item.values.empty() ? "" : " ") + argv[++*i];
     opts->sets.push_back(item);
+  } else if (!std::strcmp(arg, "--check")) {
+    if (*i + 1 >= argc || argv[*i + 1][0] == '-' || argv[*i + 1][0] == '\0') return fail("--check needs a script file");
+    opts->checkFile = argv[++*i];
+    if (*i + 1 < argc && argv[*i + 1][0] != '-') opts->checkScript = argv[++*i];
   } else if (!std::strcmp(arg, "--watch")) {
     opts->watch = true;
   } else {

@@ -1,8 +1,10 @@
 // zelcliengine: the command-line options for engine work and presets.
 //   --seed N                      the random seed, after the start-up script
-//   --set SECTION KEYWORD VALUE...  any settings keyword, after the seed; the
-//                                 values run up to the next argument starting
-//                                 with "--" (so negative numbers are values)
+//   --set SECTION KEYWORD [VALUE...]  any keyword of a section, after the
+//                                 seed; the values (none for a switch or a
+//                                 plain Generation command) run up to the next
+//                                 argument starting with "--", so negative
+//                                 numbers are values
 //   --import FILE                 a height map (PNG, raw with side file, EXR)
 //                                 as the land's heights, after the settings,
 //                                 with normals, bounds, weights, colours and

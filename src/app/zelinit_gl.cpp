@@ -2,9 +2,10 @@
 // data after the start-up scripts. It runs after the scripts, so what it sets
 // overrides them. The GL-free part is zelInitWorld (app/zelstartup), which
 // the batch mode runs alone.
+#include "app/zelinit_gl.h"
+
 #include <GL/freeglut.h>
 
-#include "app/zelloop_gl.h"
 #include "app/zelstartup.h"
 #include "terrain/zeldef.h"
 

@@ -7,11 +7,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/zelbatch_gl.h"
-#include "render/zellod.h"
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
 #include "core/zellog.h"
+#include "render/zellod.h"
 #include "render/zelscene_gl.h"
 #include "render/zelshow_gl.h"
 #include "terrain/zeldef.h"
@@ -21,6 +20,7 @@ int wMainID;
 char wTitle[128];
 char strFrameRate[128];
 char working[128];
+zelLoopHooks zelLoop = {nullptr, nullptr};
 
 // Counts ticks; once a second publishes the count as "FPS: %.1f" (ticks
 // counted since the last refresh, the crossing tick included).
@@ -61,7 +61,7 @@ void zelUpdate(int value) {
   glutPostWindowRedisplay(wMainID);
   CalculateFrameRate();
   zelUpdateTitle();
-  zelBatchTick();
+  if (zelLoop.tickEnd) zelLoop.tickEnd();
   zelLogFlush();
 }
 
@@ -72,8 +72,13 @@ void display() {
     zelDisplayHM();
   else
     zelDisplay3D(strFrameRate, working);
-  zelBatchCapture();
-  if (!BzelRedrawLock) glutSwapBuffers();
+  if (zelLoop.beforeSwap) zelLoop.beforeSwap();
+  // A locked frame is still drawn, and finished at once: unswapped frames
+  // would otherwise queue up in the renderer (about 60 MB with llvmpipe).
+  if (!BzelRedrawLock)
+    glutSwapBuffers();
+  else
+    glFinish();
 }
 
 // An orthographic box of half-size ortho (stretched along the longer window

@@ -1,4 +1,5 @@
-// zelloop_gl: start-up initialisation, the timer tick, display and reshape.
+// zelloop_gl: the timer tick, display and reshape. Unattended runs hook into
+// the end of each tick and into each frame before its swap.
 #pragma once
 
 extern int wMainID;          // GLUT id of the main window
@@ -6,7 +7,14 @@ extern char wTitle[128];     // base window title
 extern char strFrameRate[128];
 extern char working[128];    // layer progress text
 
-void zelInit();
+// Called at the end of every tick, and by display() after drawing and before
+// the swap; null: nothing. The start-up wires the unattended-run rules in.
+struct zelLoopHooks {
+  void (*tickEnd)();
+  void (*beforeSwap)();
+};
+extern zelLoopHooks zelLoop;
+
 void zelUpdate(int value);
 void CalculateFrameRate();
 void display();

@@ -21,6 +21,10 @@ bool zelWritePNG(const char* path, int w, int h, const unsigned char* rgbBottomU
   image.width = static_cast<png_uint_32>(w);
   image.height = static_cast<png_uint_32>(h);
   image.format = PNG_FORMAT_RGB;
+  // Screenshots favour speed: the fast setting writes an 800 x 600 frame
+  // several times quicker for a somewhat larger file (the exported maps keep
+  // libpng's default, smaller files for what is kept and shipped).
+  image.flags = PNG_IMAGE_FLAG_FAST;
   // A negative stride tells libpng the rows are stored bottom row first.
   png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
   // libpng's own file writer removes the target path when a write fails

@@ -9,7 +9,8 @@
 
 // Opens "zolv.log" (error count and export record reset; exports held after
 // an error line in strict runs), sets the data directory, registers and
-// initialises the incremental layers, runs "INIT" from the start-up file, then
+// initialises the incremental layers, takes the parallel droplet form when a
+// --size was given, runs "INIT" from the start-up file, then
 // "DEFAULT_ENVIRONMENT" from "zm_env.txt".
 void zelStartUpScripts(const zelCliOptions& opts);
 // zelInit without OpenGL: the log line, then glSetUp (the viewer's fixed GL

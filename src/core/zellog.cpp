@@ -1,15 +1,15 @@
 // zellog: log file and standard-output messages (see zellog.h).
 #include "core/zellog.h"
 
+#include <climits>  // LONG_MAX
 #include <cstdarg>
-#include <cstdio>  // FILE, vfprintf, setvbuf
+#include <cstdint>  // SIZE_MAX
+#include <cstdio>  // FILE, vsnprintf, fwrite, setvbuf
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // fstat
 #include <unistd.h>    // ftruncate, close
 
 static FILE* zellog = nullptr;             // "zolv.log", or null when it could not be created
-static std::string* captureLog = nullptr;  // test capture of the log stream
-static std::string* captureOut = nullptr;  // test capture of standard output
 static bool stdoutBuffered = false;
 static int errorCount = 0;      // "ERROR : " lines since the last reset
 static std::string firstError;  // the first of them, line end removed
@@ -42,18 +42,6 @@ static FILE* zelCreateLog(const char* path) {
   return fp;
 }
 
-bool zelLogOpen(const char* path) {
-  zelLogClose();
-  zellog = zelCreateLog(path);
-  zelBufferStdout();
-  return zellog != nullptr;
-}
-
-void zelLogClose() {
-  if (zellog) std::fclose(zellog);
-  zellog = nullptr;
-}
-
 static void zelAppend(std::string* s, const char* fmt, va_list ap) {
   char line[1024];
   va_list copy;
@@ -69,57 +57,116 @@ static void zelAppend(std::string* s, const char* fmt, va_list ap) {
   s->append(big.data(), n);
 }
 
-static void zelWriteLog(const char* fmt, va_list ap) {
-  if (captureLog) zelAppend(captureLog, fmt, ap);
-  else if (zellog) std::vfprintf(zellog, fmt, ap);
+// What one destination has been given: the bound on repeated lines and on
+// the whole run works per destination.
+struct zelStream {
+  std::string* capture = nullptr;  // test capture; null: the real destination
+  FILE* (*file)() = nullptr;       // the real destination; null result: none
+  std::string lastShape; // shape of the last whole line written
+  bool atLineStart = true;
+  long sameShape = 0;    // lines of lastShape in a row since the last flush
+  long leftOut = 0;      // of them, left out since the last count line
+  size_t written = 0;    // bytes this run
+  bool full = false;     // the run's limit was reached
+};
+
+static FILE* zelLogFile() { return zellog; }
+static FILE* zelOutFile() {
+  zelBufferStdout();
+  return stdout;
+}
+static zelStream zelNewStream(std::string* capture, FILE* (*file)()) {
+  zelStream st;
+  st.capture = capture;
+  st.file = file;
+  return st;
+}
+static zelStream logStream = zelNewStream(nullptr, zelLogFile);
+static zelStream outStream = zelNewStream(nullptr, zelOutFile);
+static long sameShapeShown = ZEL_LOG_SAME_SHAPE;
+static size_t streamLimit = ZEL_LOG_RUN_LIMIT;
+
+static void zelPut(zelStream& st, const char* text, size_t n) {
+  st.written += n;
+  if (st.capture) {
+    st.capture->append(text, n);
+  } else if (FILE* fp = st.file()) {
+    std::fwrite(text, 1, n, fp);
+  }
 }
 
-static void zelWriteOut(const char* fmt, va_list ap) {
-  if (captureOut) zelAppend(captureOut, fmt, ap);
-  else {
-    zelBufferStdout();
-    std::vfprintf(stdout, fmt, ap);
+// A line's shape: its text without digits and signs, so the lines of one
+// message with other numbers share it ("HILL Perturbation centered in (,)").
+static std::string zelShape(const std::string& text) {
+  std::string shape;
+  shape.reserve(text.size());
+  for (char c : text)
+    if (!(c >= '0' && c <= '9') && c != '-' && c != '+') shape += c;
+  return shape;
+}
+
+// Says how many lines like the last one shown were left out.
+static void zelCountLeftOut(zelStream& st) {
+  if (st.leftOut == 0) return;
+  char line[96];
+  int n = std::snprintf(line, sizeof line, "... and %ld more lines like the one above.\n", st.leftOut);
+  zelPut(st, line, static_cast<size_t>(n));
+  st.leftOut = 0;
+}
+
+// Writes one piece of text, or leaves it out: past ZEL_LOG_SAME_SHAPE whole
+// lines of one shape in a row, and once the run has written its limit.
+static void zelEmit(zelStream& st, const std::string& text) {
+  if (st.full || text.empty()) return;
+  const bool whole = text.back() == '\n';
+  if (whole && st.atLineStart) {
+    std::string shape = zelShape(text);
+    if (shape == st.lastShape) {
+      if (++st.sameShape > sameShapeShown) {
+        st.leftOut++;
+        return;
+      }
+    } else {
+      zelCountLeftOut(st);
+      st.lastShape = std::move(shape);
+      st.sameShape = 1;
+    }
+  } else {
+    zelCountLeftOut(st);
+    st.lastShape.clear();
+    st.sameShape = 0;
   }
+  st.atLineStart = whole;
+  if (st.written + text.size() > streamLimit) {
+    static const char note[] = "\nOutput limit of this run reached; later lines are left out.\n";
+    zelPut(st, note, sizeof note - 1);
+    st.full = true;
+    return;
+  }
+  zelPut(st, text.data(), text.size());
+}
+
+static std::string zelFormat(const char* fmt, va_list ap) {
+  std::string text;
+  zelAppend(&text, fmt, ap);
+  return text;
 }
 
 // Counts an error line and keeps the text of the first one, prefix included.
-static void zelNoteError(const char* fmt, va_list ap) {
+static void zelNoteError(const std::string& text) {
   if (errorCount++ > 0) return;
-  firstError = ZEL_ERROR_PREFIX;
-  zelAppend(&firstError, fmt, ap);
+  firstError = text;
   while (!firstError.empty() && (firstError.back() == '\n' || firstError.back() == '\r')) firstError.pop_back();
-}
-
-static void zelWriteLogText(const char* text) {
-  if (captureLog) captureLog->append(text);
-  else if (zellog) std::fputs(text, zellog);
-}
-
-static void zelWriteOutText(const char* text) {
-  if (captureOut) captureOut->append(text);
-  else {
-    zelBufferStdout();
-    std::fputs(text, stdout);
-  }
 }
 
 void zelError(zelLogDest dest, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  zelNoteError(fmt, ap);
+  const std::string text = ZEL_ERROR_PREFIX + zelFormat(fmt, ap);
   va_end(ap);
-  if (dest & ZEL_TO_LOG) {
-    zelWriteLogText(ZEL_ERROR_PREFIX);
-    va_start(ap, fmt);
-    zelWriteLog(fmt, ap);
-    va_end(ap);
-  }
-  if (dest & ZEL_TO_OUT) {
-    zelWriteOutText(ZEL_ERROR_PREFIX);
-    va_start(ap, fmt);
-    zelWriteOut(fmt, ap);
-    va_end(ap);
-  }
+  zelNoteError(text);
+  if (dest & ZEL_TO_LOG) zelEmit(logStream, text);
+  if (dest & ZEL_TO_OUT) zelEmit(outStream, text);
 }
 
 int zelLogErrorCount() { return errorCount; }
@@ -133,33 +180,65 @@ void zelLogResetErrors() {
 void zelLog(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  zelWriteLog(fmt, ap);
+  zelEmit(logStream, zelFormat(fmt, ap));
   va_end(ap);
 }
 
 void zelOut(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  zelWriteOut(fmt, ap);
+  zelEmit(outStream, zelFormat(fmt, ap));
   va_end(ap);
 }
 
 void zelLogOut(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  zelWriteLog(fmt, ap);
+  const std::string text = zelFormat(fmt, ap);
   va_end(ap);
-  va_start(ap, fmt);
-  zelWriteOut(fmt, ap);
-  va_end(ap);
+  zelEmit(logStream, text);
+  zelEmit(outStream, text);
+}
+
+// A flush ends the runs of lines of one shape: each tick may show a few again.
+static void zelEndRun(zelStream& st) {
+  zelCountLeftOut(st);
+  st.sameShape = 0;
 }
 
 void zelLogFlush() {
+  zelEndRun(logStream);
+  zelEndRun(outStream);
   if (zellog) std::fflush(zellog);
   std::fflush(stdout);
 }
 
+void zelLogSetBounds(long sameShape, size_t runBytes) {
+  sameShapeShown = sameShape;
+  streamLimit = runBytes;
+}
+
+bool zelLogOpen(const char* path) {
+  zelLogClose();
+  zellog = zelCreateLog(path);
+  logStream = zelNewStream(logStream.capture, zelLogFile);
+  zelBufferStdout();
+  return zellog != nullptr;
+}
+
+void zelLogClose() {
+  zelCountLeftOut(logStream);
+  if (zellog) std::fclose(zellog);
+  zellog = nullptr;
+}
+
+// A new capture (or its end) starts the streams afresh, as a new run would;
+// a capture writes everything unless the test sets bounds.
 void zelLogCapture(std::string* logText, std::string* outText) {
-  captureLog = logText;
-  captureOut = outText;
+  if (logText || outText)
+    zelLogSetBounds(LONG_MAX, SIZE_MAX);
+  else
+    zelLogSetBounds(ZEL_LOG_SAME_SHAPE, ZEL_LOG_RUN_LIMIT);
+  logStream = zelNewStream(logText, zelLogFile);
+  outStream = zelNewStream(outText, zelOutFile);
 }

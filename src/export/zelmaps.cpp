@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/zelfile.h"  // written beside the target, renamed when complete
+#include "export/zelengineside.h"
 
 static const int& M = zelSide;  // the grid side in use
 
@@ -128,11 +129,11 @@ static zelFileJob zelHeightSideFile(const char* mapPath, const char* format, con
                  "  \"min_height\": %.9g,\n  \"max_height\": %.9g,\n  \"height_step\": %.9g,\n"
                  "  \"spacing_x\": %.9g,\n  \"spacing_y\": %.9g,\n"
                  "  \"first_row\": \"north edge, v = %d (largest y)\",\n"
-                 "  \"vertex_0_0\": \"bottom-left pixel, at x = %.9g, y = %.9g\",\n"
+                 "  \"vertex_0_0\": \"bottom-left pixel, at x = %.9g, y = %.9g\",\n%s"
                  "  \"up_axis\": \"z\"\n}\n",
                  base.c_str(), format, M, M, (double)r.min, (double)r.max, ((double)r.max - r.min) / 65535.0,
                  (double)Ustretch, (double)Vstretch, M - 1, -(M / 2) * (double)Ustretch,
-                 -(M / 2) * (double)Vstretch);
+                 -(M / 2) * (double)Vstretch, zelEngineSideFields(r.min, r.max, Ustretch, Vstretch).c_str());
     return true;
   };
   return {side, write, "its side file '" + side + "'"};

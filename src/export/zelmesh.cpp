@@ -243,32 +243,49 @@ bool zelFlushChunk(FILE* fp, std::string* chunk, bool force) {
   return ok;
 }
 
-bool zelWriteOBJ(FILE* fp, const zelMeshData& m, int step) {
-  size_t n = m.pos.size() / 3;
+// The OBJ straight from the layers, vertex by vertex: nothing of the mesh is
+// held in memory, whatever the grid side.
+bool zelWriteOBJ(FILE* fp, int step, bool shadows) {
+  const std::vector<int> lines = zelMeshLines(step);
+  const uint32_t n = (uint32_t)lines.size();
   std::string t;
   t += "# Zelmora terrain, " + std::to_string(M) + " x " + std::to_string(M) + " vertices, step " +
        std::to_string(step) + ".\n# Y up: Zelmora's (x, y, z) is written as (x, z, -y).\n"
        "# v: position and colour (r g b); vt: place on the exported maps; vn: unit normal.\no terrain\n";
   bool ok = true;
-  for (size_t i = 0; i < n && ok; i++) {
-    const float* p = &m.pos[3 * i];
-    const float* c = &m.col[4 * i];
-    zelAppendFloats(&t, "v", {p[0], p[1], p[2], c[0], c[1], c[2]});
-    ok = zelFlushChunk(fp, &t, false);
-  }
+  auto everyVertex = [&](auto line) {
+    for (int v : lines)
+      for (int u : lines) {
+        if (!ok) return;
+        line(u, v);
+        ok = zelFlushChunk(fp, &t, false);
+      }
+  };
+  everyVertex([&](int u, int v) {
+    const zelv3 p = terrain[u][v];
+    const grgba c = zelShownColor(u, v, shadows);
+    zelAppendFloats(&t, "v", {p.x, p.z, -p.y, c.r, c.g, c.b});
+  });
   // OBJ texture coordinates start at the bottom of the image.
-  for (size_t i = 0; i < n && ok; i++, ok = zelFlushChunk(fp, &t, false))
-    zelAppendFloats(&t, "vt", {m.tex[2 * i], 1.0f - m.tex[2 * i + 1]});
-  for (size_t i = 0; i < n && ok; i++, ok = zelFlushChunk(fp, &t, false))
-    zelAppendFloats(&t, "vn", {m.norm[3 * i], m.norm[3 * i + 1], m.norm[3 * i + 2]});
-  for (size_t i = 0; i + 2 < m.index.size() && ok; i += 3, ok = zelFlushChunk(fp, &t, false)) {
-    t += "f";
-    for (int k = 0; k < 3; k++) {
-      std::string idx = std::to_string(m.index[i + k] + 1);
-      t += " " + idx + "/" + idx + "/" + idx;
+  everyVertex([&](int u, int v) {
+    const zelTX x = zelMeshTexCoord(u, v);
+    zelAppendFloats(&t, "vt", {x.u, 1.0f - x.v});
+  });
+  everyVertex([&](int u, int v) {
+    const zelv3 q = zelUnitNormal(u, v);
+    zelAppendFloats(&t, "vn", {q.x, q.z, -q.y});
+  });
+  // The triangles of zelFillTriangles, in the same order.
+  for (uint32_t b = 0; b + 1 < n && ok; b++)
+    for (uint32_t a = 0; a + 1 < n && ok; a++, ok = zelFlushChunk(fp, &t, false)) {
+      const uint32_t i00 = b * n + a, i10 = i00 + 1, i01 = i00 + n, i11 = i01 + 1;
+      const uint32_t corners[6] = {i00, i10, i11, i00, i11, i01};
+      for (int k = 0; k < 6; k++) {
+        std::string idx = std::to_string(corners[k] + 1);
+        t += (k % 3 == 0 ? "f " : " ") + idx + "/" + idx + "/" + idx;
+        if (k % 3 == 2) t += "\n";
+      }
     }
-    t += "\n";
-  }
   return ok && zelFlushChunk(fp, &t, true);
 }
 
@@ -303,6 +320,5 @@ bool zelExportTexturedGLB(const char* path, int step, bool shadows, std::string*
 }
 
 bool zelExportOBJ(const char* path, int step, bool shadows, std::string* why) {
-  zelMeshData m = zelBuildMesh(step, shadows);
-  return zelWriteFileSafely(path, [&](FILE* fp, std::string*) { return zelWriteOBJ(fp, m, step); }, why);
+  return zelWriteFileSafely(path, [&](FILE* fp, std::string*) { return zelWriteOBJ(fp, step, shadows); }, why);
 }

@@ -6,9 +6,9 @@
 // belongs. Pointing the arrays straight at the layers instead would make the
 // renderer fetch consecutive strip vertices a whole grid row apart.
 //
-// The array keeps a copy of the layers it was made from. Every frame each grid
-// row the step draws is compared, in all four drawn layers, byte for byte with
-// its copy, and only the rows that differ are placed into the strips again: the comparison
+// Every frame each grid row the step draws is compared, in all four drawn
+// layers, byte for byte with the vertices the strips hold for it, and only the
+// rows that differ are placed into the strips again: the comparison
 // reads the layers once, cheaper than writing the whole array anew, and it
 // sees every edit, so a change shows in the next frame without anyone asking
 // for a rebuild.
@@ -34,39 +34,39 @@ struct zelStripVertex {
 };
 static_assert(sizeof(zelStripVertex) == 12 * sizeof(float), "strip vertices must be packed floats");
 
-// The layers' contents the strip array was made from, in the layers' layout.
-struct zelLayerCopy {
-  std::vector<zelTX> tex;
-  std::vector<grgba> col;
-  std::vector<zelv3> norm, pos;
-};
-
 struct zelStripCache {
   int step = 0;  // 0: nothing made yet
   int side = 0;  // grid side the strips were made for
   int strips = 0;
   int stripLength = 0;
   std::vector<zelStripVertex> vertices;
-  zelLayerCopy source;
 };
 
 zelStripCache stripCache;
 
 static const int& M = zelSide;  // the grid side in use
 
-template <typename T>
-bool sameRow(const std::vector<T>& copy, const zelLayer<T>& layer, int u) {
-  return std::memcmp(copy.data() + static_cast<size_t>(u) * M, layer[u], M * sizeof(T)) == 0;
+zelStripVertex vertexAt(int u, int v) {
+  return {terrainTexCoord[u][v], terrainCol[u][v], terrainNorm[u][v], terrain[u][v]};
 }
 
-template <typename T>
-void copyRow(std::vector<T>* copy, const zelLayer<T>& layer, int u) {
-  std::memcpy(copy->data() + static_cast<size_t>(u) * M, layer[u], M * sizeof(T));
+// Where the strips keep vertex [u][v] (u and v multiples of the step): in the
+// strip whose lower edge is v, or for the last v, the one it closes.
+const zelStripVertex& storedVertex(const zelStripCache& c, int u, int v) {
+  const zelStripVertex* pair = c.vertices.data() + 2 * (u / c.step);
+  const int r = v / c.step;
+  if (r < c.strips) return pair[static_cast<size_t>(r) * c.stripLength + (r % 2 == 0 ? 1 : 0)];
+  return pair[static_cast<size_t>(r - 1) * c.stripLength + ((r - 1) % 2 == 0 ? 0 : 1)];
 }
 
-bool rowUnchanged(const zelLayerCopy& c, int u) {
-  return sameRow(c.pos, terrain, u) && sameRow(c.col, terrainCol, u) && sameRow(c.norm, terrainNorm, u) &&
-         sameRow(c.tex, terrainTexCoord, u);
+// The strips are their own copy of what they were made from: a drawn row is
+// unchanged when each of its drawn vertices is, byte for byte.
+bool rowUnchanged(const zelStripCache& c, int u) {
+  for (int v = 0; v < M; v += c.step) {
+    const zelStripVertex now = vertexAt(u, v);
+    if (std::memcmp(&now, &storedVertex(c, u, v), sizeof now) != 0) return false;
+  }
+  return true;
 }
 
 // Puts the vertices of grid row u (a multiple of the step, at most M - t)
@@ -77,7 +77,7 @@ void placeRow(zelStripCache* c, int u) {
   const int t = c->step;
   zelStripVertex* pair = c->vertices.data() + 2 * (u / t);
   for (int v = 0; v < M; v += t) {
-    const zelStripVertex vertex = {terrainTexCoord[u][v], terrainCol[u][v], terrainNorm[u][v], terrain[u][v]};
+    const zelStripVertex vertex = vertexAt(u, v);
     const int asLower = v / t, asUpper = v / t - 1;  // strips with v as b, and with v as b + t
     if (asLower < c->strips) pair[static_cast<size_t>(asLower) * c->stripLength + (asLower % 2 == 0 ? 1 : 0)] = vertex;
     if (asUpper >= 0 && asUpper < c->strips)
@@ -85,17 +85,8 @@ void placeRow(zelStripCache* c, int u) {
   }
 }
 
-void takeRow(zelStripCache* c, int u) {
-  placeRow(c, u);
-  copyRow(&c->source.pos, terrain, u);
-  copyRow(&c->source.col, terrainCol, u);
-  copyRow(&c->source.norm, terrainNorm, u);
-  copyRow(&c->source.tex, terrainTexCoord, u);
-}
-
 // Bands b = 0, t, 2t, ... below M - t; along each band u = 0, t, ... up to
-// M - t, two vertices per u. Only the rows the step draws are copied: a new
-// step makes the strips anew.
+// M - t, two vertices per u. A new step or side makes the strips anew.
 void makeStrips(int t) {
   zelStripCache& c = stripCache;
   c.step = t;
@@ -103,12 +94,9 @@ void makeStrips(int t) {
   c.strips = M > t ? (M - 1) / t : 0;                 // b < M - t
   c.stripLength = M >= t ? 2 * ((M - t) / t + 1) : 0;  // u <= M - t
   c.vertices.assign(static_cast<size_t>(c.strips) * c.stripLength, zelStripVertex{});
-  const size_t n = static_cast<size_t>(M) * M;
-  c.source.pos.resize(n);
-  c.source.col.resize(n);
-  c.source.norm.resize(n);
-  c.source.tex.resize(n);
-  for (int u = 0; u <= M - t; u += t) takeRow(&c, u);
+  c.vertices.shrink_to_fit();
+  if (c.strips == 0) return;
+  for (int u = 0; u <= M - t; u += t) placeRow(&c, u);
 }
 
 void refreshStrips(int t) {
@@ -117,8 +105,9 @@ void refreshStrips(int t) {
     makeStrips(t);
     return;
   }
+  if (c.strips == 0) return;
   for (int u = 0; u <= M - t; u += t)
-    if (!rowUnchanged(c.source, u)) takeRow(&c, u);
+    if (!rowUnchanged(c, u)) placeRow(&c, u);
 }
 
 void drawTerrainStrips(int t) {

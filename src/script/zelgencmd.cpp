@@ -1,6 +1,8 @@
 // zelgencmd: the Generation section of a script. Commands are tokens, run one
 // after the other the moment they are read; random placements draw from seedTerr.
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/zellog.h"
 #include "core/zelrng.h"
@@ -76,16 +78,12 @@ static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
   if (!percent && !zelIs(marker, ">")) return;
   int r[4] = {0, 0, 0, 0};  // ur, vr, urV, vrV
   int count = 0;
-  for (int& x : r) zelScanInt(fp, &x);
-  zelScanInt(fp, &count);
-  if (percent)
-    for (int& x : r) x = zelPercentOfGrid(x);
+  for (int& x : r) zelScanInt(fp, pert.name, &x);
   // Each perturbation writes a report line to the log and to standard output:
   // a count past what a grid can use would fill the disk.
-  if (count > zelMaxPerts()) {
-    zelError(ZEL_TO_LOG, "%s: %d perturbations asked, only %d made.\n", pert.name, count, zelMaxPerts());
-    count = zelMaxPerts();
-  }
+  zelScanIntIn(fp, pert.name, &count, {0, (double)zelMaxPerts(), ZEL_RANGE_ERROR});
+  if (percent)
+    for (int& x : r) x = zelPercentOfGrid(x);
   for (int i = 0; i < count; i++) {
     int u = rnd(&seedTerr, zelGridSide() - 1);
     int v = rnd(&seedTerr, zelGridSide() - 1);
@@ -103,13 +101,13 @@ static void zelGenHeightFilter(FILE* fp) {
     zelPertFilter = PNONE;
   } else if (zelIs(name, "RIDGED")) {
     zelPertFilter = PRIDGED;
-    zelScanFloat(fp, &FilterParam[1]);
+    zelScanFloat(fp, "SETHEIGHTFILTER", &FilterParam[1]);
   } else if (zelIs(name, "CUT")) {
     zelPertFilter = PCUT;
-    zelScanFloat(fp, &FilterParam[2]);
+    zelScanFloat(fp, "SETHEIGHTFILTER", &FilterParam[2]);
   } else if (zelIs(name, "LOG")) {
     zelPertFilter = PLOG;
-    zelScanFloat(fp, &FilterParam[3]);
+    zelScanFloat(fp, "SETHEIGHTFILTER", &FilterParam[3]);
   }
   zelLog("Height Filter set to %s.\n", name);
 }
@@ -118,10 +116,11 @@ static void zelGenHeightFilter(FILE* fp) {
 // to read, every later read would fail on the same text, so a huge count ends there.
 static void zelGenFilterParams(FILE* fp) {
   int n = 0;
-  zelScanInt(fp, &n);
+  zelScanIntIn(fp, "TERRAINFILTERPARAMS", &n, {0, ZEL_INT_RANGE.hi, ZEL_RANGE_ERROR});
   for (int i = 0; i < n; i++) {
     float dropped = 0.0f;
-    if (!zelScanFloat(fp, i < ZEL_MAX_TFPAR ? &tfpar[i] : &dropped)) break;
+    if (!zelScanFloat(fp, "TERRAINFILTERPARAMS", i < ZEL_MAX_TFPAR ? &tfpar[i] : &dropped) && !zelScanConsumed())
+      break;
   }
   if (n > ZEL_MAX_TFPAR)
     zelError(ZEL_TO_LOG, "TERRAINFILTERPARAMS: %d values given, only the first %d kept (capacity %d).\n",
@@ -152,26 +151,36 @@ static void zelGenTerrainFilter(FILE* fp) {
 }
 
 // Droplets: marker "%" gives them in percent of the grid's vertices, ">" as a
-// count; any other marker reads no number and releases none. Past
-// ZEL_MAX_DROPS_PER_VERTEX per vertex the count is cut with an error line.
+// count; any other marker reads no number and releases none. At most
+// ZEL_MAX_DROPS_PER_VERTEX per vertex, and no more than ZEL_MAX_DROP_WORK of
+// work in one command; past either, fewer droplets with an error line.
 constexpr int ZEL_MAX_DROPS_PER_VERTEX = 50;
+
+static long long zelDropletsWithinWork(long long want) {
+  double work = zelDropWork(want);
+  if (work <= ZEL_MAX_DROP_WORK) return want;
+  long long fit = (long long)(want * (ZEL_MAX_DROP_WORK / work));
+  zelError(ZEL_TO_LOG,
+           "HYDRAULIC_EROSION: %lld droplets of %d steps with a brush of %d vertices are more work than one "
+           "command may take (%.0f): %lld released.\n",
+           want, zelDropLifetime, zelBrushVertices(zelDropRadius), ZEL_MAX_DROP_WORK, fit);
+  return fit;
+}
 
 static void zelGenHydraulic(FILE* fp) {
   char marker[ZEL_TOKEN_LEN];
   zelScanString(fp, marker);
   bool percent = zelIs(marker, "%");
   if (!percent && !zelIs(marker, ">")) return;
+  const double cells = (double)zelGridSide() * zelGridSide();
+  const double most = percent ? 100.0 * ZEL_MAX_DROPS_PER_VERTEX : ZEL_MAX_DROPS_PER_VERTEX * cells;
   float n = 0.0f;
-  zelScanFloat(fp, &n);
-  const double cap = (double)ZEL_MAX_DROPS_PER_VERTEX * zelGridSide() * zelGridSide();
-  double want = percent ? (double)n * zelGridSide() * zelGridSide() / 100.0 : (double)n;
-  if (!(want >= 0)) want = 0;
-  if (want > cap) {
-    zelError(ZEL_TO_LOG, "HYDRAULIC_EROSION: %.0f droplets asked, %.0f released (at most %d per vertex).\n", want, cap,
-           ZEL_MAX_DROPS_PER_VERTEX);
-    want = cap;
+  if (!zelScanFloatIn(fp, "HYDRAULIC_EROSION", &n, {0, most, ZEL_RANGE_ERROR})) {
+    if (!zelScanConsumed()) zelError(ZEL_TO_LOG, "HYDRAULIC_EROSION: no droplet count, no droplets released.\n");
+    return;
   }
-  zelHydraulicErosion((long long)want);
+  long long want = (long long)(percent ? (double)n * cells / 100.0 : (double)n);
+  zelHydraulicErosion(zelDropletsWithinWork(want));
   const zelDropStats& r = zelLastDropRun;
   double waterOff = r.waterReleased > 0 ? 100.0 * r.waterOff / r.waterReleased : 0.0;
   zelLog("Hydraulic Erosion: %lld droplets, %lld left the grid (%.1f%% of the water); eroded %.4f, "
@@ -183,10 +192,9 @@ constexpr int ZEL_MAX_THERMAL_ITERATIONS = 10000;
 
 static void zelGenThermal(FILE* fp) {
   int n = 0;
-  zelScanInt(fp, &n);
-  if (n > ZEL_MAX_THERMAL_ITERATIONS) {
-    zelError(ZEL_TO_LOG, "THERMAL_EROSION: %d iterations asked, %d run.\n", n, ZEL_MAX_THERMAL_ITERATIONS);
-    n = ZEL_MAX_THERMAL_ITERATIONS;
+  if (!zelScanIntIn(fp, "THERMAL_EROSION", &n, {0, ZEL_MAX_THERMAL_ITERATIONS, ZEL_RANGE_ERROR})) {
+    if (!zelScanConsumed()) zelError(ZEL_TO_LOG, "THERMAL_EROSION: no iteration count, nothing run.\n");
+    return;
   }
   int done = zelThermalErosion(n);
   zelLog("Thermal Erosion: %d iterations moved %.4f (talus %.1f degrees).\n", done, zelLastThermalRun.moved,
@@ -196,21 +204,19 @@ static void zelGenThermal(FILE* fp) {
 // Commands with numbers; false when the token is none of them.
 static bool zelGenNumericCommand(FILE* fp, const char* cmd) {
   if (zelIs(cmd, "SETSEED")) {
-    unsigned long s = seedTerr;
-    zelScanULong(fp, &s);
-    seedTerr = (uint32_t)s;
+    zelScanSeed(fp, cmd, &seedTerr);
     zelLog("Random Seed Set to %lu.\n", (unsigned long)seedTerr);
   } else if (zelIs(cmd, "SETMAG")) {
-    zelScanFloat(fp, &zelPertMag);
+    zelScanFloat(fp, cmd, &zelPertMag);
     zelLog("Perturbation Magnitudo set to %.2f\n", zelPertMag);
   } else if (zelIs(cmd, "MULTMAG")) {
     float m = 1.0f;
-    zelScanFloat(fp, &m);
+    zelScanFloat(fp, cmd, &m);
     zelPertMag = (float)((double)zelPertMag * m);
     zelLog("Perturbation Magnitudo multiplied by %.2f = %.2f\n", m, zelPertMag);
   } else if (zelIs(cmd, "INTERPOLATE_NOISES")) {
     int wl = 0;
-    zelScanInt(fp, &wl);
+    zelScanInt(fp, cmd, &wl);
     zelTerrainInterpolNoise(wl);
     zelLog("Noises Interpolated with Wavelength %d\n", wl);
   } else if (zelIs(cmd, "TERRAINFILTERPARAMS")) {
@@ -263,13 +269,48 @@ static void zelGenCommand(FILE* fp, const char* cmd) {
   if (!zelGenNumericCommand(fp, cmd)) zelGenWholeGridCommand(fp, cmd);
 }
 
+// Heights before a command, to put back when the command would leave one of
+// them non-finite (an overflow to infinity, or inf - inf): no later layer,
+// export or query then has to deal with such a land.
+struct zelHeightGuard {
+  std::vector<float> z;
+  void keep() {
+    int n = zelGridSide();
+    z.resize((size_t)n * n);
+    for (int u = 0; u < n; u++)
+      for (int v = 0; v < n; v++) z[(size_t)u * n + v] = terrain[u][v].z;
+  }
+  static bool finite(int n, float (*at)(int, int, const void*), const void* data) {
+    for (int u = 0; u < n; u++)
+      for (int v = 0; v < n; v++)
+        if (!std::isfinite(at(u, v, data))) return false;
+    return true;
+  }
+  static float grid(int u, int v, const void*) { return terrain[u][v].z; }
+  static float kept(int u, int v, const void* g) {
+    return static_cast<const zelHeightGuard*>(g)->z[(size_t)u * zelGridSide() + v];
+  }
+  // True when the heights had to be put back.
+  bool check(const char* cmd) {
+    int n = zelGridSide();
+    if (finite(n, grid, nullptr) || !finite(n, kept, this)) return false;
+    for (int u = 0; u < n; u++)
+      for (int v = 0; v < n; v++) terrain[u][v].z = z[(size_t)u * n + v];
+    zelError(ZEL_TO_LOG, "%s would make heights non-finite: the heights are left as they were.\n", cmd);
+    return true;
+  }
+};
+
 FILE* zelReadGen(FILE* fp) {
   char cmd[ZEL_TOKEN_LEN];
+  zelHeightGuard guard;
   zelLog("[] Reading Terrain Generation code...\n");
   while (!zelStreamEnded(fp)) {
     zelScanString(fp, cmd);
     if (zelIs(cmd, "END")) return fp;
+    guard.keep();
     zelGenCommand(fp, cmd);
+    guard.check(cmd);
   }
   return fp;
 }

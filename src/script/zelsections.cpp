@@ -15,24 +15,26 @@
 
 static bool zelIs(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
-// A keyword that stores n consecutive floats.
+// A keyword that stores n consecutive floats, each within `range`.
 struct zelFloatKey {
   const char* key;
   float* target;
   int n;
+  zelRange range = ZEL_FLOAT_RANGE;
 };
 
-// A keyword that stores one int.
+// A keyword that stores one int within `range`.
 struct zelIntKey {
   const char* key;
   int* target;
+  zelRange range = ZEL_INT_RANGE;
 };
 
 template <size_t N>
 static bool zelApplyFloatKey(FILE* fp, const char* kw, const zelFloatKey (&keys)[N]) {
   for (const zelFloatKey& k : keys)
     if (zelIs(kw, k.key)) {
-      zelScanFloats(fp, k.target, k.n);
+      zelScanFloatsIn(fp, kw, k.target, k.n, k.range);
       return true;
     }
   return false;
@@ -42,7 +44,7 @@ template <size_t N>
 static bool zelApplyIntKey(FILE* fp, const char* kw, const zelIntKey (&keys)[N]) {
   for (const zelIntKey& k : keys)
     if (zelIs(kw, k.key)) {
-      zelScanInt(fp, k.target);
+      zelScanIntIn(fp, kw, k.target, k.range);
       return true;
     }
   return false;
@@ -72,20 +74,10 @@ static FILE* zelReadTokenSection(FILE* fp, const char* header, void (*apply)(FIL
   return fp;
 }
 
-// An int keyword whose value the program can honour only within lo .. hi:
-// a value outside is cut to the nearest limit with one error line.
-static void zelScanLimitedInt(FILE* fp, const char* kw, int* target, int lo, int hi) {
-  int value;
-  if (!zelScanInt(fp, &value)) return;
-  int kept = value < lo ? lo : value > hi ? hi : value;
-  if (kept != value) zelError(ZEL_TO_LOG, "%s %d outside %d .. %d: %d used.\n", kw, value, lo, hi, kept);
-  *target = kept;
-}
-
 // Reads up to n colour components into r, g, b, a in that order.
-static void zelScanColor(FILE* fp, grgba* c, int n) {
+static void zelScanColor(FILE* fp, const char* kw, grgba* c, int n) {
   float* parts[4] = {&c->r, &c->g, &c->b, &c->a};
-  for (int i = 0; i < n; i++) zelScanFloat(fp, parts[i]);
+  for (int i = 0; i < n; i++) zelScanFloat(fp, kw, parts[i]);
 }
 
 zelTextureLoader zelLoadTexture = nullptr;  // installed by the application
@@ -116,7 +108,7 @@ static void zelDistributedComputation(FILE* fp) {
   else
     return;
   float p;
-  if (!zelScanFloat(fp, &p)) return;
+  if (!zelScanFloat(fp, "DistributedComputation", &p)) return;
   zelSetLayerPassages(L, zelPassesFromPercent(p));
   zelInitLayer(L);
 }
@@ -126,15 +118,15 @@ static const zelFloatKey zelGeneralFloats[] = {
     {"PolyOptimizationForce", &zelAdaptForce, 1},
     {"PolyOptimizationBias", &zelAdaptBias, 1},
 };
+static const zelIntKey zelGeneralInts[] = {
+    {"RefreshFrequencyMSEC", &zelRefreshTime, {1, ZEL_MAX_REFRESH_MS, ZEL_RANGE_ERROR}},
+    // a step below 1 would never advance the drawing loops
+    {"TerrainMeshAccuracy", &finaltprec, {1, ZEL_INT_RANGE.hi, ZEL_RANGE_NEAREST}},
+};
 
 static void zelGeneralKey(FILE* fp, const char* kw) {
-  if (zelApplyFloatKey(fp, kw, zelGeneralFloats)) return;
-  if (zelIs(kw, "RefreshFrequencyMSEC")) {
-    zelScanLimitedInt(fp, kw, &zelRefreshTime, 1, ZEL_MAX_REFRESH_MS);
-  } else if (zelIs(kw, "TerrainMeshAccuracy")) {
-    zelScanInt(fp, &finaltprec);
-    if (finaltprec < 1) finaltprec = 1;  // a step below 1 would never advance the drawing loops
-  } else if (zelIs(kw, "ENABLEimportMenu")) {
+  if (zelApplyFloatKey(fp, kw, zelGeneralFloats) || zelApplyIntKey(fp, kw, zelGeneralInts)) return;
+  if (zelIs(kw, "ENABLEimportMenu")) {
     BzelScanImportMenu = true;
   } else if (zelIs(kw, "DISABLEimportMenu")) {
     BzelScanImportMenu = false;
@@ -142,7 +134,7 @@ static void zelGeneralKey(FILE* fp, const char* kw) {
     zelDistributedComputation(fp);
   } else if (zelIs(kw, "WorkerThreads")) {
     int n;
-    if (zelScanInt(fp, &n)) zelPoolSetThreads(n);  // 0 or less: ZEL_THREADS or the machine's count
+    if (zelScanInt(fp, kw, &n)) zelPoolSetThreads(n);  // 0 or less: ZEL_THREADS or the machine's count
   }
 }
 
@@ -162,17 +154,22 @@ static int zelGridFromUnit(float f) {
   return (int)g;
 }
 
+// One coordinate; a NaN is reported and the coordinate keeps its value.
+static bool zelScanPointCoord(FILE* fp, float* f) {
+  return zelScanFloat(fp, "CameraControlPoints", f) || zelScanConsumed();
+}
+
 // Pairs past the capacity of zelCamPath are read and dropped. Once a number
 // fails to read, every later read would fail on the same text: the points
 // left keep the last pair read, and a huge count ends there. A count that is
 // no number leaves the path as it was.
 static void zelCameraControlPoints(FILE* fp) {
   int n;
-  if (!zelScanInt(fp, &n)) return;
+  if (!zelScanInt(fp, "CameraControlPoints", &n)) return;
   float uf = 0.0f, vf = 0.0f;
   bool reading = true;
   for (int i = 0; i < n; i++) {
-    if (reading) reading = zelScanFloat(fp, &uf) && zelScanFloat(fp, &vf);
+    if (reading) reading = zelScanPointCoord(fp, &uf) && zelScanPointCoord(fp, &vf);
     if (i < ZEL_MAX_CAM_CPS)
       zelCamPath[i] = {zelGridFromUnit(uf), zelGridFromUnit(vf)};
     else if (!reading)
@@ -186,7 +183,10 @@ static void zelCameraControlPoints(FILE* fp) {
   }
 }
 
-static const zelIntKey zelCameraInts[] = {{"CameraControlPointsInterpolation", &zelCamITcps}};
+static const zelIntKey zelCameraInts[] = {
+    {"CameraControlPointsInterpolation", &zelCamITcps},
+    {"CameraLookAheadControlPoints", &zelCamLAcps, {1, ZEL_INT_RANGE.hi, ZEL_RANGE_NEAREST}},
+};
 static const zelFloatKey zelCameraFloats[] = {
     {"CameraFieldOfView", &zelFOV, 1},
     {"CameraTerrainHeight", &zelCameraHeight, 1},
@@ -208,16 +208,13 @@ static void zelCameraKey(FILE* fp, const char* kw) {
   } else if (zelIs(kw, "CameraDISABLELookAheadTarget")) {
     BzelCamLookAhead = false;
   } else if (zelIs(kw, "CameraTargetPosition")) {
-    zelScanFloat(fp, &targx);
-    zelScanFloat(fp, &targy);
-    zelScanFloat(fp, &targz);
-  } else if (zelIs(kw, "CameraLookAheadControlPoints")) {
-    zelScanInt(fp, &zelCamLAcps);
-    if (zelCamLAcps < 1) zelCamLAcps = 1;
+    zelScanFloat(fp, kw, &targx);
+    zelScanFloat(fp, kw, &targy);
+    zelScanFloat(fp, kw, &targz);
   } else if (zelIs(kw, "CameraRotationRatio")) {
     float r;
     // The ratio is stored as its reciprocal; 0 or less means no turn at all.
-    if (zelScanFloat(fp, &r)) zelRotRate = r > 0.0f ? (float)(1.0 / r) : 999999.0f;
+    if (zelScanFloat(fp, kw, &r)) zelRotRate = r > 0.0f ? (float)(1.0 / r) : 999999.0f;
   }
 }
 
@@ -230,7 +227,7 @@ static void zelHeightColorLayer(FILE* fp) {
   bool full = currTColorLayers >= ZEL_MAX_COLOR_LAYERS;
   zelColorLayer& layer = full ? dropped : terrainColorLayers[currTColorLayers];
   float* fields[5] = {&layer.h, &layer.r, &layer.g, &layer.b, &layer.a};
-  for (float* f : fields) zelScanFloat(fp, f);
+  for (float* f : fields) zelScanFloat(fp, "HeightColorLayer", f);
   if (full) {
     zelError(ZEL_TO_LOG, "HeightColorLayer dropped: capacity of %d layers reached.\n", ZEL_MAX_COLOR_LAYERS);
     return;
@@ -242,13 +239,13 @@ static void zelHeightColorLayer(FILE* fp) {
 // One sub-key of a deposition-map block; unknown tokens are skipped.
 static void zelDepMapKey(FILE* fp, const char* kw, deposition_map* m) {
   if (zelIs(kw, "Direction")) {
-    zelScanFloat(fp, &m->depdir.x);
-    zelScanFloat(fp, &m->depdir.y);
-    zelScanFloat(fp, &m->depdir.z);
+    zelScanFloat(fp, kw, &m->depdir.x);
+    zelScanFloat(fp, kw, &m->depdir.y);
+    zelScanFloat(fp, kw, &m->depdir.z);
   } else if (zelIs(kw, "Color")) {
-    zelScanFloat(fp, &m->r);
-    zelScanFloat(fp, &m->g);
-    zelScanFloat(fp, &m->b);
+    zelScanFloat(fp, kw, &m->r);
+    zelScanFloat(fp, kw, &m->g);
+    zelScanFloat(fp, kw, &m->b);
   } else {
     struct { const char* key; float* field; } single[] = {
         {"Min_Height", &m->zmin}, {"Max_Height", &m->zmax}, {"Height_Fuzzy", &m->fuzzy},
@@ -256,7 +253,7 @@ static void zelDepMapKey(FILE* fp, const char* kw, deposition_map* m) {
     };
     for (auto& s : single)
       if (zelIs(kw, s.key)) {
-        zelScanFloat(fp, s.field);
+        zelScanFloat(fp, kw, s.field);
         return;
       }
   }
@@ -289,7 +286,7 @@ static void zelDepositionMap(FILE* fp) {
 // "ErosionFlowColor" / "ErosionSedimentColor": r g b lo hi, switching the rule on.
 static void zelErosionColorKey(FILE* fp, zelErosionColor* rule, const char* label) {
   float v[5] = {rule->r, rule->g, rule->b, rule->lo, rule->hi};
-  zelScanFloats(fp, v, 5);
+  zelScanFloats(fp, label, v, 5);
   *rule = {true, v[0], v[1], v[2], v[3], v[4]};
   zelLog("Erosion %s Color set to (%.2f, %.2f, %.2f) from %.3f to %.3f.\n", label, v[0], v[1], v[2], v[3], v[4]);
 }
@@ -306,17 +303,17 @@ static void zelTerrainKey(FILE* fp, const char* kw) {
   if (zelIs(kw, "TerrainTextureTGA")) {
     zelScanTexture(fp, TX_TERRAIN);
   } else if (zelIs(kw, "TerrainStretchUV")) {
-    zelScanFloat(fp, &Ustretch);
-    zelScanFloat(fp, &Vstretch);
+    zelScanFloat(fp, kw, &Ustretch);
+    zelScanFloat(fp, kw, &Vstretch);
   } else if (zelIs(kw, "TerrainHorizontalMaxPerturbationUV")) {
-    zelScanFloat(fp, &Umaxvar);
-    zelScanFloat(fp, &Vmaxvar);
+    zelScanFloat(fp, kw, &Umaxvar);
+    zelScanFloat(fp, kw, &Vmaxvar);
   } else if (zelIs(kw, "BaseTerrainColor")) {
-    zelScanColor(fp, &baseTerrainCol, 4);
-    zelScanColor(fp, &baseTerrainColVar, 4);
+    zelScanColor(fp, kw, &baseTerrainCol, 4);
+    zelScanColor(fp, kw, &baseTerrainColVar, 4);
   } else if (zelIs(kw, "ShallowsHeight")) {
-    zelScanFloat(fp, &zshallows);
-    zelScanColor(fp, &shallowsCol, 4);
+    zelScanFloat(fp, kw, &zshallows);
+    zelScanColor(fp, kw, &shallowsCol, 4);
   } else if (zelIs(kw, "CLEARHeightColorLayers")) {
     zelClearTerColorLayers();
   } else if (zelIs(kw, "HeightColorLayer")) {
@@ -341,63 +338,57 @@ FILE* zelReadTerrain(FILE* fp) {
 
 // ---- Erosion ----
 
-// A keyword storing one float, echoed to the log with its label.
+// Erosion keywords store one value each and echo the value used. The ranges
+// are what the droplet and scree code relies on: a droplet keeping all of its
+// direction (inertia 1) would never turn downhill, and the brush and the
+// droplet steps have fixed limits.
 struct zelEchoFloatKey {
   const char* key;
   float* target;
   const char* label;
+  zelRange range;
 };
+
+constexpr zelRange ZEL_SHARE = {0, 1, ZEL_RANGE_ERROR};
+constexpr zelRange ZEL_POSITIVE = {0, 1e6, ZEL_RANGE_ERROR};
 
 static const zelEchoFloatKey zelErosionFloats[] = {
-    {"DropletInertia", &zelDropInertia, "Droplet Inertia"},
-    {"DropletCapacity", &zelDropCapacity, "Droplet Capacity"},
-    {"DropletMinSlope", &zelDropMinSlope, "Droplet Min Slope"},
-    {"DropletErosion", &zelDropErosion, "Droplet Erosion"},
-    {"DropletDeposition", &zelDropDeposition, "Droplet Deposition"},
-    {"DropletEvaporation", &zelDropEvaporation, "Droplet Evaporation"},
-    {"DropletGravity", &zelDropGravity, "Droplet Gravity"},
-    {"DropletStartSpeed", &zelDropStartSpeed, "Droplet Start Speed"},
-    {"DropletStartWater", &zelDropStartWater, "Droplet Start Water"},
-    {"TalusAngle", &zelTalusAngle, "Talus Angle"},
-    {"ThermalRate", &zelThermalRate, "Thermal Rate"},
+    {"DropletInertia", &zelDropInertia, "Droplet Inertia", {0, ZEL_MAX_DROP_INERTIA, ZEL_RANGE_ERROR}},
+    {"DropletCapacity", &zelDropCapacity, "Droplet Capacity", ZEL_POSITIVE},
+    {"DropletMinSlope", &zelDropMinSlope, "Droplet Min Slope", ZEL_POSITIVE},
+    {"DropletErosion", &zelDropErosion, "Droplet Erosion", ZEL_SHARE},
+    {"DropletDeposition", &zelDropDeposition, "Droplet Deposition", ZEL_SHARE},
+    {"DropletEvaporation", &zelDropEvaporation, "Droplet Evaporation", ZEL_SHARE},
+    {"DropletGravity", &zelDropGravity, "Droplet Gravity", ZEL_POSITIVE},
+    {"DropletStartSpeed", &zelDropStartSpeed, "Droplet Start Speed", ZEL_POSITIVE},
+    {"DropletStartWater", &zelDropStartWater, "Droplet Start Water", ZEL_POSITIVE},
+    {"TalusAngle", &zelTalusAngle, "Talus Angle", {0, ZEL_MAX_TALUS_ANGLE, ZEL_RANGE_ERROR}},
+    {"ThermalRate", &zelThermalRate, "Thermal Rate", ZEL_SHARE},
 };
 
-// Integer keywords with their range; a value outside is brought to the range
-// with an error line (the brush and the droplet steps have fixed limits).
-struct zelRangeIntKey {
+struct zelEchoIntKey {
   const char* key;
   int* target;
-  int lo, hi;
   const char* label;
+  zelRange range;
 };
 
-static const zelRangeIntKey zelErosionInts[] = {
-    {"DropletLifetime", &zelDropLifetime, 0, ZEL_MAX_DROP_LIFETIME, "Droplet Lifetime"},
-    {"DropletRadius", &zelDropRadius, 0, ZEL_MAX_DROP_RADIUS, "Droplet Radius"},
+static const zelEchoIntKey zelErosionInts[] = {
+    {"DropletLifetime", &zelDropLifetime, "Droplet Lifetime", {0, ZEL_MAX_DROP_LIFETIME, ZEL_RANGE_ERROR}},
+    {"DropletRadius", &zelDropRadius, "Droplet Radius", {0, ZEL_MAX_DROP_RADIUS, ZEL_RANGE_ERROR}},
 };
-
-static void zelRangeInt(FILE* fp, const zelRangeIntKey& k) {
-  int n = *k.target;
-  zelScanInt(fp, &n);
-  if (n < k.lo || n > k.hi) {
-    int kept = n < k.lo ? k.lo : k.hi;
-    zelError(ZEL_TO_LOG, "%s %d outside %d..%d, %d kept.\n", k.key, n, k.lo, k.hi, kept);
-    n = kept;
-  }
-  *k.target = n;
-  zelLog("%s set to %d.\n", k.label, n);
-}
 
 static void zelErosionKey(FILE* fp, const char* kw) {
   for (const zelEchoFloatKey& k : zelErosionFloats)
     if (zelIs(kw, k.key)) {
-      zelScanFloat(fp, k.target);
+      zelScanFloatIn(fp, kw, k.target, k.range);
       zelLog("%s set to %.3f.\n", k.label, *k.target);
       return;
     }
-  for (const zelRangeIntKey& k : zelErosionInts)
+  for (const zelEchoIntKey& k : zelErosionInts)
     if (zelIs(kw, k.key)) {
-      zelRangeInt(fp, k);
+      zelScanIntIn(fp, kw, k.target, k.range);
+      zelLog("%s set to %d.\n", k.label, *k.target);
       return;
     }
   if (zelIs(kw, "HeightMapErosion")) {
@@ -406,6 +397,13 @@ static void zelErosionKey(FILE* fp, const char* kw) {
     if (zelIs(value, "on")) BzelHMErosion = true;
     else if (zelIs(value, "off")) BzelHMErosion = false;
     zelLog("Height Map Erosion %s.\n", BzelHMErosion ? "on" : "off");
+  } else if (zelIs(kw, "DropletForm")) {
+    char value[ZEL_TOKEN_LEN];
+    zelScanString(fp, value);
+    if (zelIs(value, "parallel")) zelDropParallel = true;
+    else if (zelIs(value, "serial")) zelDropParallel = false;
+    else zelError(ZEL_TO_LOG, "DropletForm takes serial or parallel, not '%s'.\n", value);
+    zelLog("Droplet Form %s.\n", zelDropParallel ? "parallel" : "serial");
   } else if (zelIs(kw, "CLEARErosionLayers")) {
     zelInitErosionLayers();
     zelLog("Erosion Layers cleared.\n");
@@ -437,6 +435,10 @@ static const zelFloatKey zelEnvFloats[] = {
     {"WaterLightDiffuseColor", WaterLightDiff.data(), 3},
 };
 
+static const zelIntKey zelEnvInts[] = {
+    {"WaterLayers", &waterPlanes, {0, ZEL_MAX_WATER_PLANES, ZEL_RANGE_ERROR}},
+};
+
 // Keywords that switch fog or a light at once.
 struct zelSwitchKey {
   const char* key;
@@ -451,11 +453,7 @@ static const zelSwitchKey zelEnvSwitches[] = {
 };
 
 static void zelEnvKey(FILE* fp, const char* kw) {
-  if (zelApplyFloatKey(fp, kw, zelEnvFloats)) return;
-  if (zelIs(kw, "WaterLayers")) {
-    zelScanLimitedInt(fp, kw, &waterPlanes, 0, ZEL_MAX_WATER_PLANES);
-    return;
-  }
+  if (zelApplyFloatKey(fp, kw, zelEnvFloats) || zelApplyIntKey(fp, kw, zelEnvInts)) return;
   for (const zelSwitchKey& s : zelEnvSwitches)
     if (zelIs(kw, s.key)) {
       if (s.cap == ZEL_CAP_FOG) BzelFog = s.on;
@@ -468,10 +466,9 @@ static void zelEnvKey(FILE* fp, const char* kw) {
     zelScanTexture(fp, TX_WATER);
   } else if (zelIs(kw, "ShadowsAntialiasLevel")) {
     int level = zelShadowBlur;
-    zelScanInt(fp, &level);
-    zelShadowBlur = (int16_t)level;
+    if (zelScanIntIn(fp, kw, &level, {-32768, 32767, ZEL_RANGE_ERROR})) zelShadowBlur = (int16_t)level;
   } else if (zelIs(kw, "ShadowsSubColor")) {
-    zelScanColor(fp, &ShadowsSubCol, 3);
+    zelScanColor(fp, kw, &ShadowsSubCol, 3);
   }
 }
 
@@ -494,7 +491,7 @@ static void zelPhysicsKey(FILE* fp, const char* kw) {
   } else if (zelIs(kw, "SlopingSurfaceGrip")) {
     float grip;
     // Stored as the slide fraction.
-    if (zelScanFloat(fp, &grip)) zelSlopeGrip = (float)(1.0 - grip);
+    if (zelScanFloat(fp, kw, &grip)) zelSlopeGrip = (float)(1.0 - grip);
   }
 }
 
@@ -533,14 +530,14 @@ static void zelVegKey(FILE* fp, const char* kw) {
   if (zelApplyIntKey(fp, kw, zelVegInts) || zelApplyFloatKey(fp, kw, zelVegFloats)) return;
   for (const zelPlantKey& p : zelPlantKeys)
     if (zelIs(kw, p.key)) {
-      zelScanInt(fp, p.maxCount);
-      zelScanFloat(fp, &vegetationGrowth[p.kind].loZ);
-      zelScanFloat(fp, &vegetationGrowth[p.kind].hiZ);
+      zelScanInt(fp, kw, p.maxCount);
+      zelScanFloat(fp, kw, &vegetationGrowth[p.kind].loZ);
+      zelScanFloat(fp, kw, &vegetationGrowth[p.kind].hiZ);
       return;
     }
   if (zelIs(kw, "ConifersHeight")) {
-    zelScanFloat(fp, &vegConifH);
-    zelScanFloat(fp, &vegConifHvar);
+    zelScanFloat(fp, kw, &vegConifH);
+    zelScanFloat(fp, kw, &vegConifHvar);
   }
 }
 

@@ -188,6 +188,7 @@ size_t zelLayerBytesPerVertex();
   X(float, zelTalusAngle, {38.0f})      /* degrees; steeper material slides */           \
   X(float, zelThermalRate, {0.5f})      /* share of the excess moved per iteration */    \
   X(float, zelDropDensity, {0.0f})      /* droplets released per vertex since cleared */ \
+  X(bool, zelDropParallel, {false})     /* droplets of distant tiles run at once */      \
   /* gradient noise, masks and rivers (Landform section); lengths in land sides */      \
   X(float, zelNoiseLacunarity, {2.0f})  /* wavelength divisor per octave */              \
   X(float, zelNoiseGain, {0.5f})        /* weight factor per octave */                   \

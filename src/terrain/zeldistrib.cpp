@@ -3,6 +3,8 @@
 // registered by the layer modules.
 #include "terrain/zeldistrib.h"
 
+#include <algorithm>  // max, min
+
 #include "core/zellog.h"
 #include "terrain/zeldef.h"  // zelGridSide
 
@@ -20,7 +22,15 @@ void zelInitDistribModule() {
   zelLogOut("Distributed Layer Control Module initialized.\n");
 }
 
-int zelLayerStride(int L) { return DL_control[L].maxPass >= 1 ? DL_control[L].maxPass : 1; }
+// Above the program's own side a pass never covers more vertices than a whole
+// grid of that side, the most one pass does there: a tick's work stays the
+// same at any side (1 % of 4097 would otherwise be ten times that of 400).
+int zelLayerStride(int L) {
+  int passes = DL_control[L].maxPass >= 1 ? DL_control[L].maxPass : 1;
+  const long long n = zelGridSide(), own = (long long)MAXTERR * MAXTERR;
+  if (n > MAXTERR) passes = (int)std::max<long long>(passes, std::min(n, (n * n + own - 1) / own));
+  return passes;
+}
 
 void zelInitLayer(int L) {
   DL_control[L].completed = true;

@@ -35,5 +35,8 @@ float zelGetLayerProgress(int L);
 // idle (a completed shadow layer starting the colours again included); false
 // when they are still pending after a bound of passes.
 bool zelCompletePendingLayers();
-int zelLayerStride(int L);  // maxPass, or 1 when never set (a stride of 0 would never advance)
+// maxPass, or 1 when never set (a stride of 0 would never advance); above the
+// program's own side at least side^2 / MAXTERR^2, so no pass does more work
+// than a whole grid of the program's own side.
+int zelLayerStride(int L);
 int zelPassesFromPercent(float p);  // "DistributedComputation" percentage to a pass count

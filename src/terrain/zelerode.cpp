@@ -3,8 +3,13 @@
 // random generator (two draws per droplet, nothing else draws).
 #include "terrain/zelerode.h"
 
+#include <algorithm>  // max, min
+#include <cfloat>
 #include <cmath>
+#include <vector>
 
+#include "core/zellog.h"   // progress lines
+#include "core/zelpool.h"  // zelParallelFor
 #include "core/zelrng.h"
 
 zelDropStats zelLastDropRun;
@@ -13,37 +18,49 @@ zelThermalStats zelLastThermalRun;
 static const int& M = zelSide;  // the grid side in use
 constexpr int ZEL_START_STEPS = 256;  // start positions per cell along each axis
 
-// Clamps to lo..hi; a NaN gives lo.
+// Clamps to lo..hi; a NaN gives lo (the height-map colours use it).
 static double zelClampD(double x, double lo, double hi) {
   if (!(x >= lo)) return lo;
   return x > hi ? hi : x;
 }
 
-static int zelClampI(int x, int lo, int hi) { return x < lo ? lo : x > hi ? hi : x; }
-
-// The droplet settings of one run, in their valid ranges.
+// The droplet settings of one run. The script reader keeps them in their
+// ranges; only the brush radius is bounded here too, as it sizes an array.
 struct zelDropParams {
   double inertia, capacity, minSlope, erosion, deposition, evaporation, gravity, speed0, water0;
   int lifetime, radius;
+  double stepU, stepV;  // index-space direction factors of the world gradient
 };
+
+// A grid spacing as used for slopes: its size, never quite 0.
+static double zelSpacing(float s) {
+  double a = std::fabs((double)s);
+  return a > 1e-6 ? a : 1e-6;
+}
 
 static zelDropParams zelDropSettings() {
   zelDropParams p;
-  p.inertia = zelClampD(zelDropInertia, 0, 1);
-  p.capacity = zelClampD(zelDropCapacity, 0, 1e6);
-  p.minSlope = zelClampD(zelDropMinSlope, 0, 1e6);
-  p.erosion = zelClampD(zelDropErosion, 0, 1);
-  p.deposition = zelClampD(zelDropDeposition, 0, 1);
-  p.evaporation = zelClampD(zelDropEvaporation, 0, 1);
-  p.gravity = zelClampD(zelDropGravity, 0, 1e6);
-  p.speed0 = zelClampD(zelDropStartSpeed, 0, 1e6);
-  p.water0 = zelClampD(zelDropStartWater, 0, 1e6);
-  p.lifetime = zelClampI(zelDropLifetime, 0, ZEL_MAX_DROP_LIFETIME);
-  p.radius = zelClampI(zelDropRadius, 0, ZEL_MAX_DROP_RADIUS);
+  p.inertia = zelDropInertia;
+  p.capacity = zelDropCapacity;
+  p.minSlope = zelDropMinSlope;
+  p.erosion = zelDropErosion;
+  p.deposition = zelDropDeposition;
+  p.evaporation = zelDropEvaporation;
+  p.gravity = zelDropGravity;
+  p.speed0 = zelDropStartSpeed;
+  p.water0 = zelDropStartWater;
+  p.lifetime = zelDropLifetime;
+  p.radius = zelDropRadius < 0 ? 0 : zelDropRadius > ZEL_MAX_DROP_RADIUS ? ZEL_MAX_DROP_RADIUS : zelDropRadius;
+  // Steepest descent in world space, as a move in vertices: the world
+  // gradient is (gu / su, gv / sv), and a world step of x is x / s vertices.
+  double su = zelSpacing(Ustretch), sv = zelSpacing(Vstretch);
+  p.stepU = 1 / (su * su);
+  p.stepV = 1 / (sv * sv);
   return p;
 }
 
-// ---- brush: vertices within the radius, weight falling linearly to 0 at it ----
+// ---- brush: vertices within the radius, weight falling linearly from r + 1
+// at the centre to 1 at distance r ----
 
 struct zelBrushTap {
   int du, dv;
@@ -60,13 +77,19 @@ static void zelBuildBrush(int r) {
   double sum = 0;
   for (int du = -r; du <= r; du++)
     for (int dv = -r; dv <= r; dv++) {
-      double d = std::sqrt((double)(du * du + dv * dv));
-      double w = r == 0 ? 1.0 : r - d;
-      if (w <= 0) continue;
+      if (du * du + dv * dv > r * r) continue;
+      double w = r + 1 - std::sqrt((double)(du * du + dv * dv));
       zelBrush[zelBrushTaps++] = {du, dv, w};
       sum += w;
     }
   for (int i = 0; i < zelBrushTaps; i++) zelBrush[i].w /= sum;
+}
+
+int zelBrushVertices(int radius) {
+  int n = 0;
+  for (int du = -radius; du <= radius; du++)
+    for (int dv = -radius; dv <= radius; dv++) n += du * du + dv * dv <= radius * radius;
+  return n;
 }
 
 // ---- height access; every change goes through zelAddHeight ----
@@ -168,21 +191,21 @@ struct zelDrop {
 
 // One step: move one cell downhill, then erode or deposit at the cell left.
 // Returns false when the droplet has left the grid or cannot move.
-static bool zelDropStep(zelDrop& d, const zelDropParams& p) {
+static bool zelDropStep(zelDrop& d, const zelDropParams& p, zelDropStats& s) {
   terrainFlow[(int)(d.x + 0.5)][(int)(d.y + 0.5)] += 1.0f;
   double gx, gy;
   double h = zelSample(d.x, d.y, &gx, &gy);
-  d.dx = d.dx * p.inertia - gx * (1 - p.inertia);
-  d.dy = d.dy * p.inertia - gy * (1 - p.inertia);
+  d.dx = d.dx * p.inertia - gx * p.stepU * (1 - p.inertia);
+  d.dy = d.dy * p.inertia - gy * p.stepV * (1 - p.inertia);
   double len = std::sqrt(d.dx * d.dx + d.dy * d.dy);
   if (!(len > 1e-12)) return false;  // flat and still: it stays where it is
   double ox = d.x, oy = d.y;
   d.dx /= len, d.dy /= len;
   d.x += d.dx, d.y += d.dy;
   if (!zelInsideCells(d.x, d.y)) {
-    zelLastDropRun.dropletsOff++;
-    zelLastDropRun.carriedOff += d.sediment;
-    zelLastDropRun.waterOff += d.water;
+    s.dropletsOff++;
+    s.carriedOff += d.sediment;
+    s.waterOff += d.water;
     d.sediment = 0;
     return false;
   }
@@ -193,12 +216,12 @@ static bool zelDropStep(zelDrop& d, const zelDropParams& p) {
     double amount = dh > 0 ? (dh < d.sediment ? dh : d.sediment) : (d.sediment - capacity) * p.deposition;
     double done = zelDepositAt(ox, oy, amount);
     d.sediment -= done;
-    zelLastDropRun.deposited += done;
+    s.deposited += done;
   } else {
     double want = (capacity - d.sediment) * p.erosion;
     double taken = -zelBrushAt(ox, oy, want < -dh ? want : -dh, true, nh);
     d.sediment += taken;
-    zelLastDropRun.eroded += taken;
+    s.eroded += taken;
   }
   double v2 = d.speed * d.speed - dh * p.gravity;
   d.speed = v2 > 0 ? std::sqrt(v2) : 0;
@@ -207,19 +230,19 @@ static bool zelDropStep(zelDrop& d, const zelDropParams& p) {
 }
 
 // False when (x, y) lies outside the grid's cells: no droplet then.
-static bool zelRunDroplet(double x, double y, const zelDropParams& p) {
+static bool zelRunDroplet(double x, double y, const zelDropParams& p, zelDropStats& s) {
   if (!zelInsideCells(x, y)) return false;
   zelDrop d = {x, y, 0, 0, p.speed0, p.water0, 0};
-  zelLastDropRun.droplets++;
-  zelLastDropRun.waterReleased += d.water;
+  s.droplets++;
+  s.waterReleased += d.water;
   bool alive = true;
-  for (int step = 0; step < p.lifetime && alive; step++) alive = zelDropStep(d, p);
+  for (int step = 0; step < p.lifetime && alive; step++) alive = zelDropStep(d, p, s);
   if (d.sediment > 0) {  // its load stays where it ended, spread by the brush
     double done = zelBrushAt(d.x, d.y, d.sediment, false, 0);
     d.sediment -= done;
-    zelLastDropRun.deposited += done;
+    s.deposited += done;
   }
-  zelLastDropRun.residue += d.sediment;
+  s.residue += d.sediment;
   return true;
 }
 
@@ -227,22 +250,128 @@ void zelErosionDroplet(double x, double y) {
   zelDropParams p = zelDropSettings();
   zelBuildBrush(p.radius);
   zelLoadHeights();
-  bool ran = zelRunDroplet(x, y, p);
+  bool ran = zelRunDroplet(x, y, p, zelLastDropRun);
   zelStoreHeights();
   if (ran) zelDropDensity = (float)(zelDropDensity + 1.0 / ((double)M * M));
+}
+
+double zelDropWork(long long droplets) {
+  int r = zelDropRadius < 0 ? 0 : zelDropRadius > ZEL_MAX_DROP_RADIUS ? ZEL_MAX_DROP_RADIUS : zelDropRadius;
+  int steps = zelDropLifetime > 0 ? zelDropLifetime : 0;
+  return (double)droplets * steps * zelBrushVertices(r);
+}
+
+// Long runs say how far they are, every tenth, on standard output.
+struct zelProgress {
+  const char* what;
+  long long total, next;
+  int tenth;
+};
+
+static zelProgress zelStartProgress(const char* what, long long total, bool longRun) {
+  bool on = longRun && total >= 10;
+  return {what, total, on ? total / 10 : total + 1, 1};
+}
+
+static void zelStepProgress(zelProgress& pr, long long done) {
+  while (done >= pr.next) {
+    zelOut("%s: %d%% done.\n", pr.what, 10 * pr.tenth);
+    pr.tenth++;
+    pr.next = pr.tenth < 10 ? pr.total * pr.tenth / 10 : pr.total + 1;
+  }
+}
+
+// Start of one droplet in vertices: two draws, u then v, on a 1/256 lattice.
+static void zelDrawStart(double* x, double* y) {
+  const unsigned span = (M - 1) * ZEL_START_STEPS;
+  *x = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
+  *y = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
+}
+
+static void zelHydraulicSerial(long long droplets, const zelDropParams& p, zelProgress& pr) {
+  for (long long n = 0; n < droplets; n++) {
+    double x, y;
+    zelDrawStart(&x, &y);
+    zelRunDroplet(x, y, p, zelLastDropRun);
+    zelStepProgress(pr, n + 1);
+  }
+}
+
+// ---- the parallel form: droplets of distant tiles run at once ----
+//
+// The grid is cut into square tiles whose side is at least twice the reach of
+// a droplet (its lifetime in steps of at most one cell, the brush radius and
+// the bilinear corner), coloured like a 2 x 2 checkerboard: droplets that start
+// in two tiles of one colour never read or write the same vertex, so those
+// tiles run at once, one colour after the other. The starts are those of the
+// serial form, drawn in the same order in batches; in a batch each tile runs
+// its droplets in drawing order. Each tile keeps its own figures, summed in
+// tile order, so neither heights nor figures depend on the thread count.
+
+struct zelDropStart {
+  float x, y;  // exact: at most 21 bits on the 1/256 lattice
+};
+
+static int zelTileSide(const zelDropParams& p) { return 2 * (p.lifetime + p.radius + 2); }
+
+static void zelAddStats(zelDropStats& to, const zelDropStats& s) {
+  to.droplets += s.droplets, to.dropletsOff += s.dropletsOff;
+  to.eroded += s.eroded, to.deposited += s.deposited, to.carriedOff += s.carriedOff;
+  to.residue += s.residue, to.waterReleased += s.waterReleased, to.waterOff += s.waterOff;
+}
+
+// Runs one batch: starts grouped by tile (stable), then the four colours.
+// Each tile adds its figures to its own record of the run.
+static void zelRunTiledBatch(const std::vector<zelDropStart>& starts, const zelDropParams& p, int S, int T,
+                             std::vector<zelDropStats>& stats) {
+  std::vector<int> first(T * T + 1, 0), order(starts.size());
+  auto tileOf = [&](const zelDropStart& d) { return (int)d.y / S * T + (int)d.x / S; };
+  for (const zelDropStart& d : starts) first[tileOf(d) + 1]++;
+  for (int t = 0; t < T * T; t++) first[t + 1] += first[t];
+  std::vector<int> fill(first.begin(), first.end() - 1);
+  for (int i = 0; i < (int)starts.size(); i++) order[fill[tileOf(starts[i])]++] = i;
+  for (int colour = 0; colour < 4; colour++) {
+    std::vector<int> tiles;
+    for (int t = 0; t < T * T; t++)
+      if ((t % T) % 2 + 2 * ((t / T) % 2) == colour && first[t + 1] > first[t]) tiles.push_back(t);
+    zelParallelFor((int)tiles.size(), 1, [&](int a, int b) {
+      for (int k = a; k < b; k++) {
+        int t = tiles[k];
+        for (int i = first[t]; i < first[t + 1]; i++)
+          zelRunDroplet(starts[order[i]].x, starts[order[i]].y, p, stats[t]);
+      }
+    });
+  }
+}
+
+static void zelHydraulicTiled(long long droplets, const zelDropParams& p, zelProgress& pr) {
+  const int S = zelTileSide(p), T = (M - 1 + S - 1) / S;  // tiles along each side, covering the cells
+  const long long batch = std::max(1LL, (long long)M * M / 4);
+  std::vector<zelDropStart> starts;
+  std::vector<zelDropStats> stats(T * T);
+  for (long long done = 0; done < droplets;) {
+    long long n = std::min(batch, droplets - done);
+    starts.resize(n);
+    for (zelDropStart& d : starts) {
+      double x, y;
+      zelDrawStart(&x, &y);
+      d = {(float)x, (float)y};
+    }
+    zelRunTiledBatch(starts, p, S, T, stats);
+    done += n;
+    zelStepProgress(pr, done);
+  }
+  for (const zelDropStats& s : stats) zelAddStats(zelLastDropRun, s);
 }
 
 void zelHydraulicErosion(long long droplets) {
   zelDropParams p = zelDropSettings();
   zelBuildBrush(p.radius);
   zelLastDropRun = {};
-  const unsigned span = (M - 1) * ZEL_START_STEPS;
+  zelProgress pr = zelStartProgress("Hydraulic Erosion", droplets, zelDropWork(droplets) > ZEL_PROGRESS_DROP_WORK);
   zelLoadHeights();
-  for (long long n = 0; n < droplets; n++) {
-    double x = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
-    double y = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
-    zelRunDroplet(x, y, p);
-  }
+  if (zelDropParallel) zelHydraulicTiled(droplets, p, pr);
+  else zelHydraulicSerial(droplets, p, pr);
   zelStoreHeights();
   if (droplets > 0) zelDropDensity = (float)(zelDropDensity + (double)droplets / ((double)M * M));
 }
@@ -258,53 +387,133 @@ void zelInitErosionLayers() {
 static const int zelNbU[8] = {1, -1, 0, 0, 1, 1, -1, -1};
 static const int zelNbV[8] = {0, 0, 1, -1, 1, -1, 1, -1};
 
-// Spreads the slide of one vertex over its neighbours in the scratch grid;
-// returns the height it gives away.
-static double zelSlide(int u, int v, const double* limit, double rate, zelLayer<float>& delta) {
-  double z = terrain[u][v].z, excess[8], sum = 0, most = 0;
-  for (int n = 0; n < 8; n++) {
-    int uu = u + zelNbU[n], vv = v + zelNbV[n];
-    excess[n] = 0;
+// Scratch of one thermal iteration, sized from the grid side: the heights,
+// what each vertex would send to each of its 8 neighbours, what each would
+// receive, the highest vertex sending to it, and the net change.
+struct zelScree {
+  int n = 0;
+  std::vector<double> h, in, top, delta;
+  std::vector<float> share;  // 8 per vertex
+  std::vector<uint8_t> sends;
+  void size(int side) {
+    n = side;
+    size_t cells = (size_t)side * side;
+    for (auto* a : {&h, &in, &top, &delta}) a->assign(cells, 0.0);
+    share.assign(cells * 8, 0.0f);
+    sends.assign(cells, 0);
+  }
+  size_t at(int u, int v) const { return (size_t)u * n + v; }
+};
+
+// What vertex (u, v) would send to each lower neighbour whose drop exceeds the
+// talus: half the steepest excess (times the rate) in all, spread in
+// proportion to the excesses. Records it as received by the neighbours.
+static void zelSlideShares(zelScree& sc, int u, int v, const double* limit, double rate) {
+  size_t self = sc.at(u, v);
+  double z = sc.h[self], excess[8], sum = 0, most = 0;
+  for (int k = 0; k < 8; k++) {
+    int uu = u + zelNbU[k], vv = v + zelNbV[k];
+    excess[k] = 0;
     if (!zelIsInGrid(uu, vv)) continue;
-    double e = z - terrain[uu][vv].z - limit[n];
+    double e = z - sc.h[sc.at(uu, vv)] - limit[k];
     if (e <= ZEL_TALUS_EPS) continue;
-    excess[n] = e;
+    excess[k] = e;
     sum += e;
     if (e > most) most = e;
   }
-  if (sum == 0) return 0;
+  sc.sends[self] = sum > 0;
+  if (sum == 0) return;
   double give = rate * most * 0.5;  // half the steepest excess closes it at rate 1
-  delta[u][v] = (float)(delta[u][v] - give);
-  for (int n = 0; n < 8; n++)
-    if (excess[n] > 0) {
-      float& to = delta[u + zelNbU[n]][v + zelNbV[n]];
-      to = (float)(to + give * excess[n] / sum);
+  float* out = &sc.share[self * 8];
+  for (int k = 0; k < 8; k++) {
+    out[k] = 0.0f;
+    if (excess[k] <= 0) continue;
+    out[k] = (float)(give * excess[k] / sum);
+    size_t to = sc.at(u + zelNbU[k], v + zelNbV[k]);
+    sc.in[to] += out[k];
+    if (z > sc.top[to]) sc.top[to] = z;
+  }
+}
+
+// Several higher neighbours may send to one vertex in the same iteration:
+// what it receives is cut so that it rises at most halfway to the highest of
+// them, and each sender keeps the part not taken (mass is conserved). A
+// sender never gives more than half its steepest excess, so it stays above
+// the lowest vertex it sends to. Returns the height moved.
+static double zelScreeMoves(zelScree& sc) {
+  std::vector<double>& taken = sc.in;  // becomes the share of what arrives that is taken
+  for (size_t i = 0; i < taken.size(); i++) {
+    double room = 0.5 * (sc.top[i] - sc.h[i]);
+    taken[i] = taken[i] > room ? room / taken[i] : 1.0;
+  }
+  double moved = 0;
+  for (int u = 0; u < sc.n; u++)
+    for (int v = 0; v < sc.n; v++) {
+      size_t self = sc.at(u, v);
+      if (!sc.sends[self]) continue;
+      const float* out = &sc.share[self * 8];
+      for (int k = 0; k < 8; k++) {
+        if (out[k] == 0.0f) continue;
+        size_t to = sc.at(u + zelNbU[k], v + zelNbV[k]);
+        double t = out[k] * taken[to];
+        sc.delta[self] -= t;
+        sc.delta[to] += t;
+        moved += t;
+      }
     }
-  return give;
+  return moved;
+}
+
+// Applies the changes; true when some vertex changed by more than float
+// rounding (two steps of a float at its height): below that, what moves is
+// noise and the land has settled as far as its heights can show.
+static bool zelScreeApply(zelScree& sc) {
+  bool real = false;
+  for (int u = 0; u < sc.n; u++)
+    for (int v = 0; v < sc.n; v++) {
+      float& z = terrain[u][v].z;
+      float old = z;
+      z = (float)(z + sc.delta[sc.at(u, v)]);
+      double noise = 2 * FLT_EPSILON * std::max(std::fabs((double)old), (double)FLT_MIN);
+      if (std::fabs((double)z - old) > noise) real = true;
+    }
+  return real;
+}
+
+// One iteration; returns the height moved (0: nothing could move) and
+// whether the move was more than rounding.
+static double zelScreeStep(zelScree& sc, const double* limit, double rate, bool* real) {
+  for (int u = 0; u < sc.n; u++)
+    for (int v = 0; v < sc.n; v++) sc.h[sc.at(u, v)] = terrain[u][v].z;
+  std::fill(sc.in.begin(), sc.in.end(), 0.0);
+  std::fill(sc.top.begin(), sc.top.end(), -HUGE_VAL);
+  std::fill(sc.delta.begin(), sc.delta.end(), 0.0);
+  for (int u = 0; u < sc.n; u++)
+    for (int v = 0; v < sc.n; v++) zelSlideShares(sc, u, v, limit, rate);
+  double moved = zelScreeMoves(sc);
+  *real = moved != 0 && zelScreeApply(sc);
+  return moved;
 }
 
 int zelThermalErosion(int iterations) {
-  zelLayer<float>& delta = terrainScratch2;
-  double tanTalus = std::tan(zelClampD(zelTalusAngle, 0, 89.9) * 3.141592653589793 / 180.0);
-  double rate = zelClampD(zelThermalRate, 0, 1);
-  double su = std::fabs((double)Ustretch), sv = std::fabs((double)Vstretch);
-  if (!(su > 1e-6)) su = 1e-6;
-  if (!(sv > 1e-6)) sv = 1e-6;
-  double sd = std::sqrt(su * su + sv * sv);
+  zelScree sc;
+  sc.size(zelGridSide());
+  double tanTalus = std::tan(zelTalusAngle * 3.141592653589793 / 180.0);
+  double su = zelSpacing(Ustretch), sv = zelSpacing(Vstretch), sd = std::sqrt(su * su + sv * sv);
   const double dist[8] = {su, su, sv, sv, sd, sd, sd, sd};
   double limit[8];
-  for (int n = 0; n < 8; n++) limit[n] = tanTalus * dist[n];
+  for (int k = 0; k < 8; k++) limit[k] = tanTalus * dist[k];
   zelLastThermalRun = {};
+  bool longRun = (double)iterations * sc.n * sc.n > ZEL_PROGRESS_SCREE_WORK;
+  zelProgress pr = zelStartProgress("Thermal Erosion", iterations, longRun);
   for (int it = 0; it < iterations; it++) {
-    delta.clear();
-    double moved = 0;
-    for (int u = 0; u < M; u++)
-      for (int v = 0; v < M; v++) moved += zelSlide(u, v, limit, rate, delta);
+    bool real;
+    double moved = zelScreeStep(sc, limit, zelThermalRate, &real);
     if (moved == 0) break;
-    for (int u = 0; u < M; u++)
-      for (int v = 0; v < M; v++) terrain[u][v].z = (float)(terrain[u][v].z + (double)delta[u][v]);
     zelLastThermalRun.iterations++;
     zelLastThermalRun.moved += moved;
+    if (!real) break;
+    zelStepProgress(pr, it + 1);
   }
   return zelLastThermalRun.iterations;
 }

@@ -7,17 +7,31 @@
 //    steps of one cell (its load is then spread where it stops) or when it
 //    leaves the grid (its load is carried off). Serial and in a fixed order,
 //    so a seed and settings always give the same heights, bit for bit.
+//    With zelDropParallel the same starts run tile by tile, distant tiles at
+//    once: another order, so other heights, but again the same bits on any
+//    number of threads (on a grid of one tile, the serial result).
 //  - Thermal erosion: material steeper than zelTalusAngle slides to the lower
-//    neighbours, iterated until nothing moves or the count runs out.
+//    neighbours, iterated until nothing moves (or only by float rounding) or
+//    the count runs out. No vertex rises above the highest neighbour that sent
+//    to it nor sinks below the lowest it sent to; the height sum is kept.
 // The droplets count themselves into terrainFlow and record every height they
 // change in terrainSediment (zeldef.h); zelDropDensity keeps the droplets
 // released per vertex so that flow reads the same whatever the droplet count.
-// Settings are clamped to their ranges at each run (a NaN takes the low end).
+// The script reader keeps the settings in the ranges below; the droplets
+// follow the world slope, so TerrainStretchUV matters as for the talus.
+// Long runs print a progress line to standard output every tenth.
 #pragma once
 #include "terrain/zeldef.h"
 
 constexpr int ZEL_MAX_DROP_RADIUS = 8;       // brush radius limit, vertices
 constexpr int ZEL_MAX_DROP_LIFETIME = 1000;  // steps
+constexpr double ZEL_MAX_DROP_INERTIA = 0.99;  // at 1 a droplet would never turn downhill
+constexpr double ZEL_MAX_TALUS_ANGLE = 89.9;    // degrees
+// Work of one droplet command, in droplet steps x brush vertices: past it the
+// command releases fewer droplets (with an error line): about half a minute.
+constexpr double ZEL_MAX_DROP_WORK = 3e10;
+constexpr double ZEL_PROGRESS_DROP_WORK = 2e9;    // droplet runs that print progress
+constexpr double ZEL_PROGRESS_SCREE_WORK = 2e8;   // iterations x vertices, likewise
 constexpr float ZEL_TALUS_EPS = 1e-5f;       // excess height below which nothing slides
 
 // Figures of the last droplet run. Mass balance: eroded = deposited +
@@ -42,6 +56,10 @@ struct zelThermalStats {
 extern zelThermalStats zelLastThermalRun;
 
 void zelHydraulicErosion(long long droplets);  // random starts from seedTerr
+// Work of `droplets` droplets with the current lifetime and brush.
+double zelDropWork(long long droplets);
+// Vertices a brush of `radius` touches: those within that distance.
+int zelBrushVertices(int radius);
 // One droplet from grid position (x, y) (u and v in vertices); outside the
 // grid it does nothing. Adds to zelLastDropRun without resetting it.
 void zelErosionDroplet(double x, double y);

@@ -11,8 +11,8 @@
 #include "core/zellog.h"         // the initialisation lines
 #include "terrain/zeldef.h"      // pUrange.., zelPertMag, finaltprec
 #include "terrain/zelnoise.h"    // zelTerrainInterpolNoise
+#include "ui/zelinput.h"         // ZEL_RIGHT_BUTTON
 #include "ui/zelmenuapi.h"       // the menu layer
-#include "ui/zelperipherals.h"   // ZEL_RIGHT_BUTTON
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <GL/freeglut.h>
 
+#include "ui/zelinput.h"  // ZEL_*_BUTTON, numbered as GLUT's
 #include "ui/zelmenuapi.h"
-#include "ui/zelperipherals.h"  // ZEL_*_BUTTON, numbered as GLUT's
 
 static_assert(ZEL_LEFT_BUTTON == GLUT_LEFT_BUTTON && ZEL_MIDDLE_BUTTON == GLUT_MIDDLE_BUTTON &&
               ZEL_RIGHT_BUTTON == GLUT_RIGHT_BUTTON);

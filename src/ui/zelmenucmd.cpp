@@ -1,8 +1,8 @@
-// zelmenucmd: what the entries of the right-button menu tree do (see zelmenu.h).
-// Commands act at once inside the menu callback: they flip switches, set GL
-// state through the graphics hooks, run the fixed scripts, or call the terrain,
-// vegetation, camera and export operations. A few hand over to the key
-// handlers so that an entry and its key behave alike.
+// zelmenucmd: what the entries of the right-button menu tree do (see
+// zelmenucmd.h). An entry that shares its effect with a key runs the action
+// of the action table, as the key does.
+#include "ui/zelmenucmd.h"
+
 #include <initializer_list>
 
 #include "core/zelgfx.h"          // GL state and window hooks
@@ -18,9 +18,8 @@
 #include "terrain/zelpert.h"      // zelTerrainPerturbate and its modes
 #include "terrain/zelshadw.h"     // zelTerrainUpdShadows
 #include "terrain/zeltexcoord.h"  // zelInitTexCoords
-#include "ui/zelmenu.h"
-#include "ui/zelperipherals.h"    // keyboard, specialKey
-#include "vegetation/zelplants.h"  // growing the shown kinds, the plant record
+#include "ui/zelactions.h"       // the actions shared with the keys
+#include "vegetation/zelplants.h"  // the plant record
 #include "vegetation/zelveg.h"    // plant generators
 
 namespace {
@@ -118,7 +117,7 @@ bool zelDisplayCommand(int entry) {
       BzelInfo = !BzelInfo;
       zelOut("Info ON/OFF.\n");
       break;
-    case GHMAP: specialKey(ZEL_KEY_F11, 0, 0); break;
+    case GHMAP: zelRunAction(ZEL_ACTION_HEIGHT_MAP); break;
     case GHMWEIGHTS: BzelWeights = !BzelWeights; break;
     case GFULLSCR: zelGfx.fullScreen(); break;
     case GWINSCR: zelGfx.reshapeWindow(800, 600); break;
@@ -147,7 +146,7 @@ bool zelLayerCommand(int entry) {
     case GNORMALIZE: zelTerrainNormalize(); break;
     case GUPDCOL: zelTerrainUpdateCol(); break;
     case GRESYNC: zelReadInFile("zm_main.txt", "REBUILD_ALL"); break;
-    case GVREBUILD: zelRebuildVegetation(); break;
+    case GVREBUILD: zelRunAction(ZEL_ACTION_REBUILD_VEGETATION); break;
     default: return false;
   }
   return true;
@@ -168,7 +167,7 @@ bool zelTerrainCommand(int entry) {
     case GRISE: zelStoreAll(), zelReadInFile("zm_edit.txt", "RISE"); break;
     case GSINK: zelStoreAll(), zelReadInFile("zm_edit.txt", "SINK"); break;
     case GUNDO: zelUndoRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1); break;
-    case GNEWTR: zelNewRandomTerrain(); break;
+    case GNEWTR: zelRunAction(ZEL_ACTION_NEW_RANDOM_TERRAIN); break;
     case GNEWFLATR:
       zelStoreAll();
       zelInitTerrain(Ustretch, Vstretch);
@@ -195,13 +194,7 @@ bool zelCameraCommand(int entry) {
     case GCAMLKDEC:
       if (zelCamLAcps > 0) zelCamLAcps--;
       break;
-    case GCAMCENTER:
-      targx = targy = targz = 0;
-      if (!BzelShowHM)
-        upx = 0, upy = 0, upz = 1;
-      else
-        camx = hmx, camy = hmy, camz = hmz;
-      break;
+    case GCAMCENTER: zelRunAction(ZEL_ACTION_CENTER_CAMERA); break;
     case GCAMTOP:
       targx = camx, targy = camy, targz = 0;
       upx = 1, upy = 0, upz = 0;
@@ -220,7 +213,7 @@ void zelMenu(int entry) {
   if (entry == GQUIT) {
     zelOut("Exit...\n");
     zelLog("Exit.\n");
-    keyboard(27, 0, 0);
+    zelRunAction(ZEL_ACTION_QUIT);
     return;
   }
   if (zelEnvCommand(entry) || zelDisplayCommand(entry) || zelLayerCommand(entry)) return;
@@ -228,24 +221,11 @@ void zelMenu(int entry) {
   zelCameraCommand(entry);
 }
 
-void zelNewRandomTerrain() {
-  zelStoreAll();
-  zelInitTerrain(Ustretch, Vstretch);
-  zelReadInFile("zm_generation.txt", "STANDARD_PERLIN");
-  zelInitEnv();
-  zelComputeTerrainNormals();
-  zelTerrainUpdateCol();
-  zelTerrainUpdateMinMaxH();
-  zelTerrainUpdShadows();
-}
-
-void zelRebuildVegetation() { zelGrowShownVegetation(); }
-
 void zelTexMenu(int entry) {
   switch (entry) {
-    case GTEXTURES: keyboard('T', 0, 0); break;
-    case GADAPT: specialKey(ZEL_KEY_F6, 0, 0); break;
-    case GRESET: specialKey(ZEL_KEY_F7, 0, 0); break;
+    case GTEXTURES: zelRunAction(ZEL_ACTION_TEXTURES); break;
+    case GADAPT: zelRunAction(ZEL_ACTION_ADAPT_TEXTURE); break;
+    case GRESET: zelRunAction(ZEL_ACTION_RESET_TEXTURE); break;
   }
 }
 
@@ -290,7 +270,7 @@ void zelVegMenu(int entry) {
     case GVCONIFERS: vegeLayers[ZELLIST_CONIFERS] = !vegeLayers[ZELLIST_CONIFERS]; break;
     case GVALL: vegeLayers.fill(true); break;
     case GVNONE: vegeLayers.fill(false); break;
-    case GVREBUILD: zelRebuildVegetation(); break;
+    case GVREBUILD: zelRunAction(ZEL_ACTION_REBUILD_VEGETATION); break;
     case GVDELETE:
       zelInitTerrainVeg();
       zelGfx.deleteLists(ZELLIST_PINES, 4);
@@ -307,9 +287,9 @@ void zelXport(int entry) {
 }
 
 void zelPhysicsMenu(int entry) {
-  if (entry == GGRAV) keyboard('g', 0, 0);
+  if (entry == GGRAV) zelRunAction(ZEL_ACTION_GRAVITY);
 }
 
 void zelPolOptMenu(int entry) {
-  if (entry == GPOLOPTMAG) specialKey(ZEL_KEY_F8, 0, 0);
+  if (entry == GPOLOPTMAG) zelRunAction(ZEL_ACTION_ADAPT_VERTICES);
 }

@@ -13,7 +13,6 @@
 #include "core/zellog.h"
 #include "core/zelrng.h"
 #include "export/zelexport.h"
-#include "render/zelenv.h"
 #include "render/zellod.h"  // zelUpdateActivity
 #include "script/zelin.h"
 #include "terrain/zelcolor.h"
@@ -22,9 +21,7 @@
 #include "terrain/zelnormals.h"
 #include "terrain/zelpert.h"
 #include "terrain/zelshadw.h"
-#include "terrain/zeltexcoord.h"
-#include "terrain/zeltfil.h"
-#include "ui/zelmenu.h"  // zelMenu, zelRebuildVegetation, zelNewRandomTerrain
+#include "ui/zelactions.h"  // the actions shared with the menu entries
 
 namespace {
 
@@ -118,7 +115,6 @@ struct zelSwitchKey {
 
 const zelSwitchKey kSwitchKeys[] = {
     {'w', &BzelWater, nullptr},
-    {'g', &BzelGravity, "Gravity ON/OFF.\n"},
     {'i', &BzelInfo, "Info ON/OFF.\n"},
     {'l', &BzelMotionLock, "Mouse-Motion Capture ON/OFF.\n"},
     {'L', &BzelRedrawLock, "Redraw Lock ON/OFF.\n"},
@@ -204,10 +200,6 @@ bool viewKey(unsigned char k) {
       if (zelShadowBlur > 0) zelShadowBlur--;
       redisplay();
       break;
-    case 'T':
-      BzelTexture = !BzelTexture;
-      zelOut(BzelTexture ? "Textures ON.\n" : "Textures OFF.\n");
-      break;
     case 't':
       BzelWatBlend = !BzelWatBlend;
       zelOut(BzelWatBlend ? "Blending ON.\n" : "Blending OFF.\n");
@@ -259,7 +251,7 @@ void arrowKey(int k) {
 }
 
 void newRandomTerrain() {
-  zelNewRandomTerrain();
+  zelRunAction(ZEL_ACTION_NEW_RANDOM_TERRAIN);
   zelOut("Generated new Random Terrain.\n");
 }
 
@@ -274,16 +266,32 @@ void reloadLastScript() {
   zelLogOut("Last script '%s' of file '%s'(re)loaded.\n", script, file);
 }
 
-void vertexAdapt() {
-  zelComputeTerrainNormals();
-  zelTerrainUpdateWeights();
-  zelTerrainUpdateMinMaxH();
-  zelVertexAdapt();
-  redisplay();
-  zelOut("Terrain Vertex Adapted.\n");
+// Keys bound straight to a shared action.
+const struct {
+  unsigned char key;
+  zelActionId action;
+} kActionKeys[] = {{27, ZEL_ACTION_QUIT}, {'T', ZEL_ACTION_TEXTURES}, {'g', ZEL_ACTION_GRAVITY},
+                   {'C', ZEL_ACTION_CENTER_CAMERA}};
+
+const struct {
+  int key;
+  zelActionId action;
+} kActionSpecialKeys[] = {{ZEL_KEY_F6, ZEL_ACTION_ADAPT_TEXTURE},
+                          {ZEL_KEY_F7, ZEL_ACTION_RESET_TEXTURE},
+                          {ZEL_KEY_F8, ZEL_ACTION_ADAPT_VERTICES},
+                          {ZEL_KEY_F11, ZEL_ACTION_HEIGHT_MAP}};
+
+template <typename Binding, size_t N, typename Key>
+bool actionKey(const Binding (&bindings)[N], Key k) {
+  for (const Binding& b : bindings) {
+    if (b.key != k) continue;
+    zelRunAction(b.action);
+    return true;
+  }
+  return false;
 }
 
-// F1 to F11, one branch each.
+// F1 to F10, the keys with their own effects.
 bool functionKey(int k) {
   switch (k) {
     case ZEL_KEY_F1:
@@ -292,23 +300,12 @@ bool functionKey(int k) {
       redisplay();
       break;
     case ZEL_KEY_F2:
-      zelRebuildVegetation();
+      zelRunAction(ZEL_ACTION_REBUILD_VEGETATION);
       redisplay();
       break;
     case ZEL_KEY_F3: newRandomTerrain(); break;
     case ZEL_KEY_F4: reloadLastScript(); break;
     case ZEL_KEY_F5: zelTerrainSnapBorders(), redisplay(); break;
-    case ZEL_KEY_F6:
-      zelAdaptTexCoords(0.5f);
-      redisplay();
-      zelOut("Terrain-Texture (U,V) Adapted.\n");
-      break;
-    case ZEL_KEY_F7:
-      zelInitTexCoords();
-      redisplay();
-      zelOut("Terrain-Texture Restored.\n");
-      break;
-    case ZEL_KEY_F8: vertexAdapt(); break;
     case ZEL_KEY_F9:
       // Only a file really written is announced; the exporter reports failures.
       if (zelExportXCModel("terrain.db", XCpar)) zelOut("Terrain Surface saved in XCmodel NURBS.\n");
@@ -316,10 +313,6 @@ bool functionKey(int k) {
     case ZEL_KEY_F10:
       zelGfx.fullScreen();
       zelOut("Full Screen.\n");
-      redisplay();
-      break;
-    case ZEL_KEY_F11:
-      zelToggleHeightMap();
       redisplay();
       break;
     default: return false;
@@ -355,36 +348,8 @@ void steerCamera(float dx, float dy, int midx, int midy) {
 
 }  // namespace
 
-void zelToggleHeightMap() {
-  if (!BzelShowHM) {
-    zelAnimHM = 0.0f;
-    BzelFog = false;
-    BzelLit = false;
-    zelGfx.setCap(ZEL_CAP_FOG, false);
-    zelGfx.setCap(ZEL_CAP_LIGHTING, false);
-    pcampos = {camx, camy, camz};
-    ptargpos = {targx, targy, targz};
-    BzelShowHM = true;
-    BzelAutoCam = false;
-    BzelGravity = false;
-    zelOut("View HeightMap.\n");
-  } else {
-    zelAnim3D = 0.0f;
-    BzelFog = true;
-    BzelLit = true;
-    zelGfx.setCap(ZEL_CAP_FOG, true);
-    zelGfx.setCap(ZEL_CAP_LIGHTING, true);
-    upx = 0.0f, upy = 0.0f, upz = 1.0f;
-    BzelShowHM = false;
-    zelOut("View Terrain.\n");
-  }
-}
-
 void keyboard(unsigned char k, int x, int y) {
-  if (k == 27) {
-    zelGfx.quit();
-    return;
-  }
+  if (actionKey(kActionKeys, k)) return;
   if (k >= '1' && k <= '8') {
     accuracyKey(k - '0');
     return;
@@ -396,13 +361,12 @@ void keyboard(unsigned char k, int x, int y) {
       seedTerr = static_cast<uint32_t>(zelGfx.elapsedMs());
       zelOut("Generated New random Seed : %d.\n", static_cast<int>(seedTerr));
       break;
-    case 'C': zelMenu(GCAMCENTER); break;
     default: break;
   }
 }
 
 void specialKey(int k, int x, int y) {
-  if (functionKey(k)) return;
+  if (actionKey(kActionSpecialKeys, k) || functionKey(k)) return;
   switch (k) {
     case ZEL_KEY_LEFT:
     case ZEL_KEY_RIGHT:

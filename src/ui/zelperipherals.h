@@ -1,6 +1,7 @@
 // zelperipherals: the keyboard and mouse handlers. GL-free: GLUT calls them
 // through the callbacks registered at start-up, and their GL side effects go
-// through the graphics hooks (core/zelgfx.h).
+// through the graphics hooks (core/zelgfx.h). A key that shares its effect
+// with a menu entry runs the action of the action table (ui/zelactions.h).
 //
 // State they use, all in terrain/zeldef.h: BeditMode (edit mode, INSERT
 // toggles it), zelCPoint (the edit pointer, moved by the arrow keys in edit
@@ -8,17 +9,7 @@
 // (window size, refreshed from the window at every mouse event). Messages go
 // to standard output unless said otherwise.
 #pragma once
-
-// Special keys and mouse codes, numbered as GLUT numbers them (the GL layer
-// checks that they agree).
-enum {
-  ZEL_KEY_F1 = 1, ZEL_KEY_F2, ZEL_KEY_F3, ZEL_KEY_F4, ZEL_KEY_F5, ZEL_KEY_F6, ZEL_KEY_F7,
-  ZEL_KEY_F8, ZEL_KEY_F9, ZEL_KEY_F10, ZEL_KEY_F11, ZEL_KEY_F12,
-  ZEL_KEY_LEFT = 100, ZEL_KEY_UP, ZEL_KEY_RIGHT, ZEL_KEY_DOWN, ZEL_KEY_PAGE_UP,
-  ZEL_KEY_PAGE_DOWN, ZEL_KEY_HOME, ZEL_KEY_END, ZEL_KEY_INSERT
-};
-enum { ZEL_LEFT_BUTTON = 0, ZEL_MIDDLE_BUTTON = 1, ZEL_RIGHT_BUTTON = 2 };
-enum { ZEL_BUTTON_DOWN = 0, ZEL_BUTTON_UP = 1 };
+#include "ui/zelinput.h"  // ZEL_KEY_*, ZEL_*_BUTTON, ZEL_BUTTON_*
 
 // ASCII keys: display switches, perturbations at random places or at the
 // edit pointer, the pointer's area, water, shadows blur, drawing step, seed.
@@ -34,8 +25,3 @@ void mouse(int button, int state, int x, int y);
 // the height map) by the pointer's distance from the window centre, past a
 // dead zone of zelMotionTol pixels since the previous event.
 void zelMotion(int x, int y);
-
-// The height-map view switch (F11 and the height-map menu entry): toward the
-// map it saves the camera and turns fog, lighting, flight and gravity off;
-// back to the terrain it turns fog and lighting on.
-void zelToggleHeightMap();

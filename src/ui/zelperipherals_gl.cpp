@@ -2,7 +2,7 @@
 // GLUT's own, so GLUT can call them directly.
 #include <GL/freeglut.h>
 
-#include "ui/zelperipherals.h"
+#include "ui/zelinput.h"
 
 static_assert(ZEL_KEY_F1 == GLUT_KEY_F1 && ZEL_KEY_F12 == GLUT_KEY_F12);
 static_assert(ZEL_KEY_LEFT == GLUT_KEY_LEFT && ZEL_KEY_DOWN == GLUT_KEY_DOWN);

@@ -1,0 +1,27 @@
+// zelengineside: water level and engine import scales (see zelengineside.h).
+#include "export/zelengineside.h"
+
+#include <cstdio>
+
+#include "terrain/zeldef.h"
+
+static std::string zelNum(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", x);
+  return buf;
+}
+
+std::string zelEngineSideFields(double minHeight, double maxHeight, double spacingX, double spacingY) {
+  const int S = zelGridSide();
+  const double range = maxHeight - minHeight, step = range / 65535.0;
+  int unityRes = 33;
+  while (unityRes < S && unityRes < 4097) unityRes = (unityRes - 1) * 2 + 1;
+  return "  \"water_level\": " + zelNum(zwater) + ",\n  \"import_scales\": {\n" +
+         "    \"unreal\": {\"scale_x\": " + zelNum(100 * spacingX) + ", \"scale_y\": " + zelNum(100 * spacingY) +
+         ", \"scale_z\": " + zelNum(12800 * step) + ", \"location_z\": " + zelNum(100 * (minHeight + 32768 * step)) +
+         "},\n    \"unity\": {\"terrain_width\": " + zelNum((S - 1) * spacingX) +
+         ", \"terrain_length\": " + zelNum((S - 1) * spacingY) + ", \"terrain_height\": " + zelNum(range) +
+         ", \"position_y\": " + zelNum(minHeight) + ", \"heightmap_resolution\": " + std::to_string(unityRes) +
+         "},\n    \"godot\": {\"height_min\": " + zelNum(minHeight) + ", \"height_max\": " + zelNum(maxHeight) +
+         ", \"cell_size\": " + zelNum(spacingX) + "}\n  },\n";
+}
