@@ -75,7 +75,8 @@ TEST(BatchEngine, ValidatorRejectsABrokenFile) {
 }
 
 TEST(BatchEngine, SplatAndMaskExportsLandWithTheirSideFiles) {
-  const char* formats[] = {"splatmap", "slopemask", "flowmask", "sedimentmask", "depthmask", "shadowmask", "aomask"};
+  const char* formats[] = {"splatmap", "slopemask", "flowmask", "sedimentmask", "drainagemask", "depthmask", "shadowmask",
+                           "aomask"};
   std::vector<std::string> args = {"--run", "zm_generation.txt", "ERODED_RANGE"};
   for (const char* f : formats) args.insert(args.end(), {"--export", f, std::string(f) + ".png"});
   zelRunResult run = zelRun(batchRun(ZEL_BIN_100, args));

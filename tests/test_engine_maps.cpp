@@ -237,7 +237,7 @@ TEST_F(EngineMapsTest, SlopeMaskGivesTheAngleOfAPlane) {
   EXPECT_EQ(jsonNumber(side, "value_at_65535"), 90);
 }
 
-TEST_F(EngineMapsTest, FlowSedimentDepthAndShadowMasksScaleTheirLayers) {
+TEST_F(EngineMapsTest, FlowSedimentDrainageDepthAndShadowMasksScaleTheirLayers) {
   for (int u = 0; u < S; u++)
     for (int v = 0; v < S; v++) {
       terrain[u][v].z = (float)(u % 7) - 2.0f;
@@ -255,6 +255,11 @@ TEST_F(EngineMapsTest, FlowSedimentDepthAndShadowMasksScaleTheirLayers) {
   expectMask("sedimentmask", [](int u, int v) { return std::max(0.0f, terrainSediment[u][v]) / 1.5; }, 1.0 / 65535,
              &side);
   EXPECT_NEAR(jsonNumber(side, "value_at_65535"), 1.5, 1e-6);
+  for (int u = 0; u < S; u++)
+    for (int v = 0; v < S; v++) terrainDrainage[u][v] = (float)((u + v) % 50) / ((float)S * S);  // 0..49 vertices
+  expectMask("drainagemask", [](int u, int v) { return std::log1p((u + v) % 50) / std::log1p(49.0); }, 2.0 / 65535,
+             &side);
+  EXPECT_NEAR(jsonNumber(side, "value_at_65535"), 49.0, 1e-3);
   expectMask("depthmask", [](int u, int) { return std::max(0.0, 1.0 - ((u % 7) - 2.0)) / 3.0; }, 1.0 / 65535, &side);
   EXPECT_NEAR(jsonNumber(side, "value_at_65535"), 3.0, 1e-6);
   expectMask("shadowmask", [](int u, int v) { return ((u + v) % 4) / 3.0; }, 1.0 / 65535);

@@ -144,28 +144,82 @@ menuPick() {
     sleep 0.3
     depth=$((depth + 1))
   done
-  # A menu still open (a click that only opened a sub-menu): close it with a
-  # click in a screen corner that no open menu covers. A menu opened near the
-  # bottom right is moved to fit the screen, and a fixed corner could then be
-  # its last entry, "Quit".
+  closeMenus && picked="$picked (closed)"
+  true
+}
+
+# A menu still open (a click that only opened a sub-menu): close it with a
+# click in a screen corner that no open menu covers. A menu opened near the
+# bottom right is moved to fit the screen, and a fixed corner could then be
+# its last entry, "Quit". True when a menu was open.
+closeMenus() {
   local open corner cx cy covered
   open=$(openMenus)
-  if [ -n "$open" ]; then
-    picked="$picked (closed)"
-    for corner in "2 2" "1021 2" "2 765" "1021 765"; do
-      read -r cx cy <<<"$corner"
-      covered=$(awk -v cx="$cx" -v cy="$cy" '$2 <= cx && cx < $2 + $4 && $3 <= cy && cy < $3 + $5 {print "yes"}' <<<"$open")
-      [ -z "$covered" ] && break
-    done
-    xdo mousemove "$cx" "$cy" click 1
-    sleep 0.2
-  fi
+  [ -n "$open" ] || return 1
+  for corner in "2 2" "1021 2" "2 765" "1021 765"; do
+    read -r cx cy <<<"$corner"
+    covered=$(awk -v cx="$cx" -v cy="$cy" '$2 <= cx && cx < $2 + $4 && $3 <= cy && cy < $3 + $5 {print "yes"}' <<<"$open")
+    [ -z "$covered" ] && break
+  done
+  xdo mousemove "$cx" "$cy" click 1
+  sleep 0.2
+}
+
+# The newest open menu not among the ids in $1, as "id x y w h"; "" if none.
+newMenu() {
+  local line found=""
+  while read -r line; do
+    [ -z "$line" ] && continue
+    case " $1 " in *" ${line%% *} "*) continue ;; esac
+    found=$line
+  done < <(openMenus)
+  echo "$found"
+}
+
+# Hovers every entry of the open menu "$2" (never clicks), and, one level
+# down, every entry of each sub-menu that opens; $1 holds the ids not to take
+# for a new sub-menu.
+hoverEntries() {
+  local seen=$1 id x y w h n e sub
+  read -r id x y w h <<<"$2"
+  n=$(( (h + 12) / 25 )); [ "$n" -lt 1 ] && n=1
+  for e in $(seq 0 $((n - 1))); do
+    xdo mousemove $((x + w / 2)) $((y + e * h / n + h / (2 * n)))
+    sleep 0.35
+    [ "${3:-}" = deep ] || continue
+    sub=$(newMenu "$seen $id")
+    [ -n "$sub" ] && hoverEntries "$seen $id" "$sub"
+    xdo mousemove $((x + w / 2)) $((y + e * h / n + h / (2 * n)))
+  done
+}
+
+# Shows every menu once. The first display of a menu makes its window's
+# buffers in the renderer (measured: 14 MB for the main menu, about 4 MB for
+# each other menu), which then stay for the whole run: a cache of at most one
+# entry per menu, filled here so that the memory measured afterwards is what
+# random input adds.
+warmMenus() {
+  local button root
+  for button in 3 1; do
+    geometry
+    xdo mousemove $((WX + 20)) $((WY + 20))
+    sleep 0.05
+    xdo click "$button"
+    sleep 0.4
+    root=$(newMenu "")
+    [ -n "$root" ] && hoverEntries "" "$root" deep
+    closeMenus || true
+  done
 }
 
 # Memory settles during a warm-up (llvmpipe compiles shader variants for each
 # new combination of GL state, plants and textures are built): half the run,
 # at most 150 s. The resident memory after it is the reference.
 warm=$((seconds / 2 > 150 ? 150 : seconds / 2))
+if [ "$seconds" -ge 300 ]; then
+  warmMenus
+  trace "every menu shown once"
+fi
 quarter=$((start + warm))
 rssQuarter=""
 rssMax=$rssStart

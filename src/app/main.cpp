@@ -14,6 +14,7 @@
 #include "app/zelinit_gl.h"
 #include "app/zelloop_gl.h"
 #include "app/zelstartup.h"
+#include "app/zelwatch.h"
 #include "core/zelfile.h"
 #include "core/zellog.h"
 #include "render/zelenv.h"
@@ -48,6 +49,12 @@ static void zelRegisterCallbacks() {
   glutMouseFunc(mouse);
   glutPassiveMotionFunc(zelMotion);
   glutSpecialFunc(specialKey);
+}
+
+// The end of every timer tick: the unattended-run rules, then the --watch poll.
+static void zelTickEnd() {
+  zelBatchTick();
+  zelWatchTick();
 }
 
 int main(int argc, char** argv) {
@@ -91,7 +98,8 @@ int main(int argc, char** argv) {
   zelWriteCliExports(opts);  // held back after an error line in strict runs
   zelLogFlush();
   zelBatchStart(opts);
-  zelLoop = {zelBatchTick, zelBatchCapture};
+  if (opts.watch) zelWatchStart(opts.runs);
+  zelLoop = {zelTickEnd, zelBatchCapture};
   glutMainLoop();
   return zelBatchExitStatus();
 }

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>  // malloc_trim
+#endif
 
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
@@ -46,6 +49,20 @@ static void zelUpdateTitle() {
 }
 #pragma GCC diagnostic pop
 
+// Every ZEL_TRIM_PERIOD_S seconds, the heap memory freed since is given back
+// to the system. The renderer frees large blocks below blocks it keeps, which
+// the allocator would otherwise hold resident for the rest of the run
+// (measured: 75 MB of a 443 MB viewer after 200 s of random input).
+constexpr float ZEL_TRIM_PERIOD_S = 10.0f;
+static void zelReturnFreedMemory() {
+#ifdef __GLIBC__
+  static float lastTrim = 0.0f;
+  if (zelTime - lastTrim < ZEL_TRIM_PERIOD_S) return;
+  lastTrim = zelTime;
+  malloc_trim(0);
+#endif
+}
+
 void zelUpdate(int value) {
   zelTime = static_cast<float>(glutGet(GLUT_ELAPSED_TIME) / 1000.0);
   zwater = static_cast<float>(zwater + zwatervar * std::sin(4.0 * zelTime));
@@ -62,6 +79,7 @@ void zelUpdate(int value) {
   CalculateFrameRate();
   zelUpdateTitle();
   if (zelLoop.tickEnd) zelLoop.tickEnd();
+  zelReturnFreedMemory();
   zelLogFlush();
 }
 

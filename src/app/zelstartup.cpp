@@ -2,6 +2,7 @@
 #include "app/zelstartup.h"
 
 #include "app/zelcliengine.h"
+#include "app/zelinstall.h"
 
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
@@ -24,7 +25,7 @@ void zelStartUpScripts(const zelCliOptions& opts) {
   zelLogResetErrors();
   zelExportRecordReset();
   zelExportsHeldAfterErrors = zelCliStrict(opts);  // exports stop at the first error line
-  zelSetDataDir(opts.dataDir.c_str());
+  zelSetDataDir(opts.dataDir.empty() ? zelInstalledDataDir().c_str() : opts.dataDir.c_str());
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this
   zelRegisterTerrainLayers();
   zelInitDistribModule();

@@ -26,7 +26,7 @@ static void zelSelectLines(zelCPLines& lines, int lod, bool adaptive, bool along
   lines.count = 0;
   lines.idx.assign(zelGridSide(), 0);
   for (long long i = 0; i < zelGridSide();) {  // 64-bit: i + lod must not overflow for any lod
-    bool marked = alongU ? terrainAdapt[i][0] : terrainAdapt[0][i];
+    bool marked = alongU ? terrainAdapt[(int)i][0] : terrainAdapt[0][i];
     if (!adaptive || marked) {
       lines.idx[lines.count++] = (int)i;
       i += lod;

@@ -50,6 +50,8 @@ const zelExportFormat zelExportFormats[] = {
     {"slopemask", "EXPORT_SLOPEMASK", "slope mask", ZEL_DATA_HEIGHTS, zelExportSlopeMask},
     {"flowmask", "EXPORT_FLOWMASK", "flow mask", ZEL_DATA_EROSION, zelExportFlowMask},
     {"sedimentmask", "EXPORT_SEDIMENTMASK", "sediment mask", ZEL_DATA_EROSION, zelExportSedimentMask},
+    // Reads only the drainage layer, whose non-finite values it takes as 0.
+    {"drainagemask", "EXPORT_DRAINAGEMASK", "drainage area mask", 0, zelExportDrainageMask},
     {"depthmask", "EXPORT_DEPTHMASK", "water depth mask", ZEL_DATA_HEIGHTS, zelExportDepthMask},
     {"shadowmask", "EXPORT_SHADOWMASK", "shadow mask", ZEL_DATA_SHADOWS, zelExportShadowMask},
     {"aomask", "EXPORT_AOMASK", "ambient occlusion mask", ZEL_DATA_HEIGHTS, zelExportAmbientOcclusionMask},

@@ -125,6 +125,19 @@ zelMask zelSedimentMask() {
   return zelScaled([](int u, int v) { return (double)terrainSediment[u][v]; }, {"sediment", "height", "linear", 0, 0});
 }
 
+// Drainage area as vertices draining through each one: log1p of the land's
+// share times the vertex count, so a lone vertex and the outlet both resolve.
+zelMask zelDrainageMask() {
+  const double vertices = (double)zelGridSide() * zelGridSide();
+  zelMask m = zelScaled([&](int u, int v) { return std::log1p(std::max(0.0f, terrainDrainage[u][v]) * vertices); },
+                        {"drainage", "vertices", "log1p", 0.0, 0.0});
+  float most = 0;
+  for (int u = 0; u < zelGridSide(); u++)
+    for (int v = 0; v < zelGridSide(); v++) most = std::max(most, terrainDrainage[u][v]);
+  m.scale.at65535 = most * vertices;
+  return m;
+}
+
 zelMask zelDepthMask() {
   return zelScaled([](int u, int v) { return (double)zwater - terrain[u][v].z; }, {"depth", "height", "linear", 0, 0});
 }
@@ -203,6 +216,7 @@ static bool zelExportMask(const char* path, const zelMask& m, std::string* why) 
 bool zelExportSlopeMask(const char* path, std::string* why) { return zelExportMask(path, zelSlopeMask(), why); }
 bool zelExportFlowMask(const char* path, std::string* why) { return zelExportMask(path, zelFlowMask(), why); }
 bool zelExportSedimentMask(const char* path, std::string* why) { return zelExportMask(path, zelSedimentMask(), why); }
+bool zelExportDrainageMask(const char* path, std::string* why) { return zelExportMask(path, zelDrainageMask(), why); }
 bool zelExportDepthMask(const char* path, std::string* why) { return zelExportMask(path, zelDepthMask(), why); }
 bool zelExportShadowMask(const char* path, std::string* why) { return zelExportMask(path, zelShadowMask(), why); }
 bool zelExportAmbientOcclusionMask(const char* path, std::string* why) {

@@ -10,6 +10,8 @@
 //   flow      droplets that passed the vertex, log1p scale up to the most
 //   sediment  height the droplets left on the vertex, 0 up to the most
 //             (worn vertices are 0)
+//   drainage  drainage area of the last river routing, in vertices draining
+//             through the vertex, log1p scale up to the most
 //   depth     water depth under the water level, 0 up to the deepest vertex
 //   shadow    shadow amount of the shadow layer, 0 lit .. 1 in full shadow
 //   ao        ambient occlusion from the horizon: 1 open sky .. 0 enclosed;
@@ -54,6 +56,7 @@ struct zelMask {
 zelMask zelSlopeMask();
 zelMask zelFlowMask();
 zelMask zelSedimentMask();
+zelMask zelDrainageMask();
 zelMask zelDepthMask();
 zelMask zelShadowMask();
 zelMask zelAmbientOcclusionMask();
@@ -61,6 +64,7 @@ zelMask zelAmbientOcclusionMask();
 bool zelExportSlopeMask(const char* path, std::string* why);
 bool zelExportFlowMask(const char* path, std::string* why);
 bool zelExportSedimentMask(const char* path, std::string* why);
+bool zelExportDrainageMask(const char* path, std::string* why);
 bool zelExportDepthMask(const char* path, std::string* why);
 bool zelExportShadowMask(const char* path, std::string* why);
 bool zelExportAmbientOcclusionMask(const char* path, std::string* why);

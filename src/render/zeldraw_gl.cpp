@@ -1,5 +1,6 @@
-// zeldraw_gl: the terrain as triangle strips at step tprec, and the stacked
-// water squares.
+// zeldraw_gl: the terrain as triangle strips at step tprec (a land larger
+// than the program's own side in chunks, zelchunks_gl), and the stacked water
+// squares.
 //
 // The terrain is drawn from one interleaved array in strip order, one
 // glDrawArrays call per strip so the per-strip cull-face switch stays where it
@@ -21,6 +22,8 @@
 #include <cstring>
 #include <vector>
 
+#include "render/zelchunks.h"
+#include "render/zelchunks_gl.h"
 #include "terrain/zeldef.h"
 
 namespace {
@@ -136,7 +139,12 @@ void zelDrawTerrain() {
   glMaterialfv(GL_FRONT, GL_SPECULAR, TerrainSMat.data());
   glBindTexture(GL_TEXTURE_2D, TX_TERRAIN);
   glPointSize(5.0f);
-  drawTerrainStrips(t);
+  // Up to the program's own side every vertex is drawn; a larger land is
+  // drawn in chunks, the step standing for the pixels of error allowed.
+  if (zelSide <= MAXTERR)
+    drawTerrainStrips(t);
+  else
+    zelDrawTerrainChunks(ZEL_LOD_PIXEL_ERROR * t);
   glPointSize(1.0f);
   glCullFace(GL_BACK);
   glDisable(GL_TEXTURE_2D);

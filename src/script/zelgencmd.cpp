@@ -159,7 +159,7 @@ constexpr int ZEL_MAX_DROPS_PER_VERTEX = 50;
 static long long zelDropletsWithinWork(long long want) {
   double work = zelDropWork(want);
   if (work <= ZEL_MAX_DROP_WORK) return want;
-  long long fit = (long long)(want * (ZEL_MAX_DROP_WORK / work));
+  long long fit = (long long)((double)want * (ZEL_MAX_DROP_WORK / work));
   zelError(ZEL_TO_LOG,
            "HYDRAULIC_EROSION: %lld droplets of %d steps with a brush of %d vertices are more work than one "
            "command may take (%.0f): %lld released.\n",

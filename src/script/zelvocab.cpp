@@ -58,7 +58,7 @@ const std::vector<zelSectionVocab>& zelVocabulary() {
         {"EXPORT_SHADOWS", "t"}, {"EXPORT_HEIGHTMAP", "t"}, {"EXPORT_HEIGHTRAW", "t"}, {"EXPORT_HEIGHTEXR", "t"},
         {"EXPORT_COLORMAP", "t"}, {"EXPORT_NORMALMAP", "t"}, {"EXPORT_GLTF", "t"}, {"EXPORT_GLTFTEXTURED", "t"},
         {"EXPORT_OBJ", "t"}, {"EXPORT_SPLATMAP", "t"}, {"EXPORT_SLOPEMASK", "t"}, {"EXPORT_FLOWMASK", "t"},
-        {"EXPORT_SEDIMENTMASK", "t"}, {"EXPORT_DEPTHMASK", "t"}, {"EXPORT_SHADOWMASK", "t"},
+        {"EXPORT_SEDIMENTMASK", "t"}, {"EXPORT_DRAINAGEMASK", "t"}, {"EXPORT_DEPTHMASK", "t"}, {"EXPORT_SHADOWMASK", "t"},
         {"EXPORT_AOMASK", "t"}, {"EXPORT_PLANTSCSV", "t"}, {"EXPORT_PLANTSJSON", "t"},
         {"IMPORT_HEIGHTMAP", "t"}, {"GROW_VEGETATION", ""}}},
   };

@@ -41,10 +41,10 @@ std::vector<double> zelSlopeDirections(const float* z, int side, float seaLevel,
   std::vector<zelSlopeSample> s = zelSteepGround(z, side, seaLevel);
   for (const zelSlopeSample& x : s) {
     double a = x.angle < 0 ? x.angle + 2 * ZEL_PI : x.angle;
-    int b = (int)(a / (2 * ZEL_PI) * h.size());
+    int b = (int)(a / (2 * ZEL_PI) * (double)h.size());
     h[b < (int)h.size() ? b : 0] += 1;
   }
-  for (double& x : h) x = s.empty() ? 0 : x / s.size();
+  for (double& x : h) x = s.empty() ? 0 : x / (double)s.size();
   return h;
 }
 
@@ -57,7 +57,7 @@ double zelAxisShare(const float* z, int side, float seaLevel) {
     double q = std::fmod(x.angle + 2 * ZEL_PI, ZEL_PI / 2);  // 0..90 degrees
     near += q <= tol || q >= ZEL_PI / 2 - tol;
   }
-  return (double)near / s.size();
+  return (double)near / (double)s.size();
 }
 
 // Least-squares slope of y against x.
@@ -76,14 +76,14 @@ double zelDrainageTau(const float* z, int side, float seaLevel) {
     if (!zelIsOutlet(d, (int)i)) a.push_back(d.area[i]);
   if (a.size() < 100) return 0;
   std::sort(a.begin(), a.end());
-  const double lo = std::fmax(10.0, 2e-4 * a.size()), hi = 5e-3 * a.size();
+  const double lo = std::fmax(10.0, 2e-4 * (double)a.size()), hi = 5e-3 * (double)a.size();
   std::vector<double> lx, ly;
   for (int k = 0; k < 24 && hi > lo; k++) {
     double t = lo * std::pow(hi / lo, k / 23.0);
     size_t above = a.end() - std::lower_bound(a.begin(), a.end(), (float)t);
     if (above == 0) break;
     lx.push_back(std::log(t));
-    ly.push_back(std::log((double)above / a.size()));
+    ly.push_back(std::log((double)above / (double)a.size()));
   }
   return lx.size() >= 2 ? -zelFitSlope(lx, ly) : 0.0;
 }
@@ -157,7 +157,7 @@ double zelHypsometricIntegral(const float* z, int side, float seaLevel) {
   for (long i = 0; i < (long)side * side; i++)
     if (z[i] > seaLevel && std::isfinite(z[i])) lo = std::fmin(lo, z[i]), hi = std::fmax(hi, z[i]), sum += z[i], n++;
   if (n == 0 || !(hi > lo)) return 0;
-  return (sum / n - lo) / (hi - lo);
+  return (sum / (double)n - lo) / (hi - lo);
 }
 
 zelLandStats zelMeasureLand(const float* z, int side, float seaLevel) {

@@ -253,7 +253,7 @@ void zelAddMainMenu() {
   zelOut("Menu initialized.\n");
 }
 
-void zelFogMenu(int entry) { zelGfx.fogDensity(entry / 1024.0f); }
+void zelFogMenu(int entry) { zelGfx.fogDensity((float)entry / 1024.0f); }
 
 void zelPertAreaMenu(int entry) {
   int range, var;

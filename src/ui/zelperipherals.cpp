@@ -338,7 +338,7 @@ void steerCamera(float dx, float dy, int midx, int midy) {
   // A window narrower than 2 pixels has no half-width: taken as 1, and the
   // extra step is kept within the grid so the conversion stays defined.
   auto extra = [](float d, int mid, double factor) {
-    double t = std::trunc(std::fabs(d) / std::max(mid, 1) * zelCamRotMaxPolyReduct * factor);
+    double t = std::trunc(std::fabs(d) / (float)std::max(mid, 1) * zelCamRotMaxPolyReduct * factor);
     return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(zelGridSide())));
   };
   const int pu = finaltprec + extra(dx, midx, 1.0);
@@ -392,7 +392,7 @@ void zelMotion(int x, int y) {
   zelGfx.windowSize(&zelWinW, &zelWinH);
   const int midx = zelWinW >> 1, midy = zelWinH >> 1;
   const float dx = static_cast<float>(midx - x), dy = static_cast<float>(midy - y);
-  const bool moved = std::abs(motDX - x) > zelMotionTol || std::abs(motDY - y) > zelMotionTol;
+  const bool moved = (float)std::abs(motDX - x) > zelMotionTol || (float)std::abs(motDY - y) > zelMotionTol;
   if (!BzelMotionLock && moved) {
     if (BzelShowHM) {
       zelUpdateActivity();

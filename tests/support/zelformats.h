@@ -15,7 +15,8 @@ inline const zelNamedFormat kZelExportFormats[] = {
     {"obj", "EXPORT_OBJ"},                   {"gltftextured", "EXPORT_GLTFTEXTURED"},
     {"splatmap", "EXPORT_SPLATMAP"},         {"slopemask", "EXPORT_SLOPEMASK"},
     {"flowmask", "EXPORT_FLOWMASK"},         {"sedimentmask", "EXPORT_SEDIMENTMASK"},
-    {"depthmask", "EXPORT_DEPTHMASK"},       {"shadowmask", "EXPORT_SHADOWMASK"},
+    {"drainagemask", "EXPORT_DRAINAGEMASK"}, {"depthmask", "EXPORT_DEPTHMASK"},
+    {"shadowmask", "EXPORT_SHADOWMASK"},
     {"aomask", "EXPORT_AOMASK"},             {"plantscsv", "EXPORT_PLANTSCSV"},
     {"plantsjson", "EXPORT_PLANTSJSON"},     {"nurbs", "EXPORT_NURBS"},
 };

@@ -1,0 +1,123 @@
+// zelchunks: chunk measures and step choice (see zelchunks.h).
+#include "render/zelchunks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/zelpool.h"
+#include "terrain/zeldef.h"
+
+std::vector<int> zelChunkSamples(int first, int last, int step) {
+  std::vector<int> s;
+  for (int i = first; i < last; i += step) s.push_back(i);
+  s.push_back(last);
+  return s;
+}
+
+// Height of the surface drawn through the samples at [u][v]: each cell is cut
+// along its diagonal from (ua, va) to (ub, vb), as the drawing cuts it.
+static float zelDrawnHeight(int ua, int ub, int va, int vb, int u, int v) {
+  const float fu = static_cast<float>(u - ua) / static_cast<float>(ub - ua);
+  const float fv = static_cast<float>(v - va) / static_cast<float>(vb - va);
+  const float z00 = terrain[ua][va].z, z01 = terrain[ua][vb].z;
+  const float z10 = terrain[ub][va].z, z11 = terrain[ub][vb].z;
+  if (fv >= fu) return z00 + fv * (z01 - z00) + fu * (z11 - z01);
+  return z00 + fu * (z10 - z00) + fv * (z11 - z10);
+}
+
+// Largest vertical distance between the chunk's vertices and its surface at a step.
+static float zelLevelError(const zelChunk& c, int step) {
+  const std::vector<int> su = zelChunkSamples(c.u0, c.u1, step), sv = zelChunkSamples(c.v0, c.v1, step);
+  float worst = 0;
+  for (size_t i = 0; i + 1 < su.size(); i++)
+    for (size_t j = 0; j + 1 < sv.size(); j++)
+      for (int u = su[i]; u <= su[i + 1]; u++)
+        for (int v = sv[j]; v <= sv[j + 1]; v++)
+          worst = std::max(worst, std::fabs(terrain[u][v].z - zelDrawnHeight(su[i], su[i + 1], sv[j], sv[j + 1], u, v)));
+  return worst;
+}
+
+void zelMeasureChunk(zelChunk* c) {
+  c->lo = c->hi = terrain[c->u0][c->v0];
+  for (int u = c->u0; u <= c->u1; u++)
+    for (int v = c->v0; v <= c->v1; v++) {
+      const zelv3 p = terrain[u][v];
+      c->lo = {std::min(c->lo.x, p.x), std::min(c->lo.y, p.y), std::min(c->lo.z, p.z)};
+      c->hi = {std::max(c->hi.x, p.x), std::max(c->hi.y, p.y), std::max(c->hi.z, p.z)};
+    }
+  c->error[0] = 0;
+  // A coarser step never draws closer to the land than a finer one claims.
+  for (int k = 1; k < ZEL_CHUNK_LEVELS; k++) c->error[k] = std::max(c->error[k - 1], zelLevelError(*c, 1 << k));
+}
+
+void zelCutChunks(zelChunkSet* set, int side) {
+  set->side = side;
+  set->across = (side - 2) / ZEL_CHUNK_QUADS + 1;
+  set->chunks.assign(static_cast<size_t>(set->across) * set->across, zelChunk{});
+  set->cursor = 0;
+  for (int cu = 0; cu < set->across; cu++)
+    for (int cv = 0; cv < set->across; cv++) {
+      zelChunk& c = set->chunks[static_cast<size_t>(cu) * set->across + cv];
+      c.u0 = cu * ZEL_CHUNK_QUADS;
+      c.u1 = std::min(c.u0 + ZEL_CHUNK_QUADS, side - 1);
+      c.v0 = cv * ZEL_CHUNK_QUADS;
+      c.v1 = std::min(c.v0 + ZEL_CHUNK_QUADS, side - 1);
+    }
+  zelParallelFor(static_cast<int>(set->chunks.size()), 1, [set](int begin, int end) {
+    for (int i = begin; i < end; i++) zelMeasureChunk(&set->chunks[i]);
+  });
+}
+
+void zelRemeasureSomeChunks(zelChunkSet* set) {
+  const int n = static_cast<int>(set->chunks.size());
+  for (int k = 0; k < ZEL_CHUNK_MEASURES_PER_FRAME && k < n; k++) {
+    zelMeasureChunk(&set->chunks[set->cursor]);
+    set->cursor = (set->cursor + 1) % n;
+  }
+}
+
+// Distance from the eye to the nearest point of the chunk's box.
+static double zelBoxDistance(const zelChunk& c, zelv3 e) {
+  const double dx = std::max({static_cast<double>(c.lo.x) - e.x, 0.0, static_cast<double>(e.x) - c.hi.x});
+  const double dy = std::max({static_cast<double>(c.lo.y) - e.y, 0.0, static_cast<double>(e.y) - c.hi.y});
+  const double dz = std::max({static_cast<double>(c.lo.z) - e.z, 0.0, static_cast<double>(e.z) - c.hi.z});
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+double zelChunkPixelError(const zelChunk& c, int step, const zelLodView& view) {
+  int k = 0;
+  while (k + 1 < ZEL_CHUNK_LEVELS && (1 << k) < step) k++;
+  const double err = c.error[k];
+  if (err == 0) return 0;
+  if (!view.perspective) return err * view.pixelsPerUnit;
+  const double d = zelBoxDistance(c, view.eye);
+  return d > 0 ? err * view.pixelsPerUnit / d : HUGE_VAL;
+}
+
+int zelChunkStep(const zelChunk& c, const zelLodView& view, double pixelLimit) {
+  int step = 1;
+  while (2 * step <= ZEL_CHUNK_QUADS && zelChunkPixelError(c, 2 * step, view) <= pixelLimit) step *= 2;
+  return step;
+}
+
+static float zelStepError(const zelChunk& c) {
+  int k = 0;
+  while ((1 << k) < c.step) k++;
+  return c.error[k];
+}
+
+void zelSelectChunkSteps(zelChunkSet* set, const zelLodView& view, double pixelLimit) {
+  for (zelChunk& c : set->chunks) c.step = zelChunkStep(c, view, pixelLimit);
+  const int n = set->across;
+  for (int cu = 0; cu < n; cu++)
+    for (int cv = 0; cv < n; cv++) {
+      zelChunk& c = set->chunks[static_cast<size_t>(cu) * n + cv];
+      float nb = 0;
+      if (cu > 0) nb = std::max(nb, zelStepError(set->chunks[static_cast<size_t>(cu - 1) * n + cv]));
+      if (cu + 1 < n) nb = std::max(nb, zelStepError(set->chunks[static_cast<size_t>(cu + 1) * n + cv]));
+      if (cv > 0) nb = std::max(nb, zelStepError(set->chunks[static_cast<size_t>(cu) * n + cv - 1]));
+      if (cv + 1 < n) nb = std::max(nb, zelStepError(set->chunks[static_cast<size_t>(cu) * n + cv + 1]));
+      // The two edges lie within their errors of the land, so their gap within the sum.
+      c.skirt = zelStepError(c) + nb;
+    }
+}

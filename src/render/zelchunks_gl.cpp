@@ -1,0 +1,212 @@
+// zelchunks_gl: chunked drawing of a large land (see zelchunks_gl.h).
+//
+// Each chunk keeps its vertices at its current step in one interleaved array
+// (the layout the strips of the full grid use) with a triangle list cut the
+// same way, plus its skirts; a frame appends them all and draws them at once. Every frame the kept vertices are compared with
+// the layers and gathered again when they differ, so an edit shows in the
+// next frame; that comparison costs what the drawing itself costs, never a
+// pass over the whole grid.
+#include "render/zelchunks_gl.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "render/zelchunks.h"
+#include "terrain/zeldef.h"
+
+namespace {
+
+struct zelChunkVertex {  // GL_T2F_C4F_N3F_V3F
+  zelTX tex;
+  grgba col;
+  zelv3 norm;
+  zelv3 pos;
+};
+static_assert(sizeof(zelChunkVertex) == 12 * sizeof(float), "chunk vertices must be packed floats");
+
+struct zelChunkMesh {
+  int step = 0;  // 0: nothing made yet
+  float skirt = -1;
+  std::vector<int> su, sv;  // the sampled vertex indices along u and v
+  std::vector<zelChunkVertex> verts;  // [i * sv.size() + j] for (su[i], sv[j])
+  std::vector<GLuint> tris;
+  std::vector<zelChunkVertex> skirtVerts;
+  std::vector<GLuint> skirtTris;
+};
+
+zelChunkSet chunkSet;
+std::vector<zelChunkMesh> meshes;
+long trianglesDrawn = 0;
+
+zelChunkVertex vertexAt(int u, int v) {
+  return {terrainTexCoord[u][v], terrainCol[u][v], terrainNorm[u][v], terrain[u][v]};
+}
+
+// Cells cut along the diagonal from (u, v) to (u + s, v + s), wound as the
+// even strips of the full grid wind them.
+void makeTriangles(zelChunkMesh* m) {
+  const GLuint nv = static_cast<GLuint>(m->sv.size());
+  m->tris.clear();
+  for (GLuint i = 0; i + 1 < m->su.size(); i++)
+    for (GLuint j = 0; j + 1 < nv; j++) {
+      const GLuint a = i * nv + j, b = a + 1, c = a + nv + 1, d = a + nv;
+      m->tris.insert(m->tris.end(), {b, a, c, c, a, d});
+    }
+}
+
+void gatherVertices(zelChunkMesh* m) {
+  m->verts.resize(m->su.size() * m->sv.size());
+  size_t k = 0;
+  for (int u : m->su)
+    for (int v : m->sv) m->verts[k++] = vertexAt(u, v);
+}
+
+bool verticesUnchanged(const zelChunkMesh& m) {
+  size_t k = 0;
+  for (int u : m.su)
+    for (int v : m.sv) {
+      const zelChunkVertex now = vertexAt(u, v);
+      if (std::memcmp(&now, &m.verts[k++], sizeof now) != 0) return false;
+    }
+  return true;
+}
+
+// One skirt below the kept vertices first, first + stride, ... (count of them).
+void addSkirt(zelChunkMesh* m, size_t first, size_t stride, size_t count) {
+  for (size_t k = 0; k < count; k++) {
+    const GLuint top = static_cast<GLuint>(m->skirtVerts.size());
+    zelChunkVertex v = m->verts[first + k * stride];
+    m->skirtVerts.push_back(v);
+    v.pos.z -= m->skirt;
+    m->skirtVerts.push_back(v);
+    if (k > 0) m->skirtTris.insert(m->skirtTris.end(), {top - 2, top - 1, top, top - 1, top + 1, top});
+  }
+}
+
+// Skirts on the edges shared with another chunk; the land's own border has none.
+void makeSkirts(zelChunkMesh* m, const zelChunk& c) {
+  m->skirtVerts.clear();
+  m->skirtTris.clear();
+  if (m->skirt <= 0) return;
+  const size_t nu = m->su.size(), nv = m->sv.size();
+  const int last = chunkSet.side - 1;
+  if (c.u0 > 0) addSkirt(m, 0, 1, nv);
+  if (c.u1 < last) addSkirt(m, (nu - 1) * nv, 1, nv);
+  if (c.v0 > 0) addSkirt(m, 0, nv, nu);
+  if (c.v1 < last) addSkirt(m, nv - 1, nv, nu);
+}
+
+// Brings a chunk's mesh to its chosen step and skirt and to the layers.
+void refreshMesh(zelChunkMesh* m, zelChunk* c) {
+  bool fresh = false;
+  if (m->step != c->step) {
+    m->step = c->step;
+    m->su = zelChunkSamples(c->u0, c->u1, c->step);
+    m->sv = zelChunkSamples(c->v0, c->v1, c->step);
+    makeTriangles(m);
+    gatherVertices(m);
+    fresh = true;
+  } else if (!verticesUnchanged(*m)) {
+    gatherVertices(m);
+    zelMeasureChunk(c);  // the next frame chooses from the edited land
+    fresh = true;
+  }
+  if (fresh || m->skirt != c->skirt) {
+    m->skirt = c->skirt;
+    makeSkirts(m, *c);
+  }
+}
+
+// The eye and the pixel scale from the current matrices and viewport.
+zelLodView currentView() {
+  double mv[16], pr[16];
+  GLint vp[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  // Columns of the linear part; the eye is -A^-1 t (A^-1 by cofactors).
+  const double a[3][3] = {{mv[0], mv[4], mv[8]}, {mv[1], mv[5], mv[9]}, {mv[2], mv[6], mv[10]}};
+  const double t[3] = {mv[12], mv[13], mv[14]};
+  double inv[3][3];
+  const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                     a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  zelLodView view;
+  if (det == 0) return view;  // a flattened view: the box distance keeps full detail near
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) {
+      const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+      inv[i][j] = (a[i1][j1] * a[i2][j2] - a[i1][j2] * a[i2][j1]) / det;
+    }
+  double e[3];
+  for (int i = 0; i < 3; i++) e[i] = -(inv[i][0] * t[0] + inv[i][1] * t[1] + inv[i][2] * t[2]);
+  view.eye = {static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2])};
+  double lo = HUGE_VAL, hi = 0;
+  for (int j = 0; j < 3; j++) {
+    const double n = std::sqrt(a[0][j] * a[0][j] + a[1][j] * a[1][j] + a[2][j] * a[2][j]);
+    lo = std::fmin(lo, n);
+    hi = std::fmax(hi, n);
+  }
+  const double k = std::fmax(std::fabs(pr[0]) * vp[2] / 2, std::fabs(pr[5]) * vp[3] / 2) * hi / (lo > 0 ? lo : 1);
+  view.perspective = std::fabs(pr[11]) > 1e-12;
+  view.pixelsPerUnit = view.perspective ? k / std::fabs(pr[11]) : k;
+  return view;
+}
+
+// The frame's vertices and triangles, every chunk appended: two draw calls a
+// frame instead of two a chunk, whose set-up would cost more than the drawing.
+struct zelFrameArrays {
+  std::vector<zelChunkVertex> verts, skirtVerts;
+  std::vector<GLuint> tris, skirtTris;
+};
+zelFrameArrays frame;
+
+void append(std::vector<zelChunkVertex>* verts, std::vector<GLuint>* tris, const std::vector<zelChunkVertex>& v,
+            const std::vector<GLuint>& t) {
+  const GLuint base = static_cast<GLuint>(verts->size());
+  verts->insert(verts->end(), v.begin(), v.end());
+  for (GLuint i : t) tris->push_back(base + i);
+}
+
+void drawArrays(const std::vector<zelChunkVertex>& verts, const std::vector<GLuint>& tris) {
+  if (tris.empty()) return;
+  glInterleavedArrays(GL_T2F_C4F_N3F_V3F, 0, verts.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tris.size()), GL_UNSIGNED_INT, tris.data());
+}
+
+}  // namespace
+
+void zelDrawTerrainChunks(double pixelLimit) {
+  if (chunkSet.side != zelSide) {
+    zelCutChunks(&chunkSet, zelSide);
+    meshes.assign(chunkSet.chunks.size(), zelChunkMesh{});
+  } else {
+    zelRemeasureSomeChunks(&chunkSet);
+  }
+  zelSelectChunkSteps(&chunkSet, currentView(), pixelLimit);
+  frame.verts.clear();
+  frame.tris.clear();
+  frame.skirtVerts.clear();
+  frame.skirtTris.clear();
+  for (size_t i = 0; i < meshes.size(); i++) {
+    zelChunkMesh& m = meshes[i];
+    refreshMesh(&m, &chunkSet.chunks[i]);
+    append(&frame.verts, &frame.tris, m.verts, m.tris);
+    append(&frame.skirtVerts, &frame.skirtTris, m.skirtVerts, m.skirtTris);
+  }
+  trianglesDrawn = static_cast<long>(frame.tris.size() / 3);
+  glCullFace(GL_BACK);
+  drawArrays(frame.verts, frame.tris);
+  const bool culled = glIsEnabled(GL_CULL_FACE);
+  glDisable(GL_CULL_FACE);  // a skirt is seen from either side
+  drawArrays(frame.skirtVerts, frame.skirtTris);
+  if (culled) glEnable(GL_CULL_FACE);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+long zelChunkTrianglesDrawn() { return trianglesDrawn; }

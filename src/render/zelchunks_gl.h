@@ -1,0 +1,9 @@
+// zelchunks_gl: a land larger than the program's own side drawn chunk by
+// chunk, each at the step its screen-space error allows (see zelchunks.h).
+#pragma once
+
+// Draws the terrain from the current GL matrices and viewport, at most
+// pixelLimit pixels of height error per chunk.
+void zelDrawTerrainChunks(double pixelLimit);
+// Triangles of the terrain surface (skirts left out) the last call drew.
+long zelChunkTrianglesDrawn();

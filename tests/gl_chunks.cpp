@@ -1,0 +1,156 @@
+// Guards the drawing of a land above the program's own side: seen at rest
+// through the viewer's own projection, the chunked drawing matches a drawing
+// of every vertex but for a few pixels along silhouettes, with a small share
+// of the triangles, and a layer edit shows in the next frame.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "render/zelchunks_gl.h"
+#include "render/zeldraw_gl.h"
+#include "support/zelglctx.h"
+#include "support/zeltest.h"
+#include "terrain/zeldef.h"
+
+namespace {
+
+constexpr int kSide = 1025;
+constexpr int kW = 800, kH = 600;
+
+float hills(int u, int v) { return 40.0f * std::sin(u / 60.0f) * std::cos(v / 80.0f) + 4.0f * std::sin(u / 9.0f + v / 13.0f); }
+
+class GlChunksTest : public ZelTest {
+ protected:
+  void SetUp() override {
+    ZelTest::SetUp();
+    ASSERT_TRUE(zelGlTestInit());
+    ASSERT_TRUE(zelSetGridSide(kSide));
+    zelTestFlatGrid();
+    for (int u = 0; u < kSide; u++)
+      for (int v = 0; v < kSide; v++) {
+        const float z = hills(u, v);
+        terrain[u][v].z = z;
+        terrainCol[u][v] = {0.5f + z / 100.0f, 0.45f + z / 120.0f, 0.3f + 0.2f * std::sin(u / 50.0f), 1.0f};
+      }
+    // The viewer's projection (an orthographic box times a perspective whose
+    // near plane lies behind the eye), looking over the land from a corner.
+    glViewport(0, 0, kW, kH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double o = 0.1, ratio = static_cast<double>(kW) / kH;
+    glOrtho(-o * ratio, o * ratio, -o, o, -o, o);
+    gluPerspective(20.0, 1.0, -0.1, 0.1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(-9000, -9000, 4000, 0, 0, 0, 0, 0, 1);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glClearColor(0, 0, 0, 1);
+    tprec = 1;
+  }
+  void TearDown() override {
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    ZelTest::TearDown();
+  }
+};
+
+// Every quad as two triangles cut as the strips cut them, straight from the layers.
+void drawEveryVertex() {
+  std::vector<GLuint> tris;
+  tris.reserve(static_cast<size_t>(kSide - 1) * (kSide - 1) * 6);
+  for (GLuint u = 0; u + 1 < kSide; u++)
+    for (GLuint v = 0; v + 1 < kSide; v++) {
+      const GLuint a = u * kSide + v, b = a + 1, c = a + kSide + 1, d = a + kSide;
+      tris.insert(tris.end(), {b, a, c, c, a, d});
+    }
+  glCullFace(GL_BACK);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, terrain.data());
+  glColorPointer(4, GL_FLOAT, 0, terrainCol.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tris.size()), GL_UNSIGNED_INT, tris.data());
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+std::vector<unsigned char> picture(void (*draw)()) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  draw();
+  glFinish();
+  return zelReadBackRGB(kW, kH);
+}
+
+bool near(const std::vector<unsigned char>& a, size_t p, const std::vector<unsigned char>& b, size_t q) {
+  for (int k = 0; k < 3; k++)
+    if (std::abs(a[p + k] - b[q + k]) > 8) return false;
+  return true;
+}
+
+// Pixels of land, pixels where some channel differs by more than a
+// tolerance, and of those the ones whose colour the other picture has
+// nowhere within one pixel: those would be errors of more than one pixel.
+struct Difference {
+  int land = 0, differing = 0, fartherThanAPixel = 0;
+};
+Difference compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  Difference d;
+  for (int y = 0; y < kH; y++)
+    for (int x = 0; x < kW; x++) {
+      const size_t p = 3 * (static_cast<size_t>(y) * kW + x);
+      d.land += a[p] != 0 || a[p + 1] != 0 || a[p + 2] != 0;
+      if (near(a, p, b, p)) continue;
+      d.differing++;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; dy++)
+        for (int dx = -1; dx <= 1 && !found; dx++) {
+          const int xx = x + dx, yy = y + dy;
+          if (xx < 0 || yy < 0 || xx >= kW || yy >= kH) continue;
+          found = near(a, p, b, 3 * (static_cast<size_t>(yy) * kW + xx));
+        }
+      d.fartherThanAPixel += !found;
+    }
+  return d;
+}
+
+TEST_F(GlChunksTest, AtRestThePictureMatchesEveryVertexWithFarFewerTriangles) {
+  const std::vector<unsigned char> full = picture(drawEveryVertex);
+  const std::vector<unsigned char> lod = picture(zelDrawTerrain);
+  const Difference d = compare(full, lod);
+  ASSERT_GT(d.land, kW * kH / 3) << "the land should fill much of the view";
+  EXPECT_LT(d.differing, d.land / 50) << d.differing << " of " << d.land << " land pixels differ";
+  EXPECT_LT(d.fartherThanAPixel, d.land / 2000) << d.fartherThanAPixel << " of " << d.land << " land pixels more than a pixel off";
+  std::printf("land %d px, differing %d, more than a pixel off %d; triangles %ld of %ld\n", d.land, d.differing,
+              d.fartherThanAPixel, zelChunkTrianglesDrawn(), 2L * (kSide - 1) * (kSide - 1));
+  const long full2 = 2L * (kSide - 1) * (kSide - 1);
+  EXPECT_LT(zelChunkTrianglesDrawn() * 5, full2) << zelChunkTrianglesDrawn() << " of " << full2;
+  // What the renderer received agrees with the count.
+  const std::vector<zelFbPrim> prims = zelFeedback(zelDrawTerrain);
+  ASSERT_FALSE(prims.empty());
+  EXPECT_LE(static_cast<long>(prims.size()), zelChunkTrianglesDrawn() + 200000);
+}
+
+TEST_F(GlChunksTest, MovingViewDrawsCoarserAndAnEditShowsInTheNextFrame) {
+  picture(zelDrawTerrain);
+  const long atRest = zelChunkTrianglesDrawn();
+  tprec = 8;  // the step while the user steers
+  picture(zelDrawTerrain);
+  EXPECT_LT(zelChunkTrianglesDrawn() * 2, atRest);
+  tprec = 1;
+  const std::vector<unsigned char> before = picture(zelDrawTerrain);
+  for (int u = 0; u < kSide; u++)
+    for (int v = 0; v < kSide; v++) terrainCol[u][v] = {1, 0, 0, 1};
+  const std::vector<unsigned char> after = picture(zelDrawTerrain);
+  int red = 0;
+  for (size_t p = 0; p + 2 < after.size(); p += 3) red += after[p] == 255 && after[p + 1] == 0 && after[p + 2] == 0;
+  EXPECT_GT(red, compare(before, before).land * 9 / 10) << "the edited colours did not show everywhere";
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Guards the level of detail of large lands: chunks cover the grid with their
+// last row and column, a chunk near the eye is drawn at full detail and a far
+// one coarsely, the chosen step never lets a vertex stray more than the pixel
+// limit from the drawn surface, flat chunks need no skirts and a skirt reaches
+// down past the errors of both chunks of its edge.
+#include "render/zelchunks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/zeltest.h"
+#include "terrain/zeldef.h"
+
+namespace {
+
+constexpr int kSide = 513;
+
+// Rolling hills with a finer ripple: every level of every chunk has an error.
+float hills(int u, int v) { return 30.0f * std::sin(u / 40.0f) * std::cos(v / 55.0f) + 3.0f * std::sin(u / 7.0f + v / 9.0f); }
+
+class ChunksTest : public ZelTest {
+ protected:
+  void SetUp() override {
+    ZelTest::SetUp();
+    ASSERT_TRUE(zelSetGridSide(kSide));
+    zelTestFlatGrid();
+  }
+  void makeHills() {
+    for (int u = 0; u < kSide; u++)
+      for (int v = 0; v < kSide; v++) terrain[u][v].z = hills(u, v);
+  }
+  // An eye 40 units above vertex [u][v], 800 pixels per unit at unit distance.
+  static zelLodView eyeAbove(int u, int v) {
+    zelLodView view;
+    view.eye = {terrain[u][v].x, terrain[u][v].y, 40.0f};
+    view.pixelsPerUnit = 800;
+    return view;
+  }
+  zelChunkSet set;
+};
+
+// Height at p of the plane through a, b, c (a triangle seen from above).
+double planeHeight(zelv3 a, zelv3 b, zelv3 c, double x, double y) {
+  const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+  const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+  return a.z - (nx * (x - a.x) + ny * (y - a.y)) / nz;
+}
+
+// Whether (x, y) lies in the triangle a, b, c (edges included).
+bool inside(zelv3 a, zelv3 b, zelv3 c, double x, double y) {
+  auto side = [](zelv3 p, zelv3 q, double x, double y) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+  const double s1 = side(a, b, x, y), s2 = side(b, c, x, y), s3 = side(c, a, x, y);
+  return (s1 >= -1e-9 && s2 >= -1e-9 && s3 >= -1e-9) || (s1 <= 1e-9 && s2 <= 1e-9 && s3 <= 1e-9);
+}
+
+TEST_F(ChunksTest, ChunksCoverTheGridAndSamplesKeepTheLastVertex) {
+  EXPECT_EQ(zelChunkSamples(0, 40, 16), (std::vector<int>{0, 16, 32, 40}));
+  EXPECT_EQ(zelChunkSamples(448, 512, 64), (std::vector<int>{448, 512}));
+  EXPECT_EQ(zelChunkSamples(0, 1, 64), (std::vector<int>{0, 1}));
+  const struct {
+    int side, across, lastFirst;
+  } cases[] = {{2, 1, 0}, {65, 1, 0}, {66, 2, 64}, {513, 8, 448}, {1025, 16, 960}, {1030, 17, 1024}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("side " + std::to_string(c.side));
+    ASSERT_TRUE(zelSetGridSide(c.side));
+    zelCutChunks(&set, c.side);
+    EXPECT_EQ(set.across, c.across);
+    const zelChunk& last = set.chunks.back();
+    EXPECT_EQ(last.u0, c.lastFirst);
+    EXPECT_EQ(last.u1, c.side - 1);
+    EXPECT_EQ(last.v1, c.side - 1);
+  }
+}
+
+TEST_F(ChunksTest, NearChunksGetFullDetailFarOnesACoarseStep) {
+  makeHills();
+  zelCutChunks(&set, kSide);
+  zelSelectChunkSteps(&set, eyeAbove(10, 10), ZEL_LOD_PIXEL_ERROR);
+  EXPECT_EQ(set.chunks.front().step, 1) << "the chunk under the eye";
+  EXPECT_GE(set.chunks.back().step, 4) << "the chunk in the far corner";
+  // Farther never means finer along the diagonal.
+  for (int k = 1; k < set.across; k++)
+    EXPECT_GE(set.chunks[k * set.across + k].step, set.chunks[(k - 1) * set.across + k - 1].step) << k;
+}
+
+TEST_F(ChunksTest, EveryVertexStaysWithinThePixelLimitOfTheDrawnSurface) {
+  makeHills();
+  zelCutChunks(&set, kSide);
+  const zelLodView view = eyeAbove(100, 300);
+  zelSelectChunkSteps(&set, view, ZEL_LOD_PIXEL_ERROR);
+  double worst = 0;
+  int coarse = 0;
+  for (const zelChunk& c : set.chunks) {
+    coarse += c.step > 1;
+    const std::vector<int> su = zelChunkSamples(c.u0, c.u1, c.step), sv = zelChunkSamples(c.v0, c.v1, c.step);
+    for (size_t i = 0; i + 1 < su.size(); i++)
+      for (size_t j = 0; j + 1 < sv.size(); j++) {
+        const zelv3 a = terrain[su[i]][sv[j]], b = terrain[su[i]][sv[j + 1]];
+        const zelv3 d = terrain[su[i + 1]][sv[j]], e = terrain[su[i + 1]][sv[j + 1]];
+        for (int u = su[i]; u <= su[i + 1]; u++)
+          for (int v = sv[j]; v <= sv[j + 1]; v++) {
+            const zelv3 p = terrain[u][v];
+            const double z = inside(b, a, e, p.x, p.y) ? planeHeight(b, a, e, p.x, p.y) : planeHeight(e, a, d, p.x, p.y);
+            const double dist = std::sqrt(std::pow(p.x - view.eye.x, 2) + std::pow(p.y - view.eye.y, 2) + std::pow(p.z - view.eye.z, 2));
+            worst = std::max(worst, std::fabs(p.z - z) * view.pixelsPerUnit / dist);
+          }
+      }
+  }
+  EXPECT_LE(worst, ZEL_LOD_PIXEL_ERROR * 1.001);
+  EXPECT_GT(coarse, static_cast<int>(set.chunks.size()) / 2) << "most of the land should be drawn coarser";
+}
+
+TEST_F(ChunksTest, FlatChunksAreCoarsestWithoutSkirtsAndSkirtsSpanBothErrors) {
+  zelCutChunks(&set, kSide);
+  zelSelectChunkSteps(&set, eyeAbove(0, 0), ZEL_LOD_PIXEL_ERROR);
+  for (const zelChunk& c : set.chunks) {
+    EXPECT_EQ(c.step, ZEL_CHUNK_QUADS);
+    EXPECT_EQ(c.skirt, 0.0f);
+  }
+  makeHills();
+  zelCutChunks(&set, kSide);
+  zelSelectChunkSteps(&set, eyeAbove(0, 0), ZEL_LOD_PIXEL_ERROR);
+  const int n = set.across;
+  auto stepError = [](const zelChunk& c) {
+    int k = 0;
+    while ((1 << k) < c.step) k++;
+    return c.error[k];
+  };
+  for (int cu = 0; cu + 1 < n; cu++)
+    for (int cv = 0; cv < n; cv++) {
+      const zelChunk& a = set.chunks[cu * n + cv];
+      const zelChunk& b = set.chunks[(cu + 1) * n + cv];
+      EXPECT_GE(a.skirt, stepError(a) + stepError(b));
+      EXPECT_GE(b.skirt, stepError(a) + stepError(b));
+    }
+}
+
+TEST_F(ChunksTest, AnEditReachesTheMeasuresWithinOneRound) {
+  zelCutChunks(&set, kSide);
+  terrain[kSide - 10][kSide - 10].z = 50;  // a spike in the last chunk
+  const int frames = (static_cast<int>(set.chunks.size()) + ZEL_CHUNK_MEASURES_PER_FRAME - 1) / ZEL_CHUNK_MEASURES_PER_FRAME;
+  for (int f = 0; f < frames; f++) zelRemeasureSomeChunks(&set);
+  EXPECT_EQ(set.chunks.back().hi.z, 50.0f);
+  EXPECT_GT(set.chunks.back().error[1], 0.0f);
+  zelSelectChunkSteps(&set, eyeAbove(kSide - 10, kSide - 10), ZEL_LOD_PIXEL_ERROR);
+  EXPECT_EQ(set.chunks.back().step, 1);
+}
+
+}  // namespace
