@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/zelformats.h"
+
 namespace {
 
 bool parse(std::vector<std::string> args, zelCliOptions* opts, std::string* error) {
@@ -133,6 +135,8 @@ TEST(Cli, BatchExportAndSwitches) {
     EXPECT_NE(std::string(zelHelpText).find(option), std::string::npos) << option;
     EXPECT_NE(std::string(zelUsage).find(std::string("[") + option), std::string::npos) << option;
   }
+  for (const zelNamedFormat& f : kZelExportFormats)
+    EXPECT_NE(std::string(zelHelpText).find(std::string(" ") + f.name), std::string::npos) << f.name;
 }
 
 // --export-shadows takes yes and no in any case, like the script keyword.

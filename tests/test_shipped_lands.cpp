@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -139,8 +140,12 @@ TEST_P(ShippedLandTest, IsTheSameAfterAnyOtherShippedScript) {
   EXPECT_EQ(logText.find("ERROR"), std::string::npos) << logText;
   std::vector<Script> before(std::begin(kUserBefore), std::end(kUserBefore));
   if (MAXTERR <= 100) {
-    before.insert(before.end(), std::begin(kLands), std::end(kLands));
     for (const auto& s : kZelShippedScripts) before.push_back({s[0], s[1]});
+    for (const Script& land : kLands) {  // the lands the list leaves out (the start-up land, the island)
+      bool listed = false;
+      for (const Script& s : before) listed = listed || (!strcmp(s.file, land.file) && !strcmp(s.name, land.name));
+      if (!listed) before.push_back(land);
+    }
   }
   for (const Script& s : before) {
     EXPECT_EQ(differing(landAfter(&s), alone), 0) << GetParam().name << " after " << s.file << " " << s.name;
