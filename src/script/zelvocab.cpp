@@ -47,7 +47,14 @@ const std::vector<zelSectionVocab>& zelVocabulary() {
        {{"DropletInertia", "n"}, {"DropletCapacity", "n"}, {"DropletMinSlope", "n"}, {"DropletErosion", "n"},
         {"DropletDeposition", "n"}, {"DropletEvaporation", "n"}, {"DropletGravity", "n"},
         {"DropletStartSpeed", "n"}, {"DropletStartWater", "n"}, {"DropletLifetime", "n"}, {"DropletRadius", "n"},
-        {"TalusAngle", "n"}, {"ThermalRate", "n"}, {"HeightMapErosion", "t"}, {"CLEARErosionLayers", ""}}},
+        {"TalusAngle", "n"}, {"ThermalRate", "n"}, {"HeightMapErosion", "t"}, {"CLEARErosionLayers", ""},
+        {"DropletForm", "t"}}},
+      {"Landform", false,
+       {{"NoiseLacunarity", "n"}, {"NoiseGain", "n"}, {"NoiseWarp", "nn"}, {"NoiseOrigin", "nn"},
+        {"CoastRoughness", "n"}, {"RiverErodibility", "n"}, {"RiverAreaExponent", "n"},
+        {"RiverSlopeExponent", "n"}, {"RiverUplift", "n"}, {"RiverUpliftShape", "n"}, {"RiverDiffusion", "n"},
+        {"RiverTimeStep", "n"}, {"RiverJitter", "n"}, {"RiverSeaLevel", "n"}, {"RiverColor", "nnnnn"},
+        {"RiverColorOFF", ""}, {"HeightMapRivers", "t"}}},
       {"Generation", true,
        {{"INIT", ""}, {"RANDOM", ""}, {"RESETMAG", ""}, {"UPDATENORMALS", ""}, {"UPDATECOLORS", ""},
         {"UPDATESHADOWS", ""}, {"UPDATEHEIGHTBOUNDS", ""}, {"UPDATEWEIGHTS", ""}, {"UPDATEADAPTIVE", ""},
@@ -60,7 +67,8 @@ const std::vector<zelSectionVocab>& zelVocabulary() {
         {"EXPORT_OBJ", "t"}, {"EXPORT_SPLATMAP", "t"}, {"EXPORT_SLOPEMASK", "t"}, {"EXPORT_FLOWMASK", "t"},
         {"EXPORT_SEDIMENTMASK", "t"}, {"EXPORT_DRAINAGEMASK", "t"}, {"EXPORT_DEPTHMASK", "t"}, {"EXPORT_SHADOWMASK", "t"},
         {"EXPORT_AOMASK", "t"}, {"EXPORT_PLANTSCSV", "t"}, {"EXPORT_PLANTSJSON", "t"},
-        {"IMPORT_HEIGHTMAP", "t"}, {"GROW_VEGETATION", ""}}},
+        {"IMPORT_HEIGHTMAP", "t"}, {"GROW_VEGETATION", ""}, {"GRADIENT_NOISE", "tnnn"}, {"ISLAND_MASK", "tnnn"},
+        {"IMAGE_MASK", "tn"}, {"FEATURE", "tnnnn"}, {"STREAM_POWER", "n"}, {"UPDATEDRAINAGE", ""}}},
   };
   return vocab;
 }
