@@ -19,6 +19,7 @@
 
 #include "core/zelfile.h"  // written beside the target, renamed when complete
 #include "export/zelengineside.h"
+#include "export/zelmasks.h"  // zelJsonText: file names in the side file
 
 static const int& M = zelSide;  // the grid side in use
 
@@ -99,30 +100,11 @@ std::string zelFindNonFinite(unsigned data) {
 
 // ---- side file of the 16-bit maps ----
 
-// The text as a JSON string body: quotes, backslashes and control characters escaped.
-static std::string zelJsonEscape(const char* text) {
-  std::string out;
-  for (const char* p = text; *p; p++) {
-    unsigned char c = (unsigned char)*p;
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += (char)c;
-    } else if (c < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-    } else {
-      out += (char)c;
-    }
-  }
-  return out;
-}
-
 // The side file of a 16-bit map, as the second file of its set.
 static zelFileJob zelHeightSideFile(const char* mapPath, const char* format, const zelHeightRange& r) {
   std::string side = std::string(mapPath) + ".json";
   const char* slash = std::strrchr(mapPath, '/');
-  const std::string base = zelJsonEscape(slash ? slash + 1 : mapPath);
+  const std::string base = zelJsonText(slash ? slash + 1 : mapPath);
   auto write = [base, format, r](FILE* fp, std::string*) {
     std::fprintf(fp,
                  "{\n  \"file\": \"%s\",\n  \"format\": \"%s\",\n  \"width\": %d,\n  \"height\": %d,\n"
