@@ -465,43 +465,41 @@ void zelInitErosionLayers() {
 
 // ---- thermal erosion ----
 //
-// One iteration in three passes over the rows, each row on its own: every
-// vertex works out what it would send to its lower neighbours; every vertex
-// gathers what would arrive and how much of it it may take; every vertex
-// gathers its net change. The sums are formed in the order a sweep of the
-// grid, row by row, would form them (what a vertex receives in the order of
-// its senders, and its own sends between those before and after it), so the
+// One iteration in three passes over the rows, each row written by one thread
+// only: every vertex works out what it would send to its lower neighbours and
+// each row lists its senders; each row collects what its vertices would
+// receive from the senders of its own and the two adjacent rows, and how much
+// of it they may take; each row collects its vertices' net changes likewise.
+// The senders are visited row by row, in the order of a sweep of the whole
+// grid, so every sum is formed in the order the sweep forms it and the
 // heights do not depend on the thread count.
 
 static const int zelNbU[8] = {1, -1, 0, 0, 1, 1, -1, -1};
 static const int zelNbV[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-
-// The 8 senders of a vertex in sweep order, and the direction in which each
-// sends to it: the sender at (u + du, v + dv) sends along k with
-// (zelNbU[k], zelNbV[k]) = (-du, -dv). The first four come before the vertex.
-struct zelSender {
-  int du, dv, k;
-};
-static const zelSender zelSenders[8] = {{-1, -1, 4}, {-1, 0, 0}, {-1, 1, 5}, {0, -1, 2},
-                                        {0, 1, 3},   {1, -1, 6}, {1, 0, 1},  {1, 1, 7}};
+// The directions that lead from row u + d - 1 into row u (d = 0, 1, 2);
+// zelTowardRow[d][3] is -1 where there are only two.
+static const int zelTowardRow[3][3] = {{0, 4, 5}, {2, 3, -1}, {1, 6, 7}};
 
 // Scratch of one thermal run, sized from the grid side: the heights before
-// and after an iteration, what each vertex sends to each of its 8 neighbours,
-// which of them it slides toward (bits 0..7) and whether it sends at all
-// (bit 8), the share of what arrives that each vertex takes, and per row the
-// height moved and whether some vertex moved by more than rounding.
+// and after an iteration; what each vertex sends to each of its 8 neighbours
+// (left as it was by a vertex that sends nothing), toward which of them it
+// slides (bits 0..7) and whether it sends at all (bit 8); per row the
+// columns of the vertices with a bit set; the share of what arrives that a
+// receiving vertex takes; per row the height moved and whether some vertex
+// moved by more than rounding.
 struct zelScree {
   int n = 0;
   std::vector<float> h, next;
   std::vector<float> share;  // 8 per vertex
-  std::vector<uint16_t> flags;
+  std::vector<uint16_t> flags, senders;  // senders: n per row, the first senderCount[u] used
+  std::vector<int> senderCount;
   std::vector<double> taken, rowMoved;
   std::vector<uint8_t> rowReal;
   void size(int side) {
     n = side;
     size_t cells = (size_t)side * side;
-    h.resize(cells), next.resize(cells), share.resize(cells * 8), flags.resize(cells), taken.resize(cells);
-    rowMoved.resize(side), rowReal.resize(side);
+    h.resize(cells), next.resize(cells), share.resize(cells * 8), flags.resize(cells), senders.resize(cells);
+    taken.resize(cells), senderCount.resize(side), rowMoved.resize(side), rowReal.resize(side);
   }
   size_t at(int u, int v) const { return (size_t)u * n + v; }
 };
@@ -510,8 +508,8 @@ constexpr uint16_t ZEL_SCREE_SENDS = 1 << 8;
 
 // What vertex (u, v) would send to each lower neighbour whose drop exceeds the
 // talus: half the steepest excess (times the rate) in all, spread in
-// proportion to the excesses.
-static void zelSlideShares(zelScree& sc, int u, int v, const double* limit, double rate) {
+// proportion to the excesses. Returns its flags.
+static uint16_t zelSlideShares(zelScree& sc, int u, int v, const double* limit, double rate) {
   size_t self = sc.at(u, v);
   double z = sc.h[self], excess[8], sum = 0, most = 0;
   for (int k = 0; k < 8; k++) {
@@ -525,74 +523,86 @@ static void zelSlideShares(zelScree& sc, int u, int v, const double* limit, doub
     if (e > most) most = e;
   }
   uint16_t flags = sum > 0 ? ZEL_SCREE_SENDS : 0;
+  if (sum == 0) return sc.flags[self] = flags;
   float* out = &sc.share[self * 8];
   double give = rate * most * 0.5;  // half the steepest excess closes it at rate 1
   for (int k = 0; k < 8; k++) {
     out[k] = 0.0f;
-    if (sum == 0 || excess[k] <= 0) continue;
+    if (excess[k] <= 0) continue;
     out[k] = (float)(give * excess[k] / sum);
     flags |= (uint16_t)(1 << k);
   }
-  sc.flags[self] = flags;
+  return sc.flags[self] = flags;
+}
+
+// Calls f(uu, v) for the vertices with a bit set in rows u - 1, u and u + 1, in
+// sweep order: those are all that can send to row u.
+template <class F>
+static void zelEachSenderNear(const zelScree& sc, int u, const F& f) {
+  for (int uu = std::max(0, u - 1); uu <= std::min(sc.n - 1, u + 1); uu++) {
+    const uint16_t* cols = &sc.senders[sc.at(uu, 0)];
+    for (int i = 0; i < sc.senderCount[uu]; i++) f(uu, (int)cols[i]);
+  }
 }
 
 // Several higher neighbours may send to one vertex in the same iteration:
 // what it receives is cut so that it rises at most halfway to the highest of
 // them, and each sender keeps the part not taken (mass is conserved). A
 // sender never gives more than half its steepest excess, so it stays above
-// the lowest vertex it sends to. Sets the share of vertex (u, v) taken.
-static void zelScreeTaken(zelScree& sc, int u, int v) {
-  double in = 0, top = -HUGE_VAL;
-  for (const zelSender& s : zelSenders) {
-    int uu = u + s.du, vv = v + s.dv;
-    if (!zelIsInGrid(uu, vv)) continue;
-    size_t from = sc.at(uu, vv);
-    if (!(sc.flags[from] & (1 << s.k))) continue;
-    in += sc.share[from * 8 + s.k];
-    if (sc.h[from] > top) top = sc.h[from];
-  }
-  size_t self = sc.at(u, v);
-  double room = 0.5 * (top - sc.h[self]);
-  sc.taken[self] = in > room ? room / in : 1.0;
-}
-
-// Adds what the senders in zelSenders[first .. last) pass to vertex (u, v).
-static void zelScreeGather(const zelScree& sc, int u, int v, int first, int last, double& delta) {
-  double taken = sc.taken[sc.at(u, v)];
-  for (int i = first; i < last; i++) {
-    const zelSender& s = zelSenders[i];
-    int uu = u + s.du, vv = v + s.dv;
-    if (!zelIsInGrid(uu, vv)) continue;
-    size_t from = sc.at(uu, vv);
-    float out = sc.share[from * 8 + s.k];
-    if (!(sc.flags[from] & ZEL_SCREE_SENDS) || out == 0.0f) continue;
-    delta += out * taken;
-  }
-}
-
-// The new height of vertex (u, v); adds what it sends to the row's moved height.
-static float zelScreeMove(const zelScree& sc, int u, int v, double& moved) {
-  size_t self = sc.at(u, v);
-  double delta = 0;
-  zelScreeGather(sc, u, v, 0, 4, delta);
-  if (sc.flags[self] & ZEL_SCREE_SENDS) {
-    const float* out = &sc.share[self * 8];
-    for (int k = 0; k < 8; k++) {
-      if (out[k] == 0.0f) continue;
-      double t = out[k] * sc.taken[sc.at(u + zelNbU[k], v + zelNbV[k])];
-      delta -= t;
-      moved += t;
+// the lowest vertex it sends to. Sets the share taken of row u's receivers;
+// in, top: scratch of one row.
+static void zelScreeTaken(zelScree& sc, int u, std::vector<double>& in, std::vector<double>& top) {
+  std::fill(in.begin(), in.end(), 0.0);
+  std::fill(top.begin(), top.end(), -HUGE_VAL);
+  zelEachSenderNear(sc, u, [&](int uu, int vs) {
+    size_t from = sc.at(uu, vs);
+    double z = sc.h[from];
+    for (int k : zelTowardRow[uu - u + 1]) {
+      if (k < 0 || !(sc.flags[from] & (1 << k))) continue;
+      int v = vs + zelNbV[k];
+      in[v] += sc.share[from * 8 + k];
+      if (z > top[v]) top[v] = z;
     }
+  });
+  for (int v = 0; v < sc.n; v++) {
+    if (top[v] == -HUGE_VAL) continue;  // nothing arrives: never asked for
+    double room = 0.5 * (top[v] - sc.h[sc.at(u, v)]);
+    sc.taken[sc.at(u, v)] = in[v] > room ? room / in[v] : 1.0;
   }
-  zelScreeGather(sc, u, v, 4, 8, delta);
-  return (float)(sc.h[self] + delta);
 }
 
-// One pass of an iteration over every row, rows on the pool.
+// The net changes of row u into delta (scratch of one row); returns the
+// height row u's vertices send.
+static double zelScreeDeltas(const zelScree& sc, int u, std::vector<double>& delta) {
+  std::fill(delta.begin(), delta.end(), 0.0);
+  double moved = 0;
+  zelEachSenderNear(sc, u, [&](int uu, int vs) {
+    size_t from = sc.at(uu, vs);
+    if (!(sc.flags[from] & ZEL_SCREE_SENDS)) return;
+    const float* out = &sc.share[from * 8];
+    if (uu != u) {  // a sender above or below: what it passes into row u
+      for (int k : zelTowardRow[uu - u + 1])
+        if (out[k] != 0.0f) delta[vs + zelNbV[k]] += out[k] * sc.taken[sc.at(u, vs + zelNbV[k])];
+      return;
+    }
+    for (int k = 0; k < 8; k++) {  // a sender of row u: all it sends, and what stays in the row
+      if (out[k] == 0.0f) continue;
+      int tu = u + zelNbU[k], tv = vs + zelNbV[k];
+      double t = out[k] * sc.taken[sc.at(tu, tv)];
+      delta[vs] -= t, moved += t;
+      if (tu == u) delta[tv] += t;
+    }
+  });
+  return moved;
+}
+
+// One pass of an iteration over every row, rows on the pool; each range of
+// rows gets its own row of scratch.
 template <class F>
 static void zelScreeRows(const zelScree& sc, const F& row) {
   zelParallelFor(sc.n, 1, [&](int u0, int u1) {
-    for (int u = u0; u < u1; u++) row(u);
+    std::vector<double> a(sc.n), b(sc.n);
+    for (int u = u0; u < u1; u++) row(u, a, b);
   });
 }
 
@@ -601,23 +611,23 @@ static void zelScreeRows(const zelScree& sc, const F& row) {
 // steps of a float at its height): below that, what moves is noise and the
 // land has settled as far as its heights can show.
 static double zelScreeStep(zelScree& sc, const double* limit, double rate, bool* real) {
-  zelScreeRows(sc, [&](int u) {
-    for (int v = 0; v < sc.n; v++) zelSlideShares(sc, u, v, limit, rate);
+  zelScreeRows(sc, [&](int u, std::vector<double>&, std::vector<double>&) {
+    int count = 0;
+    for (int v = 0; v < sc.n; v++)
+      if (zelSlideShares(sc, u, v, limit, rate) & 0xFF) sc.senders[sc.at(u, count++)] = (uint16_t)v;
+    sc.senderCount[u] = count;
   });
-  zelScreeRows(sc, [&](int u) {
-    for (int v = 0; v < sc.n; v++) zelScreeTaken(sc, u, v);
-  });
-  zelScreeRows(sc, [&](int u) {
-    double moved = 0;
+  zelScreeRows(sc, [&](int u, std::vector<double>& in, std::vector<double>& top) { zelScreeTaken(sc, u, in, top); });
+  zelScreeRows(sc, [&](int u, std::vector<double>& delta, std::vector<double>&) {
+    sc.rowMoved[u] = zelScreeDeltas(sc, u, delta);
     bool changed = false;
     for (int v = 0; v < sc.n; v++) {
       size_t self = sc.at(u, v);
-      float old = sc.h[self], z = zelScreeMove(sc, u, v, moved);
+      float old = sc.h[self], z = (float)(old + delta[v]);
       sc.next[self] = z;
       double noise = 2 * FLT_EPSILON * std::max(std::fabs((double)old), (double)FLT_MIN);
       if (std::fabs((double)z - old) > noise) changed = true;
     }
-    sc.rowMoved[u] = moved;
     sc.rowReal[u] = changed;
   });
   double moved = 0;
