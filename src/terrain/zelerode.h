@@ -14,6 +14,7 @@
 //    neighbours, iterated until nothing moves (or only by float rounding) or
 //    the count runs out. No vertex rises above the highest neighbour that sent
 //    to it nor sinks below the lowest it sent to; the height sum is kept.
+//    Rows run on the worker pool, the same heights on any number of threads.
 // The droplets count themselves into terrainFlow and record every height they
 // change in terrainSediment (zeldef.h); zelDropDensity keeps the droplets
 // released per vertex so that flow reads the same whatever the droplet count.
