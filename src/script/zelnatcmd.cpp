@@ -10,6 +10,7 @@
 #include "core/zellog.h"
 #include "core/zelrng.h"
 #include "script/zelin.h"
+#include "script/zellimits.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelgnoise.h"
 #include "terrain/zelmask.h"
@@ -137,9 +138,10 @@ static void zelGenFeature(FILE* fp) {
 static void zelGenStreamPower(FILE* fp) {
   int steps = 0;
   zelScanInt(fp, &steps);
-  if (steps < 0 || steps > ZEL_MAX_RIVER_STEPS) {
-    int kept = steps < 0 ? 0 : ZEL_MAX_RIVER_STEPS;
-    zelError(ZEL_TO_LOG, "STREAM_POWER: %d steps outside 0..%d, %d run.\n", steps, ZEL_MAX_RIVER_STEPS, kept);
+  const int most = zelLimits.riverSteps;
+  if (steps < 0 || steps > most) {
+    int kept = steps < 0 ? 0 : most;
+    zelError(ZEL_TO_LOG, "STREAM_POWER: %d steps outside 0..%d, %d run.\n", steps, most, kept);
     steps = kept;
   }
   zelStreamPower(steps);
