@@ -512,15 +512,18 @@ constexpr uint16_t ZEL_SCREE_SENDS = 1 << 8;
 static uint16_t zelSlideShares(zelScree& sc, int u, int v, const double* limit, double rate) {
   size_t self = sc.at(u, v);
   double z = sc.h[self], excess[8], sum = 0, most = 0;
+  bool edge = u == 0 || v == 0 || u == sc.n - 1 || v == sc.n - 1;
   for (int k = 0; k < 8; k++) {
     int uu = u + zelNbU[k], vv = v + zelNbV[k];
     excess[k] = 0;
-    if (!zelIsInGrid(uu, vv)) continue;
+    if (edge && !zelIsInGrid(uu, vv)) continue;
+    // A select, not a branch: a drop within the talus counts as 0, which
+    // neither changes the sum nor the steepest.
     double e = z - sc.h[sc.at(uu, vv)] - limit[k];
-    if (e <= ZEL_TALUS_EPS) continue;
+    e = e <= ZEL_TALUS_EPS ? 0.0 : e;
     excess[k] = e;
     sum += e;
-    if (e > most) most = e;
+    most = e > most ? e : most;
   }
   uint16_t flags = sum > 0 ? ZEL_SCREE_SENDS : 0;
   if (sum == 0) return sc.flags[self] = flags;
