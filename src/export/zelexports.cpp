@@ -7,6 +7,7 @@
 
 #include "core/zellog.h"
 #include "export/zelexport.h"
+#include "export/zelgltf.h"
 #include "export/zelmaps.h"
 #include "export/zelmasks.h"
 #include "export/zelmesh.h"
