@@ -389,7 +389,8 @@ uint64_t zelGlbBytes(uint64_t lines, bool textured) {
   p.n = (uint32_t)lines;
   p.textured = textured;
   zelLayOut(&p);
-  return zelFileBytes(zelGltfJson(p).size(), p.bufferLength);
+  // Six bounds written as "0.0" here; a float takes at most 24 characters.
+  return zelFileBytes(zelGltfJson(p).size() + 6 * 21, p.bufferLength);
 }
 
 uint16_t zelLinear16(float srgb) {

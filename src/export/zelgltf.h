@@ -25,8 +25,11 @@
 // The most bytes one GLB file can hold.
 constexpr uint64_t ZEL_GLB_MAX_BYTES = 0xFFFFFFFFull;
 
-// Bytes of the GLB file of a mesh of `lines` x `lines` vertices, without the
-// textures of the textured form (they are counted when written).
+// The most bytes the GLB file of a mesh of `lines` x `lines` vertices takes,
+// the textures of the textured form left out (they are counted when
+// written): the bounds of the positions taken at their longest in the JSON,
+// so the file is at most ZEL_GLB_BOUNDS_SLACK bytes smaller.
+constexpr uint64_t ZEL_GLB_BOUNDS_SLACK = 128;
 uint64_t zelGlbBytes(uint64_t lines, bool textured);
 
 // glTF's vertex colour of a drawn (sRGB) component: decoded to linear, as
