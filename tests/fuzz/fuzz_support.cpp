@@ -30,7 +30,7 @@ void zelFuzzBegin() {
   zelRegisterTerrainLayers();
   zelInitDistribModule();
 #ifdef ZEL_FUZZ_NO_EXPORTS
-  zelExportsEnabled = false;
+  zelExports.enabled = false;
 #endif
 }
 
