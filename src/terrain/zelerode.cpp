@@ -310,7 +310,6 @@ static void zelHydraulicSerial(long long droplets, const zelDropParams& p, zelPr
 
 struct zelDropStart {
   float x, y;  // exact: at most 21 bits on the 1/256 lattice
-  int tile;    // the tile it starts in, row by row
 };
 
 // Figures of one tile, a cache line each: tiles running at once never share one.
@@ -328,15 +327,17 @@ static void zelAddStats(zelDropStats& to, const zelDropStats& s) {
 
 // Draws the starts of a batch as the serial form would, block by block on the
 // pool: a block starts from the seed skipped past the draws before it. The
-// seed ends past all of them. S: the tile side, T: tiles along a side.
-static void zelDrawStarts(std::vector<zelDropStart>& starts, int S, int T) {
+// seed ends past all of them. Also notes the tile of each start (S: the tile
+// side, T: tiles along a side).
+static void zelDrawStarts(std::vector<zelDropStart>& starts, std::vector<int>& tiles, int S, int T) {
   const uint32_t seed0 = seedTerr;
   zelParallelFor((int)starts.size(), 4096, [&](int a, int b) {
     uint32_t seed = zelRngSkip(seed0, 2 * (uint64_t)a);
     for (int i = a; i < b; i++) {
       double x, y;
       zelDrawStart(&seed, &x, &y);
-      starts[i] = {(float)x, (float)y, (int)y / S * T + (int)x / S};
+      starts[i] = {(float)x, (float)y};
+      tiles[i] = (int)y / S * T + (int)x / S;
     }
   });
   seedTerr = zelRngSkip(seed0, 2 * (uint64_t)starts.size());
@@ -402,7 +403,7 @@ class zelTileSchedule {
   }
 
   const int T_;
-  const std::vector<int>& first_;  // the tile's droplets: order[first[t] .. first[t + 1])
+  const std::vector<int>& first_;  // tile t's droplets: those first[t] .. first[t + 1] - 1
   std::vector<int> waiting_;       // earlier-colour neighbours not yet done
   std::vector<Ready> ready_;       // a heap
   int left_;                       // tiles not yet done
@@ -410,35 +411,60 @@ class zelTileSchedule {
   std::condition_variable wake_;
 };
 
-// Runs one batch: starts grouped by tile (stable), then the tiles as scheduled.
-// Each tile adds its figures to its own record of the run.
-static void zelRunTiledBatch(const std::vector<zelDropStart>& starts, const zelDropParams& p, int T,
-                             std::vector<zelTileStats>& stats) {
-  std::vector<int> first(T * T + 1, 0), order(starts.size());
-  for (const zelDropStart& d : starts) first[d.tile + 1]++;
+// Colour after colour, the tiles of one colour on the pool: cheap to hand out,
+// and even across the threads when each colour has many tiles.
+template <class Run>
+static void zelRunByColour(int T, const std::vector<int>& first, const Run& run) {
+  for (int colour = 0; colour < 4; colour++) {
+    std::vector<int> tiles;
+    for (int t = 0; t < T * T; t++)
+      if ((t % T) % 2 + 2 * ((t / T) % 2) == colour && first[t + 1] > first[t]) tiles.push_back(t);
+    zelParallelFor((int)tiles.size(), 1, [&](int a, int b) {
+      for (int k = a; k < b; k++) run(tiles[k]);
+    });
+  }
+}
+
+// Colours with at least this many tiles a thread run colour after colour; with
+// fewer, waiting for the last tile of each colour would leave threads idle, so
+// the tiles follow their neighbours instead (zelTileSchedule; both orders give
+// the same bytes).
+constexpr int ZEL_TILES_PER_THREAD_BY_COLOUR = 8;
+
+// Runs one batch: starts grouped by tile (stable, so each tile keeps the
+// drawing order), then the tiles. Each tile adds its figures to its own
+// record of the run.
+static void zelRunTiledBatch(const std::vector<zelDropStart>& starts, const std::vector<int>& tiles,
+                             const zelDropParams& p, int T, std::vector<zelTileStats>& stats) {
+  std::vector<int> first(T * T + 1, 0);
+  for (int t : tiles) first[t + 1]++;
   for (int t = 0; t < T * T; t++) first[t + 1] += first[t];
   std::vector<int> fill(first.begin(), first.end() - 1);
-  for (int i = 0; i < (int)starts.size(); i++) order[fill[starts[i].tile]++] = i;
-  zelTileSchedule schedule(T, first);
+  std::vector<zelDropStart> grouped(starts.size());
+  for (size_t i = 0; i < starts.size(); i++) grouped[fill[tiles[i]]++] = starts[i];
+  auto run = [&](int t) {
+    for (int i = first[t]; i < first[t + 1]; i++) zelRunDroplet(grouped[i].x, grouped[i].y, p, stats[t].s);
+  };
   const int threads = zelPoolThreads();
-  zelParallelFor(threads, 1, [&](int, int) {
-    schedule.work([&](int t) {
-      for (int i = first[t]; i < first[t + 1]; i++)
-        zelRunDroplet(starts[order[i]].x, starts[order[i]].y, p, stats[t].s);
-    });
-  });
+  if (T * T / 4 >= ZEL_TILES_PER_THREAD_BY_COLOUR * threads) {
+    zelRunByColour(T, first, run);
+    return;
+  }
+  zelTileSchedule schedule(T, first);
+  zelParallelFor(threads, 1, [&](int, int) { schedule.work(run); });
 }
 
 static void zelHydraulicTiled(long long droplets, const zelDropParams& p, zelProgress& pr) {
   const int S = zelTileSide(p), T = (M - 1 + S - 1) / S;  // tiles along each side, covering the cells
   const long long batch = std::max(1LL, (long long)M * M / 4);
   std::vector<zelDropStart> starts;
+  std::vector<int> tiles;
   std::vector<zelTileStats> stats(T * T);
   for (long long done = 0; done < droplets;) {
     long long n = std::min(batch, droplets - done);
-    starts.resize(n);
-    zelDrawStarts(starts, S, T);
-    zelRunTiledBatch(starts, p, T, stats);
+    starts.resize(n), tiles.resize(n);
+    zelDrawStarts(starts, tiles, S, T);
+    zelRunTiledBatch(starts, tiles, p, T, stats);
     done += n;
     zelStepProgress(pr, done);
   }
