@@ -8,6 +8,7 @@
 
 #include <algorithm>  // std::min, std::max
 #include <cmath>      // sqrt, fabs, ldexp
+#include <cstddef>    // std::ptrdiff_t
 
 #include "core/zelinterpol.h"
 #include "core/zellog.h"
@@ -16,39 +17,72 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 
-// Cell index of a world coordinate: trunc(zelGridSide()/2 + c / stretch), clamped to
+// What a height sample reads, fetched once per ray or query rather than at
+// every sample: the storage of the two layers and the constants of the cell
+// lookup.
+struct zelHeightGrid {
+  const zelv3* pos;  // terrain, vertex [i][j] at i * side + j
+  const float* veg;  // terrainVeg, same layout
+  int side;
+  double half;       // zelGridSide() / 2, whole
+  float ustretch, vstretch;
+};
+
+static zelHeightGrid zelCurrentHeightGrid() {
+  return {terrain.data(), terrainVeg.data(), zelGridSide(), (double)(zelGridSide() / 2), Ustretch, Vstretch};
+}
+
+// The sampling works in float where float gives the same bits as the wider
+// form it stands for, and in double where it does not:
+//  - the cell index trunc(side/2 + c / stretch) is taken in double: in float
+//    the sum rounds and can cross a cell boundary (c = 0.99999994f gives
+//    200 + c = 201.0f);
+//  - the side of a cell and the offset in it are differences of two floats,
+//    exact in double; where the side is exactly 1 the ratio is the offset
+//    itself, and the float difference is that offset correctly rounded (the
+//    double's 53 bits make rounding twice the same as once); any other side
+//    divides the exact double offset by the exact double side, which a float
+//    division of the rounded differences would not reproduce;
+//  - the corner heights z + veg are float sums, as stored;
+//  - the blend (1 - x) a + x b is formed in double and rounded once
+//    (zelLinearInterpolate): its products are not exact in float.
+
+// Cell index of a world coordinate: trunc(side/2 + c / stretch), clamped to
 // the last full cell at the far edges and to 0 below (NaN goes to 0 as well).
-static inline int zelCellIndex(float c, float stretch) {
-  double t = zelGridSide() / 2 + (stretch == 1.0f ? (double)c : (double)c / stretch);  // c / 1 is exact
+template <bool unit = false>
+[[gnu::always_inline]] static inline int zelCellIndex(const zelHeightGrid& g, float c, float stretch) {
+  double t = g.half + (unit || stretch == 1.0f ? (double)c : (double)c / stretch);  // c / 1 is exact
   if (!(t >= 1.0)) return 0;
-  if (t >= zelGridSide() - 2) return zelGridSide() - 2;
+  if (t >= g.side - 2) return g.side - 2;
   return (int)t;
 }
 
-// num / den rounded to float. On a regular grid of spacing 1 every cell side is
-// exactly 1, and skipping that division leaves the result bit for bit the same.
-static inline float zelRatio(double num, double den) { return (float)(den == 1.0 ? num : num / den); }
-
-// Bilinear height of ground plus plants, using the vertices' actual x and y.
-static inline float zelHeightAt(float x, float y) {
-  int i = zelCellIndex(x, Ustretch);
-  int j = zelCellIndex(y, Vstretch);
-  const zelv3 &p00 = terrain[i][j], &p10 = terrain[i + 1][j];
-  const zelv3 &p01 = terrain[i][j + 1], &p11 = terrain[i + 1][j + 1];
-  float h00 = p00.z + terrainVeg[i][j], h10 = p10.z + terrainVeg[i + 1][j];
-  float h01 = p01.z + terrainVeg[i][j + 1], h11 = p11.z + terrainVeg[i + 1][j + 1];
-  float rx0 = zelRatio((double)x - p00.x, (double)p10.x - p00.x);
-  float rx1 = zelRatio((double)x - p01.x, (double)p11.x - p01.x);
-  float ry = zelRatio((double)y - p00.y, (double)p01.y - p00.y);
-  return zelLinearInterpolate(zelLinearInterpolate(h00, h10, rx0),
-                              zelLinearInterpolate(h01, h11, rx1), ry);
+// (c - a) / (b - a) rounded to float, for the cell side from a to b.
+[[gnu::always_inline]] static inline float zelCellRatio(float c, float a, float b) {
+  double side = (double)b - a;
+  return side == 1.0 ? c - a : (float)(((double)c - a) / side);
 }
 
-float zelGetH(float x, float y) { return zelHeightAt(x, y); }
+// Bilinear height of ground plus plants, using the vertices' actual x and y.
+// `unit`: both stretches are 1, as the caller has checked.
+template <bool unit = false>
+[[gnu::always_inline]] static inline float zelHeightAt(const zelHeightGrid& g, float x, float y) {
+  const int i = zelCellIndex<unit>(g, x, g.ustretch), j = zelCellIndex<unit>(g, y, g.vstretch);
+  const std::ptrdiff_t k = (std::ptrdiff_t)i * g.side + j, n = g.side;
+  const zelv3 &p00 = g.pos[k], &p10 = g.pos[k + n], &p01 = g.pos[k + 1], &p11 = g.pos[k + n + 1];
+  const float h00 = p00.z + g.veg[k], h10 = p10.z + g.veg[k + n];
+  const float h01 = p01.z + g.veg[k + 1], h11 = p11.z + g.veg[k + n + 1];
+  const float rx0 = zelCellRatio(x, p00.x, p10.x), rx1 = zelCellRatio(x, p01.x, p11.x);
+  const float ry = zelCellRatio(y, p00.y, p01.y);
+  return zelLinearInterpolate(zelLinearInterpolate(h00, h10, rx0), zelLinearInterpolate(h01, h11, rx1), ry);
+}
+
+float zelGetH(float x, float y) { return zelHeightAt(zelCurrentHeightGrid(), x, y); }
 
 zelv3 zelGetNormal(float x, float y) {
-  int i = zelCellIndex(x, Ustretch);
-  int j = zelCellIndex(y, Vstretch);
+  const zelHeightGrid g = zelCurrentHeightGrid();
+  int i = zelCellIndex(g, x, Ustretch);
+  int j = zelCellIndex(g, y, Vstretch);
   return vNormalize(vAdd4(terrainNorm[i][j], terrainNorm[i + 1][j], terrainNorm[i][j + 1],
                           terrainNorm[i + 1][j + 1]));
 }
@@ -72,6 +106,7 @@ bool zelIsOutOfBounds(float x, float y, float z) { return zelOutside(zelTerrainB
 
 // Everything a shadow ray needs that does not change from vertex to vertex.
 struct zelShadowRay {
+  zelHeightGrid grid;
   zelBox box;
   zelv3 step;     // SunLightPos / zelShadowsPrec
   float maxDist;  // zelShadowMaxDist
@@ -106,6 +141,7 @@ static long zelRaySampleCap(const zelBox& b, double reach, double len) {
 
 static zelShadowRay zelMakeShadowRay() {
   zelShadowRay r;
+  r.grid = zelCurrentHeightGrid();
   r.box = zelTerrainBox();
   r.box.zhi = zelShadowCeiling();
   r.step = {SunLightPos[0] / zelShadowsPrec, SunLightPos[1] / zelShadowsPrec,
@@ -132,8 +168,9 @@ static zelShadowRay zelMakeShadowRay() {
 // keeps from advancing. The exact distance (a square root) is only taken at an
 // occluder or near maxDist: well inside, the squared distance already settles
 // the test, with a margin far above the rounding of either form.
-static float zelMarch(const zelShadowRay& r, int i, int j) {
-  const zelv3 start = terrain[i][j];
+template <bool unit>
+static float zelMarchOn(const zelShadowRay& r, int i, int j) {
+  const zelv3 start = r.grid.pos[(std::ptrdiff_t)i * r.grid.side + j];
   zelv3 p = start;
   if (zelOutside(r.box, p)) return 0.0f;
   const double surelyInReach = (double)r.maxDist * r.maxDist * (1.0 - 1e-6);
@@ -141,7 +178,7 @@ static float zelMarch(const zelShadowRay& r, int i, int j) {
   for (long k = 0; k < r.maxSteps && inReach; k++) {
     p = {p.x + r.step.x, p.y + r.step.y, p.z + r.step.z};
     if (zelOutside(r.box, p)) return 0.0f;
-    float h = zelHeightAt(p.x, p.y);
+    float h = zelHeightAt<unit>(r.grid, p.x, p.y);
     float dx = p.x - start.x, dy = p.y - start.y, dz = p.z - start.z;
     double squared = (double)dx * dx + (double)dy * dy + (double)dz * dz;
     if (h < p.z && squared < surelyInReach) continue;
@@ -150,6 +187,10 @@ static float zelMarch(const zelShadowRay& r, int i, int j) {
     inReach = dist <= r.maxDist;
   }
   return 0.0f;
+}
+
+static float zelMarch(const zelShadowRay& r, int i, int j) {
+  return r.grid.ustretch == 1.0f && r.grid.vstretch == 1.0f ? zelMarchOn<true>(r, i, j) : zelMarchOn<false>(r, i, j);
 }
 
 float zelIsVertexCov(int i, int j) {
