@@ -2,10 +2,11 @@
 //
 // Each chunk keeps its vertices at its current step in one interleaved array
 // (the layout the strips of the full grid use) with a triangle list cut the
-// same way, plus its skirts; a frame appends them all and draws them at once. Every frame the kept vertices are compared with
-// the layers and gathered again when they differ, so an edit shows in the
-// next frame; that comparison costs what the drawing itself costs, never a
-// pass over the whole grid.
+// same way, plus its skirts; a frame appends those of the chunks in view and
+// draws them at once. Every frame the kept vertices of the chunks in view are
+// compared with the layers and gathered again when they differ, so an edit
+// shows in the next frame it is in view; that comparison costs what the
+// drawing itself costs, never a pass over the whole grid.
 #include "render/zelchunks_gl.h"
 
 #include <GL/gl.h>
@@ -37,9 +38,23 @@ struct zelChunkMesh {
   std::vector<GLuint> skirtTris;
 };
 
-zelChunkSet chunkSet;
-std::vector<zelChunkMesh> meshes;
-long trianglesDrawn = 0;
+// The frame's vertices and triangles, every chunk appended: two draw calls a
+// frame instead of two a chunk, whose set-up would cost more than the drawing.
+struct zelFrameArrays {
+  std::vector<zelChunkVertex> verts, skirtVerts;
+  std::vector<GLuint> tris, skirtTris;
+};
+
+// Everything the chunked drawing keeps between frames; written by
+// zelDrawTerrainChunks only (the chunks cut anew when the side changes).
+struct zelChunkDrawState {
+  zelChunkSet set;
+  std::vector<zelChunkMesh> meshes;  // one per chunk of set
+  zelFrameArrays frame;
+  long trianglesDrawn = 0;  // surface triangles of the last frame
+  int chunksDrawn = 0;      // chunks in view in the last frame
+};
+zelChunkDrawState chunkDraw;
 
 zelChunkVertex vertexAt(int u, int v) {
   return {terrainTexCoord[u][v], terrainCol[u][v], terrainNorm[u][v], terrain[u][v]};
@@ -92,7 +107,7 @@ void makeSkirts(zelChunkMesh* m, const zelChunk& c) {
   m->skirtTris.clear();
   if (m->skirt <= 0) return;
   const size_t nu = m->su.size(), nv = m->sv.size();
-  const int last = chunkSet.side - 1;
+  const int last = chunkDraw.set.side - 1;
   if (c.u0 > 0) addSkirt(m, 0, 1, nv);
   if (c.u1 < last) addSkirt(m, (nu - 1) * nv, 1, nv);
   if (c.v0 > 0) addSkirt(m, 0, nv, nu);
@@ -152,16 +167,15 @@ zelLodView currentView() {
   const double k = std::fmax(std::fabs(pr[0]) * vp[2] / 2, std::fabs(pr[5]) * vp[3] / 2) * hi / (lo > 0 ? lo : 1);
   view.perspective = std::fabs(pr[11]) > 1e-12;
   view.pixelsPerUnit = view.perspective ? k / std::fabs(pr[11]) : k;
+  for (int c = 0; c < 4; c++)
+    for (int r = 0; r < 4; r++) {
+      double sum = 0;
+      for (int k2 = 0; k2 < 4; k2++) sum += pr[k2 * 4 + r] * mv[c * 4 + k2];
+      view.clip[c * 4 + r] = sum;
+    }
+  view.hasClip = true;
   return view;
 }
-
-// The frame's vertices and triangles, every chunk appended: two draw calls a
-// frame instead of two a chunk, whose set-up would cost more than the drawing.
-struct zelFrameArrays {
-  std::vector<zelChunkVertex> verts, skirtVerts;
-  std::vector<GLuint> tris, skirtTris;
-};
-zelFrameArrays frame;
 
 void append(std::vector<zelChunkVertex>* verts, std::vector<GLuint>* tris, const std::vector<zelChunkVertex>& v,
             const std::vector<GLuint>& t) {
@@ -178,30 +192,37 @@ void drawArrays(const std::vector<zelChunkVertex>& verts, const std::vector<GLui
 
 }  // namespace
 
-void zelDrawTerrainChunks(double pixelLimit) {
-  if (chunkSet.side != zelSide) {
-    zelCutChunks(&chunkSet, zelSide);
-    meshes.assign(chunkSet.chunks.size(), zelChunkMesh{});
+void zelDrawTerrainChunks(double pixelLimit, bool cull) {
+  zelChunkDrawState& d = chunkDraw;
+  if (d.set.side != zelSide) {
+    zelCutChunks(&d.set, zelSide);
+    d.meshes.assign(d.set.chunks.size(), zelChunkMesh{});
   } else {
-    zelRemeasureSomeChunks(&chunkSet);
+    zelRemeasureSomeChunks(&d.set);
   }
-  zelSelectChunkSteps(&chunkSet, currentView(), pixelLimit);
-  frame.verts.clear();
-  frame.tris.clear();
-  frame.skirtVerts.clear();
-  frame.skirtTris.clear();
-  for (size_t i = 0; i < meshes.size(); i++) {
-    zelChunkMesh& m = meshes[i];
-    refreshMesh(&m, &chunkSet.chunks[i]);
-    append(&frame.verts, &frame.tris, m.verts, m.tris);
-    append(&frame.skirtVerts, &frame.skirtTris, m.skirtVerts, m.skirtTris);
+  zelLodView view = currentView();
+  view.hasClip = view.hasClip && cull;
+  zelSelectChunkSteps(&d.set, view, pixelLimit);
+  zelFrameArrays& f = d.frame;
+  f.verts.clear();
+  f.tris.clear();
+  f.skirtVerts.clear();
+  f.skirtTris.clear();
+  d.chunksDrawn = 0;
+  for (size_t i = 0; i < d.meshes.size(); i++) {
+    if (!d.set.chunks[i].visible) continue;  // its mesh is brought up to date when it comes into view
+    zelChunkMesh& m = d.meshes[i];
+    refreshMesh(&m, &d.set.chunks[i]);
+    append(&f.verts, &f.tris, m.verts, m.tris);
+    append(&f.skirtVerts, &f.skirtTris, m.skirtVerts, m.skirtTris);
+    d.chunksDrawn++;
   }
-  trianglesDrawn = static_cast<long>(frame.tris.size() / 3);
+  d.trianglesDrawn = static_cast<long>(f.tris.size() / 3);
   glCullFace(GL_BACK);
-  drawArrays(frame.verts, frame.tris);
+  drawArrays(f.verts, f.tris);
   const bool culled = glIsEnabled(GL_CULL_FACE);
   glDisable(GL_CULL_FACE);  // a skirt is seen from either side
-  drawArrays(frame.skirtVerts, frame.skirtTris);
+  drawArrays(f.skirtVerts, f.skirtTris);
   if (culled) glEnable(GL_CULL_FACE);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
@@ -209,4 +230,6 @@ void zelDrawTerrainChunks(double pixelLimit) {
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-long zelChunkTrianglesDrawn() { return trianglesDrawn; }
+long zelChunkTrianglesDrawn() { return chunkDraw.trianglesDrawn; }
+int zelChunksDrawn() { return chunkDraw.chunksDrawn; }
+int zelChunkCount() { return static_cast<int>(chunkDraw.set.chunks.size()); }
