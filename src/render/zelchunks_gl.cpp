@@ -51,8 +51,8 @@ struct zelChunkDrawState {
   zelChunkSet set;
   std::vector<zelChunkMesh> meshes;  // one per chunk of set
   zelFrameArrays frame;
+  std::vector<int> drawn, inView;  // chunks in the frame arrays; those in view now
   long trianglesDrawn = 0;  // surface triangles of the last frame
-  int chunksDrawn = 0;      // chunks in view in the last frame
 };
 zelChunkDrawState chunkDraw;
 
@@ -114,8 +114,9 @@ void makeSkirts(zelChunkMesh* m, const zelChunk& c) {
   if (c.v1 < last) addSkirt(m, nv - 1, nv, nu);
 }
 
-// Brings a chunk's mesh to its chosen step and skirt and to the layers.
-void refreshMesh(zelChunkMesh* m, zelChunk* c) {
+// Brings a chunk's mesh to its chosen step and skirt and to the layers;
+// true when anything of it changed.
+bool refreshMesh(zelChunkMesh* m, zelChunk* c) {
   bool fresh = false;
   if (m->step != c->step) {
     m->step = c->step;
@@ -129,10 +130,10 @@ void refreshMesh(zelChunkMesh* m, zelChunk* c) {
     zelMeasureChunk(c);  // the next frame chooses from the edited land
     fresh = true;
   }
-  if (fresh || m->skirt != c->skirt) {
-    m->skirt = c->skirt;
-    makeSkirts(m, *c);
-  }
+  if (!fresh && m->skirt == c->skirt) return false;
+  m->skirt = c->skirt;
+  makeSkirts(m, *c);
+  return true;
 }
 
 // The eye and the pixel scale from the current matrices and viewport.
@@ -203,19 +204,26 @@ void zelDrawTerrainChunks(double pixelLimit, bool cull) {
   zelLodView view = currentView();
   view.hasClip = view.hasClip && cull;
   zelSelectChunkSteps(&d.set, view, pixelLimit);
-  zelFrameArrays& f = d.frame;
-  f.verts.clear();
-  f.tris.clear();
-  f.skirtVerts.clear();
-  f.skirtTris.clear();
-  d.chunksDrawn = 0;
+  bool changed = false;
+  d.inView.clear();
   for (size_t i = 0; i < d.meshes.size(); i++) {
     if (!d.set.chunks[i].visible) continue;  // its mesh is brought up to date when it comes into view
-    zelChunkMesh& m = d.meshes[i];
-    refreshMesh(&m, &d.set.chunks[i]);
-    append(&f.verts, &f.tris, m.verts, m.tris);
-    append(&f.skirtVerts, &f.skirtTris, m.skirtVerts, m.skirtTris);
-    d.chunksDrawn++;
+    changed = refreshMesh(&d.meshes[i], &d.set.chunks[i]) || changed;
+    d.inView.push_back(static_cast<int>(i));
+  }
+  // A view that has settled draws the arrays of the frame before.
+  zelFrameArrays& f = d.frame;
+  if (changed || d.inView != d.drawn) {
+    f.verts.clear();
+    f.tris.clear();
+    f.skirtVerts.clear();
+    f.skirtTris.clear();
+    for (int i : d.inView) {
+      const zelChunkMesh& m = d.meshes[i];
+      append(&f.verts, &f.tris, m.verts, m.tris);
+      append(&f.skirtVerts, &f.skirtTris, m.skirtVerts, m.skirtTris);
+    }
+    d.drawn.swap(d.inView);
   }
   d.trianglesDrawn = static_cast<long>(f.tris.size() / 3);
   glCullFace(GL_BACK);
@@ -231,5 +239,5 @@ void zelDrawTerrainChunks(double pixelLimit, bool cull) {
 }
 
 long zelChunkTrianglesDrawn() { return chunkDraw.trianglesDrawn; }
-int zelChunksDrawn() { return chunkDraw.chunksDrawn; }
+int zelChunksDrawn() { return static_cast<int>(chunkDraw.drawn.size()); }
 int zelChunkCount() { return static_cast<int>(chunkDraw.set.chunks.size()); }
