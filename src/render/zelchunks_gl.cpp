@@ -79,14 +79,21 @@ void gatherVertices(zelChunkMesh* m) {
     for (int v : m->sv) m->verts[k++] = vertexAt(u, v);
 }
 
-bool verticesUnchanged(const zelChunkMesh& m) {
+// What changed in the layers under a chunk's kept vertices: nothing, only
+// how they look (colours, normals, texture), or their positions too.
+enum class zelMeshChange { none, looks, shape };
+
+zelMeshChange meshChange(const zelChunkMesh& m) {
+  zelMeshChange change = zelMeshChange::none;
   size_t k = 0;
   for (int u : m.su)
     for (int v : m.sv) {
       const zelChunkVertex now = vertexAt(u, v);
-      if (std::memcmp(&now, &m.verts[k++], sizeof now) != 0) return false;
+      const zelChunkVertex& kept = m.verts[k++];
+      if (std::memcmp(&now.pos, &kept.pos, sizeof now.pos) != 0) return zelMeshChange::shape;
+      if (change == zelMeshChange::none && std::memcmp(&now, &kept, sizeof now) != 0) change = zelMeshChange::looks;
     }
-  return true;
+  return change;
 }
 
 // One skirt below the kept vertices first, first + stride, ... (count of them).
@@ -125,9 +132,11 @@ bool refreshMesh(zelChunkMesh* m, zelChunk* c) {
     makeTriangles(m);
     gatherVertices(m);
     fresh = true;
-  } else if (!verticesUnchanged(*m)) {
+  } else if (const zelMeshChange change = meshChange(*m); change != zelMeshChange::none) {
     gatherVertices(m);
-    zelMeasureChunk(c);  // the next frame chooses from the edited land
+    // The next frame chooses from the edited land; colour passes, which
+    // touch every chunk while they run, need no new measure.
+    if (change == zelMeshChange::shape) zelMeasureChunk(c);
     fresh = true;
   }
   if (!fresh && m->skirt == c->skirt) return false;

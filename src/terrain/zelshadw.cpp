@@ -9,6 +9,7 @@
 #include <algorithm>  // std::min, std::max
 #include <cmath>      // sqrt, fabs, ldexp
 #include <cstddef>    // std::ptrdiff_t
+#include <vector>
 
 #include "core/zelinterpol.h"
 #include "core/zellog.h"
@@ -118,9 +119,19 @@ struct zelShadowRay {
 // (an enormous precision, a vanishing sun vector) count as unusable settings.
 constexpr double ZEL_MAX_RAY_STEPS = 1e6;
 
+// The plants are scanned on the worker threads, a row each: every pass needs
+// the ceiling of the plants standing now, and the serial scan of a large
+// land's layer cost as much as a pass.
 float zelShadowCeiling() {
+  const int n = zelGridSide();
+  std::vector<float> rowTallest((size_t)n, 0.0f);
+  zelParallelFor(n, 64, [&](int r0, int r1) {
+    for (int r = r0; r < r1; r++)
+      for (int v = 0; v < n; v++)
+        if (terrainVeg[r][v] > rowTallest[r]) rowTallest[r] = terrainVeg[r][v];
+  });
   float tallest = 0.0f;
-  for (float h : terrainVeg.cells())
+  for (float h : rowTallest)
     if (h > tallest) tallest = h;
   return zelHmax + tallest;
 }
@@ -215,13 +226,19 @@ static void zelBlurRows(int i0, int i1) {
 void zelShadowsAntialias() {
   for (int s = 0; s < zelShadowBlur; s++) {
     zelParallelFor(zelGridSide() - 2, 8, zelBlurRows);
-    for (int i = 1; i < zelGridSide() - 1; i++)
-      for (int j = 1; j < zelGridSide() - 1; j++) terrainShdw[i][j] = zelBlurScratch[i][j];
+    zelParallelFor(zelGridSide() - 2, 8, [](int i0, int i1) {
+      for (int i = 1 + i0; i < 1 + i1; i++)
+        for (int j = 1; j < zelGridSide() - 1; j++) terrainShdw[i][j] = zelBlurScratch[i][j];
+    });
     zelOut("Shadows Antialiasing Level %d computed.\n", s);
   }
 }
 
-static bool zelShadowErrorLogged;  // one error line per computation
+// The shadow computation under way; written by zelTerrainUpdShadows only.
+struct zelShadowState {
+  bool errorLogged = false;  // its one error line about unusable settings is written
+};
+static zelShadowState zelShadow;
 
 // Shadow amounts of the pass of counter `first`, for the vertices k0..k1-1
 // of the pass taken in memory order: vertex k is [first + (k / zelGridSide()) *
@@ -238,14 +255,14 @@ void zelTerrainUpdShadows() {
   zelLayerControl& c = DL_control[L_SHADOW];
   if (c.completed) {
     zelStartComputation(L_SHADOW);
-    zelShadowErrorLogged = false;
+    zelShadow.errorLogged = false;
   }
   zelLogOut("Computing Shadows: pass %d/%d...\n", c.currPass, zelLayerStride(L_SHADOW));
   zelShadowRay r = zelMakeShadowRay();
-  if (!r.usable && !zelShadowErrorLogged) {
+  if (!r.usable && !zelShadow.errorLogged) {
     zelError(ZEL_TO_BOTH, "shadows need a sun vector, a ShadowsPrecision and a ShadowsMaxDistance "
               "that give positive steps of useful length; every vertex is left lit.\n");
-    zelShadowErrorLogged = true;
+    zelShadow.errorLogged = true;
   }
   int stride = zelLayerStride(L_SHADOW), first = c.currPass;
   if (first >= 0 && first < zelGridSide()) {
