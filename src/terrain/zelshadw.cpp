@@ -78,6 +78,52 @@ template <bool unit = false>
   return zelLinearInterpolate(zelLinearInterpolate(h00, h10, rx0), zelLinearInterpolate(h01, h11, rx1), ry);
 }
 
+// One cell's corners as the samples of a ray read them, kept while the ray
+// stays in the cell (about four samples a cell with the shipped sun).
+struct zelRayCell {
+  std::ptrdiff_t k = -1;  // index of corner [i][j]; -1: none yet
+  float h00 = 0, h10 = 0, h01 = 0, h11 = 0;  // ground plus plants
+  float x00 = 0, x01 = 0, y00 = 0;           // the offsets are taken from these
+  double sideX0 = 1, sideX1 = 1, sideY = 1;  // exact cell sides, as zelCellRatio forms them
+  double top = 0;                            // the highest corner
+  double slack = 0;                          // rounding allowance of the blend (see zelGroundReaches)
+};
+
+[[gnu::always_inline]] static inline void zelLoadRayCell(const zelHeightGrid& g, std::ptrdiff_t k, zelRayCell* c) {
+  const std::ptrdiff_t n = g.side;
+  const zelv3 &p00 = g.pos[k], &p10 = g.pos[k + n], &p01 = g.pos[k + 1], &p11 = g.pos[k + n + 1];
+  c->k = k;
+  c->h00 = p00.z + g.veg[k], c->h10 = p10.z + g.veg[k + n];
+  c->h01 = p01.z + g.veg[k + 1], c->h11 = p11.z + g.veg[k + n + 1];
+  c->x00 = p00.x, c->x01 = p01.x, c->y00 = p00.y;
+  c->sideX0 = (double)p10.x - p00.x, c->sideX1 = (double)p11.x - p01.x, c->sideY = (double)p01.y - p00.y;
+  c->top = std::max(std::max(c->h00, c->h10), std::max(c->h01, c->h11));
+  c->slack = ((double)std::fabs(c->h00) + std::fabs(c->h10) + std::fabs(c->h01) + std::fabs(c->h11)) * 0x1p-18 + 1e-37;
+}
+
+[[gnu::always_inline]] static inline float zelSideRatio(float c, float a, double side) {
+  return side == 1.0 ? c - a : (float)(((double)c - a) / side);
+}
+
+// Whether the ground plus plants reaches the sample p, zelHeightAt(p.x, p.y)
+// >= p.z, decided as zelHeightAt decides it. With the offsets inside the cell
+// the blend is a weighted mean of the corners: it cannot pass the highest by
+// more than its roundings (float ones, below 2^-23 of the corners' sum), so a
+// sample above that, with a margin of 2^-18 of the sum and of p.z, is clear of
+// the ground without the blend. NaN and infinite corners never take that way.
+template <bool unit>
+[[gnu::always_inline]] static inline bool zelGroundReaches(const zelHeightGrid& g, zelRayCell* c, zelv3 p) {
+  const int i = zelCellIndex<unit>(g, p.x, g.ustretch), j = zelCellIndex<unit>(g, p.y, g.vstretch);
+  const std::ptrdiff_t k = (std::ptrdiff_t)i * g.side + j;
+  if (k != c->k) zelLoadRayCell(g, k, c);
+  const float rx0 = zelSideRatio(p.x, c->x00, c->sideX0), rx1 = zelSideRatio(p.x, c->x01, c->sideX1);
+  const float ry = zelSideRatio(p.y, c->y00, c->sideY);
+  const bool inside = rx0 >= 0.0f && rx0 <= 1.0f && rx1 >= 0.0f && rx1 <= 1.0f && ry >= 0.0f && ry <= 1.0f;
+  if (inside && (double)p.z - c->top > c->slack + std::fabs((double)p.z) * 0x1p-18) return false;
+  const float h = zelLinearInterpolate(zelLinearInterpolate(c->h00, c->h10, rx0), zelLinearInterpolate(c->h01, c->h11, rx1), ry);
+  return h >= p.z;
+}
+
 float zelGetH(float x, float y) { return zelHeightAt(zelCurrentHeightGrid(), x, y); }
 
 zelv3 zelGetNormal(float x, float y) {
@@ -186,15 +232,18 @@ static float zelMarchOn(const zelShadowRay& r, int i, int j) {
   if (zelOutside(r.box, p)) return 0.0f;
   const double surelyInReach = (double)r.maxDist * r.maxDist * (1.0 - 1e-6);
   bool inReach = true;  // D <= maxDist for the last sample
+  zelRayCell cell;
   for (long k = 0; k < r.maxSteps && inReach; k++) {
     p = {p.x + r.step.x, p.y + r.step.y, p.z + r.step.z};
     if (zelOutside(r.box, p)) return 0.0f;
-    float h = zelHeightAt<unit>(r.grid, p.x, p.y);
+    // A not-a-number height reaches nothing; the ray then goes on, as it
+    // does below, for the squared distance settles that it is in reach.
+    const bool reaches = zelGroundReaches<unit>(r.grid, &cell, p);
     float dx = p.x - start.x, dy = p.y - start.y, dz = p.z - start.z;
     double squared = (double)dx * dx + (double)dy * dy + (double)dz * dz;
-    if (h < p.z && squared < surelyInReach) continue;
+    if (!reaches && squared < surelyInReach) continue;
     float dist = zelPointDist(start, p);
-    if (h >= p.z) return dist <= r.maxDist ? (float)(1.0 - (double)dist / r.maxDist) : 0.0f;
+    if (reaches) return dist <= r.maxDist ? (float)(1.0 - (double)dist / r.maxDist) : 0.0f;
     inReach = dist <= r.maxDist;
   }
   return 0.0f;
