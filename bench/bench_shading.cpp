@@ -146,10 +146,10 @@ static void BM_ShadowSamplingBeforeAfter(benchmark::State& state) {
       for (int k = k0; k < k1; k++) before[(size_t)side + k] = zelref::march(ray, 1 + k / side, k % side);
     });
   };
-  const int stride = zelLayerStride(L_SHADOW);
+  const int setting = DL_control[L_SHADOW].maxPass, stride = zelLayerStride(L_SHADOW);
   auto newMarch = [&] {
     for (int pass = 1; pass <= stride; pass++) {
-      DL_control[L_SHADOW] = {pass, stride, false};
+      DL_control[L_SHADOW] = {pass, setting, false};
       zelTerrainUpdShadows();
     }
   };

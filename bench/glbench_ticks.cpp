@@ -4,7 +4,8 @@
 // colour computations the start-up requested are complete. Reported: the
 // longest time between the ends of two ticks in that time, the longest shadow
 // pass, the last one (which blurs and requests the colours), the longest
-// colour pass and frame, against the tick period. Run under xvfb-run.
+// colour pass and frame (the first one, which cuts a large land into its
+// chunks, apart), against the tick period. Run under xvfb-run.
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -38,8 +39,8 @@ bool timerArmed = false;
 struct TickFigures {
   Clock::time_point lastTickEnd{};
   Clock::time_point started{};
-  double gap = 0, shadowPass = 0, shadowLast = 0, colourPass = 0, frame = 0;
-  int ticks = 0;
+  double gap = 0, shadowPass = 0, shadowLast = 0, colourPass = 0, frame = 0, firstFrame = 0;
+  int ticks = 0, frames = 0;
   bool computing = false;
 };
 TickFigures figures;
@@ -61,10 +62,12 @@ void timedColourPass() {
   figures.colourPass = std::max(figures.colourPass, since(t));
 }
 
+// The first frame of a large land also cuts and measures its chunks: apart.
 void timedDisplay() {
   const auto t = Clock::now();
   display();
-  if (figures.computing) figures.frame = std::max(figures.frame, since(t));
+  if (figures.frames++ == 0) figures.firstFrame = since(t);
+  else if (figures.computing) figures.frame = std::max(figures.frame, since(t));
 }
 
 bool layersPending() { return !DL_control[L_SHADOW].completed || !DL_control[L_COLOR].completed; }
@@ -125,6 +128,7 @@ void BM_TicksWhileLayersCompute(benchmark::State& state) {
   state.counters["last_shadow_pass_ms"] = figures.shadowLast * 1e3;
   state.counters["longest_colour_pass_ms"] = figures.colourPass * 1e3;
   state.counters["longest_frame_ms"] = figures.frame * 1e3;
+  state.counters["first_frame_ms"] = figures.firstFrame * 1e3;
   state.counters["ticks"] = figures.ticks;
   state.counters["completed"] = !layersPending();
 }
