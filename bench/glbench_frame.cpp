@@ -80,7 +80,7 @@ bool setUpScene() {
   const bool made = window != 0;
   if (!zelBenchWindow(&window, W, H)) return false;
   if (made) return true;  // another benchmark of this program may have made its own window current
-  wMainID = window;
+  zelWindow.wMainID = window;
   std::string discard;
   zelLogCapture(&discard, &discard);
   zelGfxInstallGL();

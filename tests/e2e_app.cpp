@@ -3,9 +3,13 @@
 // --run scripts, and the failures (no display, bad command line).
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/zelpng.h"
@@ -99,30 +103,52 @@ TEST(E2eApp, ScreenshotShowsGridAndWaterAtEverySize) {
 }
 
 namespace {
-std::string windowTitle;
-void readTitle(int, void*) {
+// The main window's title now; "" while there is no window.
+std::string currentTitle() {
+  std::string title;
   FILE* p = popen("xdotool search --name Zelmora getwindowname 2>/dev/null", "r");
-  if (!p) return;
+  if (!p) return title;
   char line[512];
-  while (std::fgets(line, sizeof line, p)) windowTitle = line;
+  while (std::fgets(line, sizeof line, p)) title = line;
   pclose(p);
+  if (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
+}
+
+// Whether the child has ended, leaving it to be waited for.
+bool ended(int pid) {
+  siginfo_t info{};
+  return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
 }
 }  // namespace
 
+// The title shows the frame rate once the first second has passed: polled from
+// the start, on a machine of any speed or load, until a rate shows. The rate
+// counts timer ticks of at least 40 ms over a little more than a second, so it
+// lies between 1 and 27 however slow the ticks come.
 TEST(E2eApp, TitleAfterTheFirstSecond) {
-  zelRunRequest req = flatRun(ZEL_BIN_400, {"--frames", "100"});
-  req.waitSec = 2.5;
-  req.whileRunning = readTitle;
-  windowTitle.clear();
-  zelRunResult run = zelRun(req);
+  using clock = std::chrono::steady_clock;
+  const auto start = clock::now();
+  zelRunHandle h = zelRunStart(flatRun(ZEL_BIN_400, {"--frames", "100"}));
+  ASSERT_GT(h.pid, 0);
+  std::string title;
+  double shownAfter = 0;
+  for (;;) {
+    title = currentTitle();
+    shownAfter = std::chrono::duration<double>(clock::now() - start).count();
+    if (title.find("FPS:") != std::string::npos || shownAfter > 90 || ended(h.pid)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  zelRunResult run = zelRunFinish(&h, 60);
   EXPECT_EQ(run.status, 0) << run.err;
   std::smatch m;
-  const std::regex title(
-      R"(Zelmora v2\.0 - By K\.Drummel \(Click for Menu\) - FPS: (\d+)\.\d - Cam: \(-?\d+\.\d\d,-?\d+\.\d\d,-?\d+\.\d\d\) - Shadow:\d+\.\d\d % Color:\d+\.\d\d %\n?)");
-  ASSERT_TRUE(std::regex_match(windowTitle, m, title)) << "title: '" << windowTitle << "'";
+  const std::regex format(
+      R"(Zelmora v2\.0 - By K\.Drummel \(Click for Menu\) - FPS: (\d+)\.\d - Cam: \(-?\d+\.\d\d,-?\d+\.\d\d,-?\d+\.\d\d\) - Shadow:\d+\.\d\d % Color:\d+\.\d\d %)");
+  ASSERT_TRUE(std::regex_match(title, m, format)) << "no frame rate in the title: '" << title << "'";
   const int fps = std::stoi(m[1]);
-  EXPECT_GE(fps, 10);  // 25 or 26 at 40 ms per tick on an idle machine
+  EXPECT_GE(fps, 1);
   EXPECT_LE(fps, 27);
+  EXPECT_GE(shownAfter, 1.0) << "a rate showed before the program's first second";
   zelRunRemove(run);
 }
 

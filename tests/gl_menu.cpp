@@ -39,11 +39,11 @@ TEST(GlMenu, TreesBecomeFreeglutMenus) {
   rmdir(dir.c_str());
 
   int root = glutGetMenu();
-  EXPECT_EQ(root, importID[0]);
-  EXPECT_GT(importID[1], mainMenu);
-  EXPECT_GT(root, importID[1]);
+  EXPECT_EQ(root, zelImport.importID[0]);
+  EXPECT_GT(zelImport.importID[1], mainMenu);
+  EXPECT_GT(root, zelImport.importID[1]);
   EXPECT_EQ(glutGet(GLUT_MENU_NUM_ITEMS), 2);
-  glutSetMenu(importID[1]);
+  glutSetMenu(zelImport.importID[1]);
   EXPECT_EQ(glutGet(GLUT_MENU_NUM_ITEMS), 1);
   char line[64];
   std::snprintf(line, sizeof line, "Created Menu 0 (GLUT ID: %d).\n", root);

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <sys/stat.h>  // mkfifo
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -310,6 +311,93 @@ TEST_F(NoiseTest, LandformKeywordsSetTheirValues) {
   run("Landform\nRiverColorOFF\nHeightMapRivers off\nEND\n");
   EXPECT_FALSE(zelRiverCol.on);
   EXPECT_FALSE(BzelHMRivers);
+}
+
+// A Landform value past its range is stored at the nearest end, with one
+// error line naming the keyword, the value typed and the value used, and the
+// echo shows the value used; a NaN keeps the value before it.
+TEST_F(NoiseTest, LandformValuesPastTheirRangesAreClampedWithAnErrorLine) {
+  struct Case {
+    const char* lines;
+    const float* setting;
+    float used;
+    const char* error;  // null: none
+    const char* echo;
+  } cases[] = {
+      {"NoiseLacunarity 0.5", &zelNoiseLacunarity, 1, "NoiseLacunarity 0.5 outside 1 .. 8: 1 used.",
+       "Noise Lacunarity set to 1."},
+      {"NoiseLacunarity 20", &zelNoiseLacunarity, 8, "NoiseLacunarity 20 outside 1 .. 8: 8 used.", nullptr},
+      {"NoiseGain -0.2", &zelNoiseGain, 0, "NoiseGain -0.2 outside 0 .. 1: 0 used.", "Noise Gain set to 0."},
+      {"NoiseGain 1e30", &zelNoiseGain, 1, "NoiseGain 1e30 outside 0 .. 1: 1 used.", nullptr},
+      {"NoiseWarp 50 0.3", &zelNoiseWarp, 10, "NoiseWarp 50 outside -10 .. 10: 10 used.",
+       "Noise Warp set to 10 0.3."},
+      {"NoiseWarp 0.1 0", &zelNoiseWarpWavelength, 1e-4f, "NoiseWarp 0 outside 0.0001 .. 10000: 0.0001 used.",
+       nullptr},
+      {"RiverErodibility -5", &zelRiverErodibility, 0, "RiverErodibility -5 outside 0 .. 1000000: 0 used.",
+       "River Erodibility set to 0."},
+      {"RiverAreaExponent 1e9", &zelRiverAreaExp, 2, "RiverAreaExponent 1e9 outside 0 .. 2: 2 used.", nullptr},
+      {"RiverSlopeExponent -1", &zelRiverSlopeExp, 0.5f, "RiverSlopeExponent -1 outside 0.5 .. 4: 0.5 used.",
+       nullptr},
+      {"RiverSlopeExponent 9", &zelRiverSlopeExp, 4, "RiverSlopeExponent 9 outside 0.5 .. 4: 4 used.", nullptr},
+      {"RiverUplift -2e6", &zelRiverUplift, -1e6f, "RiverUplift -2e6 outside -1000000 .. 1000000: -1000000 used.",
+       nullptr},
+      {"RiverUpliftShape 1.5", &zelRiverUpliftShape, 1, "RiverUpliftShape 1.5 outside 0 .. 1: 1 used.", nullptr},
+      {"RiverDiffusion inf", &zelRiverDiffusion, 1e6f, "RiverDiffusion inf outside 0 .. 1000000: 1000000 used.",
+       nullptr},
+      {"RiverTimeStep -1", &zelRiverTimeStep, 0, "RiverTimeStep -1 outside 0 .. 1000000: 0 used.", nullptr},
+      {"RiverJitter 2", &zelRiverJitter, 1, "RiverJitter 2 outside 0 .. 1: 1 used.", "River Jitter set to 1."},
+      {"RiverJitter 1", &zelRiverJitter, 1, nullptr, "River Jitter set to 1."},
+      {"RiverJitter 0.25\nRiverJitter nan", &zelRiverJitter, 0.25f, "RiverJitter nan is not a number: 0.25 kept.",
+       nullptr},
+      {"RiverSeaLevel -1e39", &zelRiverSeaLevel, -FLT_MAX, "RiverSeaLevel -1e39 outside", nullptr},
+      {"CoastRoughness 1e39", &zelCoastRoughness, FLT_MAX, "CoastRoughness 1e39 outside", nullptr},
+  };
+  for (const Case& c : cases) {
+    logText.clear();
+    zelLogResetErrors();
+    run(std::string("Landform\n") + c.lines + "\nEND\n");
+    EXPECT_EQ(*c.setting, c.used) << c.lines;
+    EXPECT_EQ(zelLogErrorCount(), c.error ? 1 : 0) << c.lines << "\n" << logText;
+    if (c.error) {
+      EXPECT_NE(logText.find(std::string("ERROR : ") + c.error), std::string::npos) << logText;
+    }
+    if (c.echo) {
+      EXPECT_NE(logText.find(c.echo), std::string::npos) << logText;
+    }
+  }
+}
+
+// The noise and the rivers use what the keywords stored: a value past its
+// range makes the land of the nearest end.
+TEST_F(NoiseTest, LandformValuesPastTheirRangesMakeTheLandOfTheNearestEnd) {
+  ASSERT_TRUE(zelSetGridSide(33));
+  const char* land = "Generation\nINIT\nSETSEED 3\nGRADIENT_NOISE FBM 5 0.4 4\nSTREAM_POWER 4\nEND\n";
+  const char* base = "RiverUplift 0.01\nRiverDiffusion 0.0001\n";
+  struct Case {
+    const char* past;
+    const char* nearestEnd;
+  } cases[] = {
+      {"NoiseLacunarity 30", "NoiseLacunarity 8"},
+      {"NoiseGain 3", "NoiseGain 1"},
+      {"NoiseWarp -40 0.3", "NoiseWarp -10 0.3"},
+      {"RiverSlopeExponent 0.1", "RiverSlopeExponent 0.5"},
+      {"RiverAreaExponent 5", "RiverAreaExponent 2"},
+      {"RiverJitter -1", "RiverJitter 0"},
+      {"RiverUpliftShape 7", "RiverUpliftShape 1"},
+  };
+  auto heights = [&](const char* setting) {
+    zelResetState();  // the settings of the case before
+    run(std::string("Landform\n") + base + setting + "\nEND\n" + land);
+    std::vector<float> z;
+    for (const zelv3& t : terrain.cells()) z.push_back(t.z);
+    return z;
+  };
+  for (const Case& c : cases) {
+    const std::vector<float> past = heights(c.past), end = heights(c.nearestEnd);
+    EXPECT_EQ(past, end) << c.past;
+    EXPECT_NE(end, heights("")) << c.nearestEnd << " changes nothing: the case shows nothing";
+  }
+  ASSERT_TRUE(zelSetGridSide(MAXTERR));
 }
 
 TEST_F(NoiseTest, HostileNumbersLeaveTheLandFinite) {

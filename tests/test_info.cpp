@@ -23,14 +23,14 @@ TEST_F(ZelTest, InfoLinesShowTheCurrentState) {
   tprec = 3;
   camx = 1.234f, camy = -2.0f, camz = 5.5f;
   targx = 0.0f, targy = 0.25f, targz = -1.0f;
-  std::strcpy(zelLastScript, "INIT");
-  std::strcpy(zelLastFile, "zm_main.txt");
+  std::strcpy(zelScript.zelLastScript, "INIT");
+  std::strcpy(zelScript.zelLastFile, "zm_main.txt");
   zelPertMag = 4.0f;
   zelTime = 12.345f;
   seedTerr = 4000000000u;
-  zelUserSloping = true;
-  zelUserImpact = false;
-  zelFall = {0.0f, -0.01f, 0.5f};
+  zelWalker.zelUserSloping = true;
+  zelWalker.zelUserImpact = false;
+  zelWalker.zelFall = {0.0f, -0.01f, 0.5f};
   zelTextLine lines[ZEL_INFO_LINES];
   zelInfoLines(0, 0, 0, "FPS: 25.0", "Shadow:100.00 % Color:50.00 %", lines);
   const char* expected[ZEL_INFO_LINES] = {
@@ -46,8 +46,8 @@ TEST_F(ZelTest, InfoLinesShowTheCurrentState) {
 
 TEST_F(ZelTest, LongInfoLineIsCutAt255Characters) {
   std::string script(ZEL_TOKEN_LEN - 1, 's'), file(ZEL_TOKEN_LEN - 1, 'f');
-  std::strcpy(zelLastScript, script.c_str());
-  std::strcpy(zelLastFile, file.c_str());
+  std::strcpy(zelScript.zelLastScript, script.c_str());
+  std::strcpy(zelScript.zelLastFile, file.c_str());
   zelTextLine lines[ZEL_INFO_LINES];
   zelInfoLines(0, 0, 0, "", "", lines);
   std::string full = "FILE: Last Script loaded: " + script + ". (of File " + file + ").";

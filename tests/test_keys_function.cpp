@@ -178,8 +178,8 @@ TEST_F(KeysTest, ReloadRunsTheLastScriptAgain) {
   EXPECT_FLOAT_EQ(terrain[5][5].z, 2 * once);
   EXPECT_TRUE(zelHas(outText, line)) << outText;
   EXPECT_TRUE(zelHas(logText, line)) << logText;
-  EXPECT_STREQ(zelLastFile, "zm_edit.txt");
-  EXPECT_STREQ(zelLastScript, "RISE");
+  EXPECT_STREQ(zelScript.zelLastFile, "zm_edit.txt");
+  EXPECT_STREQ(zelScript.zelLastScript, "RISE");
 }
 
 // The export line is printed only when "terrain.db" was really written.

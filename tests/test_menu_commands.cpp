@@ -500,8 +500,8 @@ TEST_F(MenuCommandTest, ScriptEntriesRunTheirScripts) {
     terrain[1][1].z = 0.123f;
     terrainUndo[1][1].z = -9;
     pick(c.path);
-    EXPECT_STREQ(zelLastFile, c.file);
-    EXPECT_STREQ(zelLastScript, c.script);
+    EXPECT_STREQ(zelScript.zelLastFile, c.file);
+    EXPECT_STREQ(zelScript.zelLastScript, c.script);
     EXPECT_EQ(logText.find("ERROR"), std::string::npos) << logText;
     EXPECT_EQ(terrainUndo[1][1].z, c.stores ? 0.123f : -9.0f);
   }
@@ -514,7 +514,7 @@ TEST_F(MenuCommandTest, EnvironmentEntriesAndReloadApplyTheEnvironment) {
     logText.clear();
     zelGfxRecordStart();
     pick(p);
-    EXPECT_STREQ(zelLastScript, "SNOW_ENVIRONMENT") << p.back();
+    EXPECT_STREQ(zelScript.zelLastScript, "SNOW_ENVIRONMENT") << p.back();
     EXPECT_NE(logText.find("Environment Updated.\n"), std::string::npos) << p.back();
     EXPECT_GT(zelGfxCount("clearColor"), 0) << p.back();
   }

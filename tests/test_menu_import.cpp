@@ -182,7 +182,7 @@ TEST_F(ImportMenuTest, HostileTreesNeverBuildAnEmptyMenuOrALoop) {
     if (c.root.empty()) {
       EXPECT_EQ(root, 0);
     }
-    for (int i = 0; i < currentryindex; i++) EXPECT_EQ(importFiles[i].script, std::string("LAVA_ENVIRONMENT"));
+    for (int i = 0; i < zelImport.currentryindex; i++) EXPECT_EQ(zelImport.importFiles[i].script, std::string("LAVA_ENVIRONMENT"));
   }
 }
 
@@ -205,12 +205,12 @@ TEST_F(ImportMenuTest, TokenRuleShapesTheEntries) {
     SCOPED_TRACE(c.tree);
     zelMenuRecordStart();
     build(c.tree);
-    ASSERT_EQ(currentryindex, 1);
+    ASSERT_EQ(zelImport.currentryindex, 1);
     ASSERT_EQ(zelMenuRecorded().size(), 1u);
     ASSERT_EQ(zelMenuRecorded()[0].entries.size(), 1u);
     EXPECT_EQ(zelMenuRecorded()[0].entries[0].text, c.text);
-    EXPECT_STREQ(importFiles[0].name, c.file);
-    EXPECT_EQ(importFiles[0].script, c.script);
+    EXPECT_STREQ(zelImport.importFiles[0].name, c.file);
+    EXPECT_EQ(zelImport.importFiles[0].script, c.script);
   }
 }
 
@@ -346,7 +346,7 @@ TEST_F(ImportMenuTest, ShippedTreeOffersEveryShippedScript) {
   EXPECT_EQ(logText.find("ERROR"), std::string::npos) << logText;
   EXPECT_GT(zelMenuRecordAttached(ZEL_LEFT_BUTTON), 0);
   std::set<std::pair<std::string, std::string>> offered;
-  for (int i = 0; i < currentryindex; i++) offered.insert({importFiles[i].name, importFiles[i].script});
+  for (int i = 0; i < zelImport.currentryindex; i++) offered.insert({zelImport.importFiles[i].name, zelImport.importFiles[i].script});
   EXPECT_TRUE(offered.count({"zm_main.txt", "INIT"}));
   for (const auto& s : kZelShippedScripts) EXPECT_TRUE(offered.count({s[0], s[1]})) << s[0] << " " << s[1];
   ASSERT_EQ(chdir(dir.c_str()), 0);

@@ -29,14 +29,14 @@ class PhysicsTest : public ZelTest {
 }  // namespace
 
 TEST_F(PhysicsTest, InitClearsWalkerStateAndLogsOnly) {
-  zelFall = {1, 2, 3};
-  zelUserImpact = zelUserSloping = true;
+  zelWalker.zelFall = {1, 2, 3};
+  zelWalker.zelUserImpact = zelWalker.zelUserSloping = true;
   logText.clear();
   zelInitPhysics();
-  EXPECT_EQ(zelFall.x, 0);
-  EXPECT_EQ(zelFall.z, 0);
-  EXPECT_FALSE(zelUserImpact);
-  EXPECT_FALSE(zelUserSloping);
+  EXPECT_EQ(zelWalker.zelFall.x, 0);
+  EXPECT_EQ(zelWalker.zelFall.z, 0);
+  EXPECT_FALSE(zelWalker.zelUserImpact);
+  EXPECT_FALSE(zelWalker.zelUserSloping);
   EXPECT_EQ(logText, "Physics Initialized.\n");
   EXPECT_EQ(outText, "");
 }
@@ -53,16 +53,16 @@ TEST_F(PhysicsTest, FallSpeedGrowsEachTickUntilLanding) {
     float before = camz;
     zelUpdateUserFall();
     EXPECT_NEAR(before - camz, 0.01 * tick, 1e-5) << "tick " << tick;
-    EXPECT_FALSE(zelUserImpact);
+    EXPECT_FALSE(zelWalker.zelUserImpact);
     fallen += 0.01 * tick;
   }
   EXPECT_EQ(tick, 13);
   zelUpdateUserFall();  // the 14th step would pass the ground: put on it
   EXPECT_NEAR(camz, 0.5f, 1e-6f);
   zelUpdateUserFall();  // then it stands and the speed is cleared
-  EXPECT_TRUE(zelUserImpact);
-  EXPECT_FALSE(zelUserSloping);
-  EXPECT_EQ(zelFall.z, 0);
+  EXPECT_TRUE(zelWalker.zelUserImpact);
+  EXPECT_FALSE(zelWalker.zelUserSloping);
+  EXPECT_EQ(zelWalker.zelFall.z, 0);
   EXPECT_NEAR(camz, 0.5f, 1e-6f);
   EXPECT_EQ(targz, 7);  // a falling walker's target stays
 }
@@ -91,30 +91,30 @@ TEST_F(PhysicsTest, StandsOnGentleGroundSlidesOnSteep) {
     camx = 0.5f, camy = 0.5f;
     camz = zelGetH(camx, camy);
     targx = 10.5f, targy = 0.5f, targz = camz;
-    zelFall = {0, 0, -0.3f};
+    zelWalker.zelFall = {0, 0, -0.3f};
     float cx = camx, tx = targx, cz = camz;
     zelUpdateUserFall();
-    EXPECT_TRUE(zelUserImpact);
-    EXPECT_EQ(zelUserSloping, c.slides);
+    EXPECT_TRUE(zelWalker.zelUserImpact);
+    EXPECT_EQ(zelWalker.zelUserSloping, c.slides);
     double nx = std::sin(c.slopeDeg * M_PI / 180.0);
     double move = c.slides ? 0.25 * nx : 0.0;
     EXPECT_NEAR(camx - cx, move, 1e-5);
     EXPECT_NEAR(targx - tx, move, 1e-5);
     EXPECT_NEAR(camy, 0.5f, 1e-6f);
     EXPECT_NEAR(camz, cz, 1e-6f);  // downhill: the ground is below the camera
-    EXPECT_NEAR(zelFall.x, move, 1e-5);
-    EXPECT_EQ(zelFall.z, 0);
+    EXPECT_NEAR(zelWalker.zelFall.x, move, 1e-5);
+    EXPECT_EQ(zelWalker.zelFall.z, 0);
   }
 }
 
 TEST_F(PhysicsTest, OutsideTheTerrainTheWalkerHangs) {
   zelGravAccel = 0.01f;
-  zelFall = {0.1f, 0, -0.2f};
-  zelUserSloping = true;
+  zelWalker.zelFall = {0.1f, 0, -0.2f};
+  zelWalker.zelUserSloping = true;
   camx = MAXTERR, camy = 0, camz = 10;
   zelUpdateUserFall();
   EXPECT_EQ(camz, 10);
   EXPECT_EQ(camx, MAXTERR);
-  EXPECT_EQ(zelFall.z, -0.2f);
-  EXPECT_FALSE(zelUserSloping);
+  EXPECT_EQ(zelWalker.zelFall.z, -0.2f);
+  EXPECT_FALSE(zelWalker.zelUserSloping);
 }

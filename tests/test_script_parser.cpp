@@ -135,21 +135,21 @@ TEST_F(ScriptParserTest, MessagesAndLastScriptOnFailures) {
   zelReadInFile(good.c_str(), "MISSING");
   EXPECT_NE(logText.find("ERROR : Script 'MISSING' NOT FOUND in file '" + good + "'.\n"), std::string::npos);
   EXPECT_NE(outText.find("MASTER PARSER : Done.\n"), std::string::npos);
-  EXPECT_EQ(std::string(zelLastFile), good);  // stored although the script was not found
-  EXPECT_EQ(std::string(zelLastScript), "MISSING");
+  EXPECT_EQ(std::string(zelScript.zelLastFile), good);  // stored although the script was not found
+  EXPECT_EQ(std::string(zelScript.zelLastScript), "MISSING");
 
   logText.clear();
   outText.clear();
   zelReadInFile("/nonexistent/zm_none.txt", "INIT");
   EXPECT_EQ(logText, "ERROR : Input File '/nonexistent/zm_none.txt' not found.\n");
   EXPECT_EQ(outText, logText);
-  EXPECT_EQ(std::string(zelLastScript), "MISSING");  // unchanged: the file could not be opened
+  EXPECT_EQ(std::string(zelScript.zelLastScript), "MISSING");  // unchanged: the file could not be opened
 
   // The reload passes the stored names themselves.
   logText.clear();
-  zelReadInFile(zelLastFile, zelLastScript);
+  zelReadInFile(zelScript.zelLastFile, zelScript.zelLastScript);
   EXPECT_NE(logText.find("ERROR : Script 'MISSING' NOT FOUND"), std::string::npos);
-  EXPECT_EQ(std::string(zelLastFile), good);
+  EXPECT_EQ(std::string(zelScript.zelLastFile), good);
 }
 
 TEST_F(ScriptParserTest, DirectoryAsScriptFileIsNotFound) {

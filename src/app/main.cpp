@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
   glutTimerFunc(zelRefreshTime, zelUpdate, 0);
   glutInitWindowSize(800, 600);
   glutInitWindowPosition(100, 100);
-  wMainID = glutCreateWindow(zelBaseTitle);
-  std::snprintf(wTitle, sizeof wTitle, "%s", zelBaseTitle);
+  zelWindow.wMainID = glutCreateWindow(zelBaseTitle);
+  std::snprintf(zelWindow.wTitle, sizeof zelWindow.wTitle, "%s", zelBaseTitle);
   XCloseDisplay(probe);
   zelGfxInstallGL();
   zelMenuInstallGL();

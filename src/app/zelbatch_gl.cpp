@@ -14,26 +14,31 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 
-static zelCliOptions batchOpts;
-static bool batchActive = false;
-static int batchTicks = 0;
-static bool captureDue = false;
-static int exitStatus = 0;
+// The unattended run: the options are written by zelBatchStart, the counts
+// and flags by each tick and by the capture before the swap.
+struct zelBatchState {
+  zelCliOptions opts;
+  bool active = false;      // ticks are counted towards the end of the run
+  int ticks = 0;            // ticks since the start
+  bool captureDue = false;  // the next frame is the screenshot
+  int exitStatus = 0;       // the status the program ends with
+};
+static zelBatchState zelBatch;
 
 // Full detail reached and no incremental layer pending, and the lights placed
 // as every later frame has them: a tick sets their positions through the view
 // that the frame before it left, so the frame after the first tick is lit
 // from elsewhere.
 static bool zelSettled() {
-  if (tprec > 1 || batchTicks < 2) return false;
+  if (tprec > 1 || zelBatch.ticks < 2) return false;
   for (const zelLayerControl& layer : DL_control)
     if (!layer.completed) return false;
   return true;
 }
 
 void zelBatchStart(const zelCliOptions& opts) {
-  batchOpts = opts;
-  batchActive = zelCliBatch(opts);
+  zelBatch.opts = opts;
+  zelBatch.active = zelCliBatch(opts);
   // A screenshot without a tick count shows the finished land: the pending
   // layers are completed at once, as the batch mode does, and the first frame
   // is drawn at full detail instead of refining tick by tick.
@@ -45,28 +50,28 @@ void zelBatchStart(const zelCliOptions& opts) {
 
 // Ends a failed run with status 1 and its summary; true when it failed.
 static bool zelBatchFailed() {
-  if (!zelUnattendedFailed(batchOpts)) return false;
+  if (!zelUnattendedFailed(zelBatch.opts)) return false;
   zelLogFlush();
   std::fprintf(stderr, "%s\n", zelRunSummary().c_str());
-  exitStatus = 1;
+  zelBatch.exitStatus = 1;
   return true;
 }
 
 void zelBatchTick() {
-  if (!batchActive || captureDue) return;
-  batchTicks++;
-  if (!zelCliDone(batchOpts, batchTicks, zelSettled())) return;
-  if (batchOpts.screenshot.empty()) {
+  if (!zelBatch.active || zelBatch.captureDue) return;
+  zelBatch.ticks++;
+  if (!zelCliDone(zelBatch.opts, zelBatch.ticks, zelSettled())) return;
+  if (zelBatch.opts.screenshot.empty()) {
     zelBatchFailed();
     glutLeaveMainLoop();
   } else {
-    captureDue = true;  // the redisplay this tick posted takes the picture
+    zelBatch.captureDue = true;  // the redisplay this tick posted takes the picture
   }
 }
 
 // The back buffer as PNG; a failure is an error line and a file not written.
 static void zelSaveScreenshot() {
-  const char* path = batchOpts.screenshot.c_str();
+  const char* path = zelBatch.opts.screenshot.c_str();
   std::vector<unsigned char> rgb(static_cast<size_t>(zelWinW) * zelWinH * 3);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -78,15 +83,15 @@ static void zelSaveScreenshot() {
 }
 
 void zelBatchCapture() {
-  if (!captureDue) return;
-  captureDue = false;
-  batchActive = false;
-  if (zelUnattendedFailed(batchOpts))
-    zelExportRecordFile(batchOpts.screenshot.c_str(), false);  // no picture after an error line
+  if (!zelBatch.captureDue) return;
+  zelBatch.captureDue = false;
+  zelBatch.active = false;
+  if (zelUnattendedFailed(zelBatch.opts))
+    zelExportRecordFile(zelBatch.opts.screenshot.c_str(), false);  // no picture after an error line
   else
     zelSaveScreenshot();
   zelBatchFailed();
   glutLeaveMainLoop();
 }
 
-int zelBatchExitStatus() { return exitStatus; }
+int zelBatchExitStatus() { return zelBatch.exitStatus; }

@@ -8,7 +8,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>       // gluLookAt, gluCylinder
 
-#include "app/zelloop_gl.h"  // wMainID, reshape
+#include "app/zelloop_gl.h"  // zelWindow, reshape
 #include "core/zelgfx.h"
 #include "core/zellog.h"
 
@@ -133,7 +133,7 @@ void glDeleteListsHook(int first, int count) { glDeleteLists(first, count); }
 int glutElapsedHook() { return glutGet(GLUT_ELAPSED_TIME); }
 void glutFullScreenHook() { glutFullScreen(); }
 void glutReshapeHook(int w, int h) { glutReshapeWindow(w, h); }
-void glutRedisplayHook() { glutPostWindowRedisplay(wMainID); }
+void glutRedisplayHook() { glutPostWindowRedisplay(zelWindow.wMainID); }
 
 void glutWindowSizeHook(int* w, int* h) {
   *w = glutGet(GLUT_WINDOW_WIDTH);

@@ -19,22 +19,25 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 
-int wMainID;
-char wTitle[128];
-char strFrameRate[128];
-char working[128];
+zelWindowState zelWindow;
 zelLoopHooks zelLoop = {nullptr, nullptr};
+
+// What the tick counts between ticks, written only by the tick.
+struct zelTickCounters {
+  float framesPerSecond = 0.0f;  // ticks counted in the current second
+  float lastTime = 0.0f;         // start of that second
+  float lastTrim = 0.0f;         // when freed memory was last given back
+};
+static zelTickCounters zelTicks;
 
 // Counts ticks; once a second publishes the count as "FPS: %.1f" (ticks
 // counted since the last refresh, the crossing tick included).
 void CalculateFrameRate() {
-  static float framesPerSecond = 0.0f;
-  static float lastTime = 0.0f;
-  framesPerSecond = framesPerSecond + 1;
-  if (zelTime - lastTime > 1.0f) {
-    lastTime = zelTime;
-    std::snprintf(strFrameRate, sizeof strFrameRate, "FPS: %.1f", framesPerSecond);
-    framesPerSecond = 0;
+  zelTicks.framesPerSecond = zelTicks.framesPerSecond + 1;
+  if (zelTime - zelTicks.lastTime > 1.0f) {
+    zelTicks.lastTime = zelTime;
+    std::snprintf(zelWindow.strFrameRate, sizeof zelWindow.strFrameRate, "FPS: %.1f", zelTicks.framesPerSecond);
+    zelTicks.framesPerSecond = 0;
   }
 }
 
@@ -43,8 +46,9 @@ void CalculateFrameRate() {
 #pragma GCC diagnostic ignored "-Wformat-truncation"
 static void zelUpdateTitle() {
   char title[128];
-  std::snprintf(title, sizeof title, "%s - %s - Cam: (%.2f,%.2f,%.2f) - %s", wTitle, strFrameRate, camx, camy,
-                camz, working);
+  const zelWindowState& w = zelWindow;
+  std::snprintf(title, sizeof title, "%s - %s - Cam: (%.2f,%.2f,%.2f) - %s", w.wTitle, w.strFrameRate, camx, camy,
+                camz, w.working);
   glutSetWindowTitle(title);
 }
 #pragma GCC diagnostic pop
@@ -56,9 +60,8 @@ static void zelUpdateTitle() {
 constexpr float ZEL_TRIM_PERIOD_S = 10.0f;
 static void zelReturnFreedMemory() {
 #ifdef __GLIBC__
-  static float lastTrim = 0.0f;
-  if (zelTime - lastTrim < ZEL_TRIM_PERIOD_S) return;
-  lastTrim = zelTime;
+  if (zelTime - zelTicks.lastTrim < ZEL_TRIM_PERIOD_S) return;
+  zelTicks.lastTrim = zelTime;
   malloc_trim(0);
 #endif
 }
@@ -71,11 +74,11 @@ void zelUpdate(int value) {
   glLightfv(GL_LIGHT1, GL_POSITION, WaterLightPos.data());
   if (BzelGravity && !BzelAutoCam) zelUpdateUserFall();
   zelPendingLayerProcesses();
-  std::snprintf(working, sizeof working, "Shadow:%.2f %% Color:%.2f %%", 100.0 * zelGetLayerProgress(L_SHADOW),
-                100.0 * zelGetLayerProgress(L_COLOR));
+  std::snprintf(zelWindow.working, sizeof zelWindow.working, "Shadow:%.2f %% Color:%.2f %%",
+                100.0 * zelGetLayerProgress(L_SHADOW), 100.0 * zelGetLayerProgress(L_COLOR));
   zelRefineDrawingStep();
   glutTimerFunc(zelTimerPeriod(), zelUpdate, 0);
-  glutPostWindowRedisplay(wMainID);
+  glutPostWindowRedisplay(zelWindow.wMainID);
   CalculateFrameRate();
   zelUpdateTitle();
   if (zelLoop.tickEnd) zelLoop.tickEnd();
@@ -89,7 +92,7 @@ void display() {
   if (BzelShowHM)
     zelDisplayHM();
   else
-    zelDisplay3D(strFrameRate, working);
+    zelDisplay3D(zelWindow.strFrameRate, zelWindow.working);
   if (zelLoop.beforeSwap) zelLoop.beforeSwap();
   // A locked frame is still drawn, and finished at once: unswapped frames
   // would otherwise queue up in the renderer (about 60 MB with llvmpipe).

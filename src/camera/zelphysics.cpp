@@ -9,42 +9,40 @@
 #include "terrain/zeldef.h"     // camera, physics settings
 #include "terrain/zelshadw.h"   // zelGetH, zelGetNormal, zelIsOutOfBounds
 
-zelv3 zelFall;
-bool zelUserImpact;
-bool zelUserSloping;
+zelWalkerState zelWalker;
 
 void zelInitPhysics() {
-  zelFall = {0, 0, 0};
-  zelUserImpact = false;
-  zelUserSloping = false;
+  zelWalker = {{0, 0, 0}, false, false};
   zelLog("Physics Initialized.\n");
 }
 
 // On the ground: stand still, or slide along the normal's horizontal part
 // when the slope is steeper than the full-grip angle.
 static void zelGroundContact() {
-  zelUserImpact = true;
+  zelWalkerState& w = zelWalker;
+  w.zelUserImpact = true;
   zelv3 n = zelGetNormal(camx, camy);
   float slope = vAngle(n, {0, 0, 1});
   if (slope > zelFullGripAng) {
-    zelUserSloping = true;
-    zelFall = {(float)((double)n.x * zelSlopeGrip), (float)((double)n.y * zelSlopeGrip), 0};
+    w.zelUserSloping = true;
+    w.zelFall = {(float)((double)n.x * zelSlopeGrip), (float)((double)n.y * zelSlopeGrip), 0};
   } else {
-    zelFall = {0, 0, 0};
+    w.zelFall = {0, 0, 0};
   }
 }
 
 void zelUpdateUserFall() {
-  zelUserSloping = false;
+  zelWalkerState& w = zelWalker;
+  w.zelUserSloping = false;
   if (zelIsOutOfBounds(camx, camy, 0)) return;  // outside the terrain nothing falls
   float ground = (float)((double)zelGetH(camx, camy) + camWalkHeight);
   if (camz > ground) {
-    zelUserImpact = false;
-    zelFall.z = (float)((double)zelFall.z - zelGravAccel);
+    w.zelUserImpact = false;
+    w.zelFall.z = (float)((double)w.zelFall.z - zelGravAccel);
   } else {
     zelGroundContact();
   }
-  if (zelUserImpact && !zelUserSloping) return;
-  zelMoveCamera(zelFall);
-  if (zelUserSloping) zelMoveTarget(zelFall);
+  if (w.zelUserImpact && !w.zelUserSloping) return;
+  zelMoveCamera(w.zelFall);
+  if (w.zelUserSloping) zelMoveTarget(w.zelFall);
 }

@@ -3,10 +3,14 @@
 #pragma once
 #include "core/zelvect.h"
 
-// Walker state, cleared by zelInitPhysics; persists between steps.
-extern zelv3 zelFall;         // current motion per tick (world units)
-extern bool zelUserImpact;    // touched the ground in the last step
-extern bool zelUserSloping;   // sliding in the last step
+// The walking viewer, written by each fall step and cleared by zelInitPhysics;
+// persists between steps; the information overlay shows it.
+struct zelWalkerState {
+  zelv3 zelFall;        // current motion per tick (world units)
+  bool zelUserImpact;   // touched the ground in the last step
+  bool zelUserSloping;  // sliding in the last step
+};
+extern zelWalkerState zelWalker;
 
 // Clears the walker state; logs "Physics Initialized." to the log only.
 void zelInitPhysics();

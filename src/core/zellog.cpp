@@ -9,21 +9,7 @@
 #include <sys/stat.h>  // fstat
 #include <unistd.h>    // ftruncate, close
 
-static FILE* zellog = nullptr;             // "zolv.log", or null when it could not be created
-static bool stdoutBuffered = false;
-static int errorCount = 0;      // "ERROR : " lines since the last reset
-static std::string firstError;  // the first of them, line end removed
-
 static const char ZEL_ERROR_PREFIX[] = "ERROR : ";
-
-// Large, fully buffered standard output: per-perturbation report lines must not
-// cost a system call each when standard output is a terminal.
-static void zelBufferStdout() {
-  if (stdoutBuffered) return;
-  static char buffer[1 << 16];
-  setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  stdoutBuffered = true;
-}
 
 // The log is created anew as a regular file: a FIFO at its path would block
 // the start-up (O_NONBLOCK makes that open fail at once) and a device or other
@@ -70,21 +56,43 @@ struct zelStream {
   bool full = false;     // the run's limit was reached
 };
 
-static FILE* zelLogFile() { return zellog; }
-static FILE* zelOutFile() {
-  zelBufferStdout();
-  return stdout;
-}
+static FILE* zelLogFile();
+static FILE* zelOutFile();
 static zelStream zelNewStream(std::string* capture, FILE* (*file)()) {
   zelStream st;
   st.capture = capture;
   st.file = file;
   return st;
 }
-static zelStream logStream = zelNewStream(nullptr, zelLogFile);
-static zelStream outStream = zelNewStream(nullptr, zelOutFile);
-static long sameShapeShown = ZEL_LOG_SAME_SHAPE;
-static size_t streamLimit = ZEL_LOG_RUN_LIMIT;
+
+// Everything the log module keeps for the run. Written by every log call; the
+// file by zelLogOpen and zelLogClose, the bounds and captures by tests.
+struct zelLogState {
+  FILE* zellog = nullptr;  // "zolv.log", or null when it could not be created
+  zelStream logStream = zelNewStream(nullptr, zelLogFile);
+  zelStream outStream = zelNewStream(nullptr, zelOutFile);
+  long sameShapeShown = ZEL_LOG_SAME_SHAPE;  // lines of one shape in a row written
+  size_t streamLimit = ZEL_LOG_RUN_LIMIT;    // bytes a destination takes this run
+  int errorCount = 0;                        // "ERROR : " lines since the last reset
+  std::string firstError;                    // the first of them, line end removed
+  bool stdoutBuffered = false;               // stdoutBuffer is standard output's buffer
+  char stdoutBuffer[1 << 16];
+};
+static zelLogState zelLogs;
+
+// Large, fully buffered standard output: per-perturbation report lines must not
+// cost a system call each when standard output is a terminal.
+static void zelBufferStdout() {
+  if (zelLogs.stdoutBuffered) return;
+  setvbuf(stdout, zelLogs.stdoutBuffer, _IOFBF, sizeof zelLogs.stdoutBuffer);
+  zelLogs.stdoutBuffered = true;
+}
+
+static FILE* zelLogFile() { return zelLogs.zellog; }
+static FILE* zelOutFile() {
+  zelBufferStdout();
+  return stdout;
+}
 
 static void zelPut(zelStream& st, const char* text, size_t n) {
   st.written += n;
@@ -122,7 +130,7 @@ static void zelEmit(zelStream& st, const std::string& text) {
   if (whole && st.atLineStart) {
     std::string shape = zelShape(text);
     if (shape == st.lastShape) {
-      if (++st.sameShape > sameShapeShown) {
+      if (++st.sameShape > zelLogs.sameShapeShown) {
         st.leftOut++;
         return;
       }
@@ -137,7 +145,7 @@ static void zelEmit(zelStream& st, const std::string& text) {
     st.sameShape = 0;
   }
   st.atLineStart = whole;
-  if (st.written + text.size() > streamLimit) {
+  if (st.written + text.size() > zelLogs.streamLimit) {
     static const char note[] = "\nOutput limit of this run reached; later lines are left out.\n";
     zelPut(st, note, sizeof note - 1);
     st.full = true;
@@ -154,9 +162,10 @@ static std::string zelFormat(const char* fmt, va_list ap) {
 
 // Counts an error line and keeps the text of the first one, prefix included.
 static void zelNoteError(const std::string& text) {
-  if (errorCount++ > 0) return;
-  firstError = text;
-  while (!firstError.empty() && (firstError.back() == '\n' || firstError.back() == '\r')) firstError.pop_back();
+  if (zelLogs.errorCount++ > 0) return;
+  std::string& first = zelLogs.firstError;
+  first = text;
+  while (!first.empty() && (first.back() == '\n' || first.back() == '\r')) first.pop_back();
 }
 
 void zelError(zelLogDest dest, const char* fmt, ...) {
@@ -165,29 +174,29 @@ void zelError(zelLogDest dest, const char* fmt, ...) {
   const std::string text = ZEL_ERROR_PREFIX + zelFormat(fmt, ap);
   va_end(ap);
   zelNoteError(text);
-  if (dest & ZEL_TO_LOG) zelEmit(logStream, text);
-  if (dest & ZEL_TO_OUT) zelEmit(outStream, text);
+  if (dest & ZEL_TO_LOG) zelEmit(zelLogs.logStream, text);
+  if (dest & ZEL_TO_OUT) zelEmit(zelLogs.outStream, text);
 }
 
-int zelLogErrorCount() { return errorCount; }
-const std::string& zelLogFirstError() { return firstError; }
+int zelLogErrorCount() { return zelLogs.errorCount; }
+const std::string& zelLogFirstError() { return zelLogs.firstError; }
 
 void zelLogResetErrors() {
-  errorCount = 0;
-  firstError.clear();
+  zelLogs.errorCount = 0;
+  zelLogs.firstError.clear();
 }
 
 void zelLog(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  zelEmit(logStream, zelFormat(fmt, ap));
+  zelEmit(zelLogs.logStream, zelFormat(fmt, ap));
   va_end(ap);
 }
 
 void zelOut(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  zelEmit(outStream, zelFormat(fmt, ap));
+  zelEmit(zelLogs.outStream, zelFormat(fmt, ap));
   va_end(ap);
 }
 
@@ -196,8 +205,8 @@ void zelLogOut(const char* fmt, ...) {
   va_start(ap, fmt);
   const std::string text = zelFormat(fmt, ap);
   va_end(ap);
-  zelEmit(logStream, text);
-  zelEmit(outStream, text);
+  zelEmit(zelLogs.logStream, text);
+  zelEmit(zelLogs.outStream, text);
 }
 
 // A flush ends the runs of lines of one shape: each tick may show a few again.
@@ -207,29 +216,29 @@ static void zelEndRun(zelStream& st) {
 }
 
 void zelLogFlush() {
-  zelEndRun(logStream);
-  zelEndRun(outStream);
-  if (zellog) std::fflush(zellog);
+  zelEndRun(zelLogs.logStream);
+  zelEndRun(zelLogs.outStream);
+  if (zelLogs.zellog) std::fflush(zelLogs.zellog);
   std::fflush(stdout);
 }
 
 void zelLogSetBounds(long sameShape, size_t runBytes) {
-  sameShapeShown = sameShape;
-  streamLimit = runBytes;
+  zelLogs.sameShapeShown = sameShape;
+  zelLogs.streamLimit = runBytes;
 }
 
 bool zelLogOpen(const char* path) {
   zelLogClose();
-  zellog = zelCreateLog(path);
-  logStream = zelNewStream(logStream.capture, zelLogFile);
+  zelLogs.zellog = zelCreateLog(path);
+  zelLogs.logStream = zelNewStream(zelLogs.logStream.capture, zelLogFile);
   zelBufferStdout();
-  return zellog != nullptr;
+  return zelLogs.zellog != nullptr;
 }
 
 void zelLogClose() {
-  zelCountLeftOut(logStream);
-  if (zellog) std::fclose(zellog);
-  zellog = nullptr;
+  zelCountLeftOut(zelLogs.logStream);
+  if (zelLogs.zellog) std::fclose(zelLogs.zellog);
+  zelLogs.zellog = nullptr;
 }
 
 // A new capture (or its end) starts the streams afresh, as a new run would;
@@ -239,6 +248,6 @@ void zelLogCapture(std::string* logText, std::string* outText) {
     zelLogSetBounds(LONG_MAX, SIZE_MAX);
   else
     zelLogSetBounds(ZEL_LOG_SAME_SHAPE, ZEL_LOG_RUN_LIMIT);
-  logStream = zelNewStream(logText, zelLogFile);
-  outStream = zelNewStream(outText, zelOutFile);
+  zelLogs.logStream = zelNewStream(logText, zelLogFile);
+  zelLogs.outStream = zelNewStream(outText, zelOutFile);
 }

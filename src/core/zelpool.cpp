@@ -19,7 +19,9 @@
 
 namespace {
 
-thread_local bool insideLoop = false;  // this thread is running a range of a loop
+// This thread is running a range of a loop: each thread writes its own copy,
+// so it stays apart from the shared state below.
+thread_local bool insideLoop = false;
 
 // One loop in flight: its body and the ranges still to claim.
 struct zelLoop {
@@ -113,10 +115,17 @@ class zelPool {
   zelLoop loop_;
 };
 
-zelPool pool;
-int forcedThreads = 0;  // 0: not forced
+// The pool of the whole program: its threads are started and stopped by
+// zelParallelFor, the forced count is written by zelPoolSetThreads (the
+// WorkerThreads setting, tests).
+struct zelPoolState {
+  zelPool pool;
+  int forcedThreads = 0;  // 0: not forced
+};
+zelPoolState zelPoolShared;
 
-[[maybe_unused]] const int zelForkHandler = pthread_atfork(nullptr, nullptr, [] { pool.forgetAfterFork(); });
+[[maybe_unused]] const int zelForkHandler =
+    pthread_atfork(nullptr, nullptr, [] { zelPoolShared.pool.forgetAfterFork(); });
 
 int zelMachineThreads() {
   cpu_set_t set;
@@ -137,9 +146,12 @@ int zelPoolDefaultThreads() {
   return zelClampThreads(zelMachineThreads());
 }
 
-int zelPoolThreads() { return forcedThreads >= 1 ? forcedThreads : zelPoolDefaultThreads(); }
+int zelPoolThreads() {
+  const int forced = zelPoolShared.forcedThreads;
+  return forced >= 1 ? forced : zelPoolDefaultThreads();
+}
 
-void zelPoolSetThreads(int n) { forcedThreads = n >= 1 ? zelClampThreads(n) : 0; }
+void zelPoolSetThreads(int n) { zelPoolShared.forcedThreads = n >= 1 ? zelClampThreads(n) : 0; }
 
 void zelParallelFor(int n, int grain, const std::function<void(int, int)>& body) {
   if (n <= 0) return;
@@ -154,6 +166,6 @@ void zelParallelFor(int n, int grain, const std::function<void(int, int)>& body)
   // About eight ranges a thread: small enough to even out uneven rows, large
   // enough that claiming them costs nothing.
   int chunk = std::max(grain, (n + threads * 8 - 1) / (threads * 8));
-  pool.resize(threads - 1);
-  pool.run(n, chunk, body);
+  zelPoolShared.pool.resize(threads - 1);
+  zelPoolShared.pool.run(n, chunk, body);
 }

@@ -26,16 +26,25 @@ uint32_t zelRngSkip(uint32_t seed, uint64_t steps) {
   return (uint32_t)((uint64_t)state * factor % m);
 }
 
+// The answers the draws keep because the next draw most often asks the same:
+// one copy per thread, written only by that thread's draws.
+struct zelRngCache {
+  uint32_t lastN = 1;
+  uint64_t lastC = 0;  // the divisor constant of lastN (for n = 1 every remainder is 0)
+  float lastX = 0.0f;
+  long long lastM = 0;  // the hundredths of lastX (0 for 0)
+};
+static thread_local zelRngCache zelRngCaches;
+
 // x % n by multiplication (Lemire, Kaser and Kurz, "Faster remainder by
 // direct computation", 2019): with c = 2^64 / n rounded up, the high 64 bits
 // of (c x mod 2^64) x n are x % n for every 32-bit x and n > 0. Draws repeat
 // their modulus, so the last constant is kept; a division costs several times
 // more and every draw waits for the one before.
 static uint32_t zelMod(uint32_t x, uint32_t n) {
-  thread_local uint32_t lastN = 1;
-  thread_local uint64_t lastC = 0;  // the constant for n = 1 (every remainder 0)
-  if (n != lastN) lastN = n, lastC = UINT64_C(0xFFFFFFFFFFFFFFFF) / n + 1;
-  uint64_t low = lastC * x;
+  zelRngCache& c = zelRngCaches;
+  if (n != c.lastN) c.lastN = n, c.lastC = UINT64_C(0xFFFFFFFFFFFFFFFF) / n + 1;
+  uint64_t low = c.lastC * x;
   return (uint32_t)(((unsigned __int128)low * n) >> 64);
 }
 
@@ -76,10 +85,9 @@ static long long zelHundredthsExtended(float x) {
 static long long zelHundredths(float x) {
   double q = (double)x * 100.0;
   if (q > 1.5 && q < 4.0e9 && std::fabs(q - std::nearbyint(q)) > q * 1e-14) return (long long)q;
-  thread_local float lastX = 0.0f;
-  thread_local long long lastM = 0;  // the answer for 0
-  if (x != lastX) lastM = zelHundredthsExtended(x), lastX = x;
-  return lastM;
+  zelRngCache& c = zelRngCaches;
+  if (x != c.lastX) c.lastM = zelHundredthsExtended(x), c.lastX = x;
+  return c.lastM;
 }
 
 // (float)(k x 0.01L); the double product rounds to the same float for every k

@@ -40,13 +40,14 @@ void zelInfoLines(float x, float y, float z, const char* frameRate, const char* 
   zelFormatTextf(out[0].text, "LOAD: %s - Current L.O.D.: %d.", frameRate, tprec);
   zelFormatTextf(out[1].text, "CAMERA Position:(%.2f,%.2f,%.2f) - Target:(%.2f,%.2f,%.2f).", camx,
                  camy, camz, targx, targy, targz);
-  zelFormatTextf(out[2].text, "FILE: Last Script loaded: %s. (of File %s).", zelLastScript,
-                 zelLastFile);
+  zelFormatTextf(out[2].text, "FILE: Last Script loaded: %s. (of File %s).", zelScript.zelLastScript,
+                 zelScript.zelLastFile);
   zelFormatTextf(out[3].text, "GENERATION: Perturbation Magnitudo: %.2f - ZelTime: %.2f. Seed: %lu.",
                  zelPertMag, zelTime, (unsigned long)seedTerr);
   zelFormatTextf(out[4].text, "LAYERS: %s.", working);
+  const zelWalkerState& w = zelWalker;
   zelFormatTextf(out[5].text, "PHYSICS: Sloping: %d - Impact: %d. FallVector:(%.2f,%.2f,%.2f)",
-                 zelUserSloping ? 1 : 0, zelUserImpact ? 1 : 0, zelFall.x, zelFall.y, zelFall.z);
+                 w.zelUserSloping ? 1 : 0, w.zelUserImpact ? 1 : 0, w.zelFall.x, w.zelFall.y, w.zelFall.z);
 }
 
 zelTextLine zelPointerLabel() {

@@ -73,7 +73,7 @@ const zelSectionVocab* zelFindSection(const std::string& name) {
   return nullptr;
 }
 
-const zelKeyword* zelFindKeyword(const std::vector<zelKeyword>& keys, const std::string& word) {
+const zelKeyword* zelFindKeyword(std::span<const zelKeyword> keys, const std::string& word) {
   for (const zelKeyword& k : keys)
     if (word == k.name) return &k;
   return nullptr;

@@ -9,6 +9,7 @@
 #include "script/zelenginecmd.h"
 #include "script/zelexpcmd.h"
 #include "script/zelin.h"
+#include "script/zellimits.h"
 #include "script/zelnatcmd.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
@@ -152,18 +153,18 @@ static void zelGenTerrainFilter(FILE* fp) {
 
 // Droplets: marker "%" gives them in percent of the grid's vertices, ">" as a
 // count; any other marker reads no number and releases none. At most
-// ZEL_MAX_DROPS_PER_VERTEX per vertex, and no more than ZEL_MAX_DROP_WORK of
+// ZEL_MAX_DROPS_PER_VERTEX per vertex, and no more than zelLimits.dropWork of
 // work in one command; past either, fewer droplets with an error line.
 constexpr int ZEL_MAX_DROPS_PER_VERTEX = 50;
 
 static long long zelDropletsWithinWork(long long want) {
   double work = zelDropWork(want);
-  if (work <= ZEL_MAX_DROP_WORK) return want;
-  long long fit = (long long)((double)want * (ZEL_MAX_DROP_WORK / work));
+  if (work <= zelLimits.dropWork) return want;
+  long long fit = (long long)((double)want * (zelLimits.dropWork / work));
   zelError(ZEL_TO_LOG,
            "HYDRAULIC_EROSION: %lld droplets of %d steps with a brush of %d vertices are more work than one "
            "command may take (%.0f): %lld released.\n",
-           want, zelDropLifetime, zelBrushVertices(zelDropRadius), ZEL_MAX_DROP_WORK, fit);
+           want, zelDropLifetime, zelBrushVertices(zelDropRadius), zelLimits.dropWork, fit);
   return fit;
 }
 
@@ -181,23 +182,21 @@ static void zelGenHydraulic(FILE* fp) {
   }
   long long want = (long long)(percent ? (double)n * cells / 100.0 : (double)n);
   zelHydraulicErosion(zelDropletsWithinWork(want));
-  const zelDropStats& r = zelLastDropRun;
+  const zelDropStats& r = zelErosion.lastDropRun;
   double waterOff = r.waterReleased > 0 ? 100.0 * r.waterOff / r.waterReleased : 0.0;
   zelLog("Hydraulic Erosion: %lld droplets, %lld left the grid (%.1f%% of the water); eroded %.4f, "
          "deposited %.4f, carried off %.4f.\n",
          r.droplets, r.dropletsOff, waterOff, r.eroded, r.deposited, r.carriedOff);
 }
 
-constexpr int ZEL_MAX_THERMAL_ITERATIONS = 10000;
-
 static void zelGenThermal(FILE* fp) {
   int n = 0;
-  if (!zelScanIntIn(fp, "THERMAL_EROSION", &n, {0, ZEL_MAX_THERMAL_ITERATIONS, ZEL_RANGE_ERROR})) {
+  if (!zelScanIntIn(fp, "THERMAL_EROSION", &n, {0, (double)zelLimits.thermalIterations, ZEL_RANGE_ERROR})) {
     if (!zelScanConsumed()) zelError(ZEL_TO_LOG, "THERMAL_EROSION: no iteration count, nothing run.\n");
     return;
   }
   int done = zelThermalErosion(n);
-  zelLog("Thermal Erosion: %d iterations moved %.4f (talus %.1f degrees).\n", done, zelLastThermalRun.moved,
+  zelLog("Thermal Erosion: %d iterations moved %.4f (talus %.1f degrees).\n", done, zelErosion.lastThermalRun.moved,
          zelTalusAngle);
 }
 

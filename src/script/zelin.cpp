@@ -10,9 +10,14 @@
 #include "core/zellog.h"
 #include "script/zelnatcmd.h"  // the Landform section
 
-char zelLastFile[ZEL_TOKEN_LEN];
-char zelLastScript[ZEL_TOKEN_LEN];
-FILE* finp = nullptr;
+zelScriptState zelScript = {"", "", nullptr};
+
+// What the last scan saw, written by every token, word and number scan.
+struct zelScanState {
+  zelTokenEnd tokenEnd = ZEL_END_SPACE;  // what ended the last token or word
+  bool consumed = false;                 // the last value reader took a number
+};
+static zelScanState zelScan;
 
 static const char ZEL_EOF_MARK = '\xFF';  // ends a token cut by the end of the file
 
@@ -38,9 +43,7 @@ static void zelSkipLineFeed(FILE* fp) {
   std::ungetc(c, fp);
 }
 
-static zelTokenEnd lastTokenEnd = ZEL_END_SPACE;
-
-zelTokenEnd zelLastTokenEnd() { return lastTokenEnd; }
+zelTokenEnd zelLastTokenEnd() { return zelScan.tokenEnd; }
 
 // Reads at most ZEL_TOKEN_LEN characters while keep(c) holds; the character
 // that stops the run (or the 128th) is consumed and dropped. Returns the
@@ -48,17 +51,17 @@ zelTokenEnd zelLastTokenEnd() { return lastTokenEnd; }
 static int zelScanRun(FILE* fp, char* s, bool (*keep)(int), bool* atEnd) {
   int n = 0;
   *atEnd = false;
-  lastTokenEnd = ZEL_END_CUT;
+  zelScan.tokenEnd = ZEL_END_CUT;
   for (int reads = 0; reads < ZEL_TOKEN_LEN; reads++) {
     int c = std::fgetc(fp);
     if (c == EOF) {
       *atEnd = true;
-      lastTokenEnd = ZEL_END_FILE;
+      zelScan.tokenEnd = ZEL_END_FILE;
       break;
     }
     if (!keep(c)) {
       if (c == '\r') zelSkipLineFeed(fp);
-      lastTokenEnd = c == '\n' || c == '\r' ? ZEL_END_LINE : ZEL_END_SPACE;
+      zelScan.tokenEnd = c == '\n' || c == '\r' ? ZEL_END_LINE : ZEL_END_SPACE;
       break;
     }
     if (reads == ZEL_TOKEN_LEN - 1) break;  // the 128th character is lost
@@ -90,15 +93,14 @@ static bool zelIsNumberChar(int c) {
   return (c >= '0' && c <= '9') || zelIsLetter(c) || c == '.' || c == '+' || c == '-';
 }
 
+bool zelScanConsumed() { return zelScan.consumed; }
+
 // Reads the text of one number into `text` (capacity ZEL_TOKEN_LEN) and its
 // value. Blanks before it are consumed; of the run of characters that could
 // belong to a number, only the prefix that reads as one is, so "INIT" after a
 // missing number stays whole in the stream. False when no number stands there.
-static bool zelConsumed = false;
-bool zelScanConsumed() { return zelConsumed; }
-
 static bool zelScanNumber(FILE* fp, char* text, double* value) {
-  zelConsumed = false;
+  zelScan.consumed = false;
   int c;
   do c = std::fgetc(fp);
   while (zelIsBlank(c));
@@ -117,7 +119,7 @@ static bool zelScanNumber(FILE* fp, char* text, double* value) {
   } else if (c != EOF && n == used) {
     std::ungetc(c, fp);  // unseekable stream: only the character that stopped the run
   }
-  zelConsumed = used > 0;
+  zelScan.consumed = used > 0;
   return used > 0;
 }
 
@@ -198,9 +200,9 @@ void zelScanFloats(FILE* fp, const char* name, float* target, int n) {
 }
 
 void zelResetScriptState() {
-  zelLastFile[0] = '\0';
-  zelLastScript[0] = '\0';
-  finp = nullptr;
+  zelScript.zelLastFile[0] = '\0';
+  zelScript.zelLastScript[0] = '\0';
+  zelScript.finp = nullptr;
 }
 
 // Reads tokens up to the first one equal to the script name.
@@ -246,7 +248,8 @@ static void zelRunScript(FILE* fp) {
   }
 }
 
-// Copies at most 127 characters; the reload passes zelLastFile itself.
+// Copies at most 127 characters; the reload passes zelScript.zelLastFile itself,
+// which is left as it is.
 static void zelCopyName(char* dst, const char* src) {
   if (dst == src) return;
   std::strncpy(dst, src, ZEL_TOKEN_LEN - 1);
@@ -254,20 +257,20 @@ static void zelCopyName(char* dst, const char* src) {
 }
 
 void zelReadInFile(const char* filename, const char* scriptname) {
-  finp = zelOpenRead(filename, "r");
-  if (!finp) {
+  zelScript.finp = zelOpenRead(filename, "r");
+  if (!zelScript.finp) {
     zelError(ZEL_TO_BOTH, "Input File '%s' not found.\n", filename);
     return;
   }
   zelLog("MASTER PARSER : Reading Inputs...\n");
   zelOut("MASTER PARSER : Reading Inputs... ");
-  if (zelFindScript(finp, scriptname))
-    zelRunScript(finp);
+  if (zelFindScript(zelScript.finp, scriptname))
+    zelRunScript(zelScript.finp);
   else
     zelError(ZEL_TO_LOG, "Script '%s' NOT FOUND in file '%s'.\n", scriptname, filename);
-  std::fclose(finp);
-  finp = nullptr;
-  zelCopyName(zelLastFile, filename);
-  zelCopyName(zelLastScript, scriptname);
+  std::fclose(zelScript.finp);
+  zelScript.finp = nullptr;
+  zelCopyName(zelScript.zelLastFile, filename);
+  zelCopyName(zelScript.zelLastScript, scriptname);
   zelOut("MASTER PARSER : Done.\n");
 }

@@ -15,9 +15,15 @@
 
 constexpr int ZEL_TOKEN_LEN = 128;  // token buffer of every reader, terminator included
 
-extern char zelLastFile[ZEL_TOKEN_LEN];    // file of the last script file that could be opened
-extern char zelLastScript[ZEL_TOKEN_LEN];  // its script name
-extern FILE* finp;                         // stream of the script being run; null between runs
+// The master parser's state, written only by zelReadInFile (one run at a time)
+// and zelResetScriptState; the reload command and the information overlay
+// read the names.
+struct zelScriptState {
+  char zelLastFile[ZEL_TOKEN_LEN];    // file of the last script file that could be opened
+  char zelLastScript[ZEL_TOKEN_LEN];  // its script name
+  FILE* finp;                         // stream of the script being run; null between runs
+};
+extern zelScriptState zelScript;
 
 void zelReadInFile(const char* filename, const char* scriptname);
 void zelScanString(FILE* fp, char* s);       // one whitespace-delimited token

@@ -10,6 +10,7 @@
 #include "core/zellog.h"
 #include "core/zelrng.h"
 #include "script/zelin.h"
+#include "script/zellimits.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelgnoise.h"
 #include "terrain/zelmask.h"
@@ -89,7 +90,6 @@ static void zelGenIslandMask(FILE* fp) {
   zelIslandShape s = {shape, radius, width, zelCoastRoughness, zelDrawNoiseSeed()};
   if (!std::isfinite(s.radius)) s.radius = 0.35;
   if (!(s.width >= 0) || !std::isfinite(s.width)) s.width = 0;
-  if (!std::isfinite(s.roughness)) s.roughness = 0;
   if (!std::isfinite(sea)) sea = 0;
   std::vector<float> z = zelGridHeights();
   zelApplyIslandMask(z.data(), zelGridSide(), s, sea);
@@ -137,9 +137,10 @@ static void zelGenFeature(FILE* fp) {
 static void zelGenStreamPower(FILE* fp) {
   int steps = 0;
   zelScanInt(fp, &steps);
-  if (steps < 0 || steps > ZEL_MAX_RIVER_STEPS) {
-    int kept = steps < 0 ? 0 : ZEL_MAX_RIVER_STEPS;
-    zelError(ZEL_TO_LOG, "STREAM_POWER: %d steps outside 0..%d, %d run.\n", steps, ZEL_MAX_RIVER_STEPS, kept);
+  const int most = zelLimits.riverSteps;
+  if (steps < 0 || steps > most) {
+    int kept = steps < 0 ? 0 : most;
+    zelError(ZEL_TO_LOG, "STREAM_POWER: %d steps outside 0..%d, %d run.\n", steps, most, kept);
     steps = kept;
   }
   zelStreamPower(steps);
@@ -171,35 +172,45 @@ bool zelGenNaturalCommand(FILE* fp, const char* cmd) {
 
 // ---- Landform section ----
 
-// A keyword storing n floats, echoed to the log with its label.
+// A keyword storing n floats, each within its range, echoed to the log with
+// its label (the value used). The ranges are what the noise and the river
+// code rely on: a lacunarity below 1 would shrink the octaves' wavelengths
+// into nothing, a jitter or an uplift share is a share, and the river
+// solver's exponents stay where the implicit step converges.
 struct zelLandformKey {
   const char* key;
   float* target[2];
   int n;
   const char* label;
+  zelRange range[2] = {ZEL_FLOAT_RANGE, ZEL_FLOAT_RANGE};
 };
 
+constexpr zelRange ZEL_LAND_SHARE = {0, 1, ZEL_RANGE_ERROR};
+constexpr zelRange ZEL_LAND_POSITIVE = {0, 1e6, ZEL_RANGE_ERROR};
+constexpr zelRange ZEL_LAND_WAVELENGTH = {1e-4, 1e4, ZEL_RANGE_ERROR};  // land sides
+
 static const zelLandformKey zelLandformKeys[] = {
-    {"NoiseLacunarity", {&zelNoiseLacunarity}, 1, "Noise Lacunarity"},
-    {"NoiseGain", {&zelNoiseGain}, 1, "Noise Gain"},
-    {"NoiseWarp", {&zelNoiseWarp, &zelNoiseWarpWavelength}, 2, "Noise Warp"},
+    {"NoiseLacunarity", {&zelNoiseLacunarity}, 1, "Noise Lacunarity", {{1, 8, ZEL_RANGE_ERROR}}},
+    {"NoiseGain", {&zelNoiseGain}, 1, "Noise Gain", {ZEL_LAND_SHARE}},
+    {"NoiseWarp", {&zelNoiseWarp, &zelNoiseWarpWavelength}, 2, "Noise Warp",
+     {{-10, 10, ZEL_RANGE_ERROR}, ZEL_LAND_WAVELENGTH}},
     {"NoiseOrigin", {&zelNoiseOriginU, &zelNoiseOriginV}, 2, "Noise Origin"},
     {"CoastRoughness", {&zelCoastRoughness}, 1, "Coast Roughness"},
-    {"RiverErodibility", {&zelRiverErodibility}, 1, "River Erodibility"},
-    {"RiverAreaExponent", {&zelRiverAreaExp}, 1, "River Area Exponent"},
-    {"RiverSlopeExponent", {&zelRiverSlopeExp}, 1, "River Slope Exponent"},
-    {"RiverUplift", {&zelRiverUplift}, 1, "River Uplift"},
-    {"RiverUpliftShape", {&zelRiverUpliftShape}, 1, "River Uplift Shape"},
-    {"RiverDiffusion", {&zelRiverDiffusion}, 1, "River Diffusion"},
-    {"RiverTimeStep", {&zelRiverTimeStep}, 1, "River Time Step"},
-    {"RiverJitter", {&zelRiverJitter}, 1, "River Jitter"},
+    {"RiverErodibility", {&zelRiverErodibility}, 1, "River Erodibility", {ZEL_LAND_POSITIVE}},
+    {"RiverAreaExponent", {&zelRiverAreaExp}, 1, "River Area Exponent", {{0, 2, ZEL_RANGE_ERROR}}},
+    {"RiverSlopeExponent", {&zelRiverSlopeExp}, 1, "River Slope Exponent", {{0.5, 4, ZEL_RANGE_ERROR}}},
+    {"RiverUplift", {&zelRiverUplift}, 1, "River Uplift", {{-1e6, 1e6, ZEL_RANGE_ERROR}}},
+    {"RiverUpliftShape", {&zelRiverUpliftShape}, 1, "River Uplift Shape", {ZEL_LAND_SHARE}},
+    {"RiverDiffusion", {&zelRiverDiffusion}, 1, "River Diffusion", {ZEL_LAND_POSITIVE}},
+    {"RiverTimeStep", {&zelRiverTimeStep}, 1, "River Time Step", {ZEL_LAND_POSITIVE}},
+    {"RiverJitter", {&zelRiverJitter}, 1, "River Jitter", {ZEL_LAND_SHARE}},
     {"RiverSeaLevel", {&zelRiverSeaLevel}, 1, "River Sea Level"},
 };
 
 static void zelApplyLandformKey(FILE* fp, const char* kw) {
   for (const zelLandformKey& k : zelLandformKeys)
     if (zelIs(kw, k.key)) {
-      for (int i = 0; i < k.n; i++) zelScanFloat(fp, k.target[i]);
+      for (int i = 0; i < k.n; i++) zelScanFloatIn(fp, kw, k.target[i], k.range[i]);
       if (k.n == 1)
         zelLog("%s set to %g.\n", k.label, *k.target[0]);
       else
@@ -208,7 +219,7 @@ static void zelApplyLandformKey(FILE* fp, const char* kw) {
     }
   if (zelIs(kw, "RiverColor")) {
     float v[5] = {zelRiverCol.r, zelRiverCol.g, zelRiverCol.b, zelRiverCol.lo, zelRiverCol.hi};
-    zelScanFloats(fp, v, 5);
+    zelScanFloats(fp, kw, v, 5);
     zelRiverCol = {true, v[0], v[1], v[2], v[3], v[4]};
     zelLog("River Color set to (%.2f, %.2f, %.2f) from %g to %g of the land.\n", v[0], v[1], v[2], v[3], v[4]);
   } else if (zelIs(kw, "RiverColorOFF")) {

@@ -15,6 +15,8 @@
 //   RiverAreaExponent m, RiverSlopeExponent n, RiverUplift U, RiverUpliftShape f,
 //   RiverDiffusion D, RiverTimeStep dt, RiverJitter j, RiverSeaLevel h,
 //   RiverColor r g b lo hi, RiverColorOFF, HeightMapRivers on|off.
+// Each number has its range (the keyword table in zelnatcmd.cpp); a value past
+// it is stored at the nearest end, with an "ERROR : " line.
 // Bad names and counts past a limit are reported with an "ERROR : " line.
 #pragma once
 #include <cstdio>

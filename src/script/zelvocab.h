@@ -8,7 +8,7 @@
 // value (exactly one blank after the keyword), '*' values the checker does
 // not follow (counted lists, blocks).
 #pragma once
-#include <vector>
+#include <span>
 
 struct zelKeyword {
   const char* name;
@@ -18,9 +18,10 @@ struct zelKeyword {
 struct zelSectionVocab {
   const char* section;                // "General", ...
   bool tokens;                        // keywords are tokens (Generation, Export), else words of letters
-  std::vector<zelKeyword> keywords;
+  std::span<const zelKeyword> keywords;
 };
 
-const std::vector<zelSectionVocab>& zelVocabulary();
+// Constant tables, in the order of the sections.
+std::span<const zelSectionVocab> zelVocabulary();
 // The keywords of a DepositionMap block (Terrain), which ends at END_DM.
-const std::vector<zelKeyword>& zelDepositionVocabulary();
+std::span<const zelKeyword> zelDepositionVocabulary();

@@ -166,10 +166,6 @@ zelNoiseParams zelNoiseClamp(zelNoiseParams p) {
   if (p.form < ZEL_NOISE_FBM || p.form > ZEL_NOISE_BILLOW) p.form = ZEL_NOISE_FBM;
   p.octaves = p.octaves < 1 ? 1 : p.octaves > ZEL_MAX_NOISE_OCTAVES ? ZEL_MAX_NOISE_OCTAVES : p.octaves;
   p.wavelength = zelClampTo(p.wavelength, 1e-4, 1e4, 1.0);
-  p.lacunarity = zelClampTo(p.lacunarity, 1.0, 8.0, 2.0);
-  p.gain = zelClampTo(p.gain, 0.0, 1.0, 0.5);
-  p.warp = zelClampTo(p.warp, -10.0, 10.0, 0.0);
-  p.warpWavelength = zelClampTo(p.warpWavelength, 1e-4, 1e4, 1.0);
   return p;
 }
 

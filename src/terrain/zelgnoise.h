@@ -37,7 +37,9 @@ double zelSimplex(double x, double y, uint32_t seed);
 // The fractal sum at (x, y) in land sides; parameters as given (call
 // zelNoiseClamp first when they come from outside).
 double zelFractalNoise(double x, double y, const zelNoiseParams& p, uint32_t seed);
-// Holds every parameter inside its valid range (a NaN takes the default end).
+// Holds the parameters a noise command gives (form, octaves, wavelength)
+// inside their valid range; a NaN wavelength takes 1. The other parameters
+// come from the Landform settings, which their keywords keep in range.
 zelNoiseParams zelNoiseClamp(zelNoiseParams p);
 // out[u * side + v] = amplitude * noise at (x0 + u * extent / (side - 1),
 // y0 + v * extent / (side - 1)), rows spread over the worker pool.

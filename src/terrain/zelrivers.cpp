@@ -21,14 +21,14 @@ static double zelClampR(double x, double lo, double hi) {
 
 zelRiverParams zelRiverSettings() {
   zelRiverParams p;
-  p.erodibility = zelClampR(zelRiverErodibility, 0, 1e6);
-  p.areaExp = zelClampR(zelRiverAreaExp, 0, 2);
-  p.slopeExp = zelClampR(zelRiverSlopeExp, 0.5, 4);
-  p.uplift = zelClampR(zelRiverUplift, -1e6, 1e6);
-  p.diffusion = zelClampR(zelRiverDiffusion, 0, 1e6);
-  p.timeStep = zelClampR(zelRiverTimeStep, 0, 1e6);
-  p.jitter = zelClampR(zelRiverJitter, 0, 1);
-  p.seaLevel = std::isnan(zelRiverSeaLevel) ? -INFINITY : zelRiverSeaLevel;
+  p.erodibility = zelRiverErodibility;
+  p.areaExp = zelRiverAreaExp;
+  p.slopeExp = zelRiverSlopeExp;
+  p.uplift = zelRiverUplift;
+  p.diffusion = zelRiverDiffusion;
+  p.timeStep = zelRiverTimeStep;
+  p.jitter = zelRiverJitter;
+  p.seaLevel = zelRiverSeaLevel;
   return p;
 }
 
@@ -211,7 +211,7 @@ void zelStreamPower(int steps) {
   seed |= (uint32_t)rnd(&seedTerr, 65536);
   zelLastRiverRun = {};
   std::vector<float> z = zelGridHeights();
-  const double shape = zelClampR(zelRiverUpliftShape, 0, 1);
+  const double shape = zelRiverUpliftShape;
   std::vector<float> shares;
   if (shape > 0) {
     shares = zelUpliftShares(z, p.seaLevel, shape);

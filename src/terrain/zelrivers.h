@@ -48,7 +48,7 @@ struct zelRiverStats {
   double diffused;    // net height change of diffusion (what crossed the border, < 0: lost)
 };
 
-// The settings of the Landform section in their valid ranges.
+// The settings of the Landform section (their keywords keep them in range).
 zelRiverParams zelRiverSettings();
 // One step on z; `seed` picks the random receivers. Adds to stats; d keeps the routing used.
 void zelStreamPowerStep(float* z, int side, const zelRiverParams& p, uint32_t seed, zelDrainage& d,

@@ -16,10 +16,7 @@
 #include "ui/zelinput.h"         // ZEL_LEFT_BUTTON
 #include "ui/zelmenuapi.h"       // the menu layer
 
-zelfile importFiles[ZEL_IMPORT_ENTRIES];
-int importID[ZEL_IMPORT_MENUS];
-int currentryindex = 0;
-int currentryid = ZEL_IMPORT_FIRST_ID;
+zelImportTree zelImport = {{}, {}, 0, ZEL_IMPORT_FIRST_ID};
 
 namespace {
 
@@ -108,14 +105,14 @@ void zelCloseMenu(zelImportScan& st, bool last) {
   if (m.number < 0) return;
   if (m.items == 0) {
     st.state[m.number] = ZEL_MENU_EMPTY;
-    importID[m.number] = 0;
+    zelImport.importID[m.number] = 0;
     zelError(ZEL_TO_BOTH, "ImportMenu menu %d has no entries; left out%s.\n", m.number,
              last ? ", so the left button opens no menu" : "");
   } else {
-    importID[m.number] = zelMenuApi.createMenu(zelImportMenu);
+    zelImport.importID[m.number] = zelMenuApi.createMenu(zelImportMenu);
     st.state[m.number] = ZEL_MENU_MADE;
     st.menusMade++;
-    zelLogOut("Created Menu %d (GLUT ID: %d).\n", m.number, importID[m.number]);
+    zelLogOut("Created Menu %d (GLUT ID: %d).\n", m.number, zelImport.importID[m.number]);
     for (int i = 0; i < m.items; i++) {
       const zelImportItem& it = m.item[i];
       if (it.subMenu) {
@@ -123,7 +120,7 @@ void zelCloseMenu(zelImportScan& st, bool last) {
         zelLogOut("Parsed SubMenu %s.\n", it.text);
       } else {
         zelMenuApi.addEntry(it.text, it.value);
-        const zelfile& f = importFiles[it.slot];
+        const zelfile& f = zelImport.importFiles[it.slot];
         zelLogOut("Added Entry %d : Script '%s' of file '%s' (GLUT ID: %d)\n", it.slot, f.script, f.name, it.value);
       }
     }
@@ -182,7 +179,7 @@ void zelScanSubMenu(zelImportScan& st) {
     zelError(ZEL_TO_BOTH, "ImportMenu SUBMENU %s %d %s; skipped.\n", text, n, fault);
     return;
   }
-  if (zelImportItem* it = zelNewItem(st, text)) it->subMenu = importID[n];
+  if (zelImportItem* it = zelNewItem(st, text)) it->subMenu = zelImport.importID[n];
 }
 
 void zelScanEntry(zelImportScan& st) {
@@ -199,7 +196,7 @@ void zelScanEntry(zelImportScan& st) {
     zelError(ZEL_TO_BOTH, "ImportMenu ENTRY %s before the first CREATE_MENU; skipped.\n", text);
     return;
   }
-  if (currentryindex >= ZEL_IMPORT_ENTRIES) {
+  if (zelImport.currentryindex >= ZEL_IMPORT_ENTRIES) {
     if (!st.fullReported)
       zelError(ZEL_TO_BOTH, "ImportMenu holds at most %d entries; entry %s and the later ones skipped.\n",
                ZEL_IMPORT_ENTRIES, text);
@@ -208,23 +205,23 @@ void zelScanEntry(zelImportScan& st) {
   }
   zelImportItem* it = zelNewItem(st, text);
   if (!it) return;
-  zelfile& slot = importFiles[currentryindex];
+  zelfile& slot = zelImport.importFiles[zelImport.currentryindex];
   std::snprintf(slot.name, sizeof slot.name, "%s", file);
   std::snprintf(slot.script, sizeof slot.script, "%s", script);
-  slot.id = currentryid;
-  it->value = currentryid;
-  it->slot = currentryindex;
-  currentryid++;
-  currentryindex++;
+  slot.id = zelImport.currentryid;
+  it->value = zelImport.currentryid;
+  it->slot = zelImport.currentryindex;
+  zelImport.currentryid++;
+  zelImport.currentryindex++;
 }
 
 }  // namespace
 
 void zelInitImportMenu() {
-  for (int& id : importID) id = 0;
-  for (zelfile& f : importFiles) f.id = 0;
-  currentryindex = 0;
-  currentryid = ZEL_IMPORT_FIRST_ID;
+  for (int& id : zelImport.importID) id = 0;
+  for (zelfile& f : zelImport.importFiles) f.id = 0;
+  zelImport.currentryindex = 0;
+  zelImport.currentryid = ZEL_IMPORT_FIRST_ID;
   zelOut("Import Menu initialized.\n");
 }
 
@@ -238,7 +235,7 @@ bool zelScanImportMenu(const char* S) {
   st.fp = fp;
   zelLog("\n[] Building ImportScript Menu...\n");
   zelOut("[] Building ImportScript Menu... ");
-  currentryindex = 0;
+  zelImport.currentryindex = 0;
   char token[ZEL_TOKEN_LEN];
   while (!zelStreamEnded(fp)) {
     zelScanImportToken(fp, token);
@@ -251,9 +248,11 @@ bool zelScanImportMenu(const char* S) {
   }
   std::fclose(fp);
   zelCloseMenu(st, true);
-  for (int i = 0; i < currentryindex; i++)
-    zelLogOut("ENTRY %d : Script '%s' of File '%s'.\n", i, importFiles[i].script, importFiles[i].name);
-  zelOut("Done. %d Scripts loaded.\n", currentryindex);
+  for (int i = 0; i < zelImport.currentryindex; i++) {
+    const zelfile& f = zelImport.importFiles[i];
+    zelLogOut("ENTRY %d : Script '%s' of File '%s'.\n", i, f.script, f.name);
+  }
+  zelOut("Done. %d Scripts loaded.\n", zelImport.currentryindex);
   return st.rootMade;
 }
 
@@ -264,11 +263,11 @@ void zelAddImportMenu() {
 
 // Only the slots filled so far are searched: an unused slot carries no entry.
 void zelImportMenu(int entry) {
-  for (int i = 0; i < currentryindex; i++) {
-    if (importFiles[i].id != entry) continue;
-    zelLog("Selected entry %d. Script '%s' of File = '%s' Script.\n", i, importFiles[i].script,
-           importFiles[i].name);
-    zelReadInFile(importFiles[i].name, importFiles[i].script);
+  for (int i = 0; i < zelImport.currentryindex; i++) {
+    const zelfile& f = zelImport.importFiles[i];
+    if (f.id != entry) continue;
+    zelLog("Selected entry %d. Script '%s' of File = '%s' Script.\n", i, f.script, f.name);
+    zelReadInFile(f.name, f.script);
     zelInitEnv();
     return;
   }

@@ -23,11 +23,15 @@ struct zelfile {
   int id;                      // entry value, ZEL_IMPORT_FIRST_ID upward; 0 while unused
 };
 
-// State of the tree, written at start-up by the reader and read by the callback.
-extern zelfile importFiles[ZEL_IMPORT_ENTRIES];
-extern int importID[ZEL_IMPORT_MENUS];  // menu handles by menu number; 0 not created
-extern int currentryindex;              // slot of the next leaf = leaves read so far
-extern int currentryid;                 // value of the next leaf
+// The tree read from the file: written by zelInitImportMenu and the reader at
+// start-up, read by the callback when a leaf is chosen.
+struct zelImportTree {
+  zelfile importFiles[ZEL_IMPORT_ENTRIES];
+  int importID[ZEL_IMPORT_MENUS];  // menu handles by menu number; 0 not created
+  int currentryindex;              // slot of the next leaf = leaves read so far
+  int currentryid;                 // value of the next leaf
+};
+extern zelImportTree zelImport;
 
 // zelInitImportMenu, then the tree of "importree.txt"; attaches its root to the
 // left button when it was built, else leaves the button to the mouse.

@@ -16,10 +16,14 @@
 
 namespace {
 
-// Handles of the 24 menus, in building order; read only while the tree is built.
-int mTexID, mLitesID, mFogID, mImportID, mPareaID, mPmagID, mInterpolID, mHFID, mShadingID,
-    mPolyID, mEnvID, mShowID, mGenID, mRebuildID, mEditID, mFilterID, mMeshID, mVegID, mCamID,
-    mHMID, mExportID, mPhysicsID, mPoloptID, mMainID;
+// Handles of the 24 menus, in building order. They live only while
+// zelAddMainMenu builds the tree: each builder writes the handles of the menus
+// it makes, and later builders read them to link those menus in.
+struct zelMenuHandles {
+  int mTexID, mLitesID, mFogID, mImportID, mPareaID, mPmagID, mInterpolID, mHFID, mShadingID,
+      mPolyID, mEnvID, mShowID, mGenID, mRebuildID, mEditID, mFilterID, mMeshID, mVegID, mCamID,
+      mHMID, mExportID, mPhysicsID, mPoloptID, mMainID;
+};
 
 struct zelEntry {
   const char* text;
@@ -41,19 +45,19 @@ void zelSub(const char* text, int menu) { zelMenuApi.addSubMenu(text, menu); }
 // Side of the perturbation area of value k (1..5): zelGridSide() / 2^(6-k).
 int zelAreaSide(int k) { return zelGridSide() / (1 << (6 - k)); }
 
-void zelBuildFogMenu() {
+void zelBuildFogMenu(zelMenuHandles& m) {
   char s[128];
-  mFogID = zelMenuApi.createMenu(zelFogMenu);
+  m.mFogID = zelMenuApi.createMenu(zelFogMenu);
   for (int i = 1; i <= 10; i++) {
     std::snprintf(s, sizeof s, "%.2f %%", i * 100.0 / 1024);
     zelMenuApi.addEntry(s, i);
   }
 }
 
-void zelBuildAreaMenu() {
+void zelBuildAreaMenu(zelMenuHandles& m) {
   static const char* const names[] = {"Very Small", "Small", "Medium", "Large", "Very Large"};
   char s[128];
-  mPareaID = zelMenuApi.createMenu(zelPertAreaMenu);
+  m.mPareaID = zelMenuApi.createMenu(zelPertAreaMenu);
   zelMenuApi.addEntry("Minimal  (1 x 1)", PMINIMAL);
   for (int k = PVERYSMALL; k <= PVERYLARGE; k++) {
     int side = zelAreaSide(k);
@@ -64,9 +68,9 @@ void zelBuildAreaMenu() {
   zelMenuApi.addEntry(s, PMAXIMUM);
 }
 
-void zelBuildMagMenu() {
+void zelBuildMagMenu(zelMenuHandles& m) {
   char s[128];
-  mPmagID = zelMenuApi.createMenu(zelPertMagMenu);
+  m.mPmagID = zelMenuApi.createMenu(zelPertMagMenu);
   for (int i = 16; i >= -16; i--) {
     if (i == 0)
       std::snprintf(s, sizeof s, "NULL");
@@ -76,18 +80,18 @@ void zelBuildMagMenu() {
   }
 }
 
-void zelBuildInterpolMenu() {
+void zelBuildInterpolMenu(zelMenuHandles& m) {
   char s[128];
-  mInterpolID = zelMenuApi.createMenu(zelInterpolMenu);
+  m.mInterpolID = zelMenuApi.createMenu(zelInterpolMenu);
   for (int i = 0; i <= 6; i++) {
     std::snprintf(s, sizeof s, "Wave Length : %d", 1 << i);
     zelMenuApi.addEntry(s, i);
   }
 }
 
-void zelBuildMeshMenu() {
+void zelBuildMeshMenu(zelMenuHandles& m) {
   char s[128];
-  mMeshID = zelMenuApi.createMenu(zelMeshMenu);
+  m.mMeshID = zelMenuApi.createMenu(zelMeshMenu);
   for (int i = 1; i <= 8; i++) {
     std::snprintf(s, sizeof s, "[%d] (%d x %d) - Press '%d'", i, zelGridSide() / i, zelGridSide() / i, i);
     zelMenuApi.addEntry(s, i);
@@ -95,18 +99,18 @@ void zelBuildMeshMenu() {
 }
 
 // The menus up to "Set Height Filter", in building order.
-void zelBuildFirstMenus() {
-  mTexID = zelNewMenu(zelTexMenu, {{"\xB0 Textures ON/OFF  'T'", GTEXTURES},
+void zelBuildFirstMenus(zelMenuHandles& m) {
+  m.mTexID = zelNewMenu(zelTexMenu, {{"\xB0 Textures ON/OFF  'T'", GTEXTURES},
                                    {"Adapt Terrain Texture  'F6'", GADAPT},
                                    {"Reset Terrain Texture  'F7'", GRESET}});
-  mLitesID = zelNewMenu(zelMenu, {{"\xB0 Lighting", GLITING},
+  m.mLitesID = zelNewMenu(zelMenu, {{"\xB0 Lighting", GLITING},
                                   {"\xB0 Sun-Light (Primary Source)", GSUNLITE},
                                   {"\xB0 Water-Light (Secondary Source)", GWATLITE},
                                   {"(Re)Compute Terrain Shadows  'R'", GUPDSHDW},
                                   {"\xB0 Shadows  'r'", GSHOWSHDW},
                                   {"Set Current Camera Position as Sun", GSETCAMSUN}});
-  zelBuildFogMenu();
-  mImportID = zelNewMenu(zelMenu, {{"Reload Last Script  'F4'", GRELOAD},
+  zelBuildFogMenu(m);
+  m.mImportID = zelNewMenu(zelMenu, {{"Reload Last Script  'F4'", GRELOAD},
                                    {"($) Default Settings", GSTDENV},
                                    {"($) Grass", GGRASSENV},
                                    {"($) Snowy", GSNOWENV},
@@ -117,10 +121,10 @@ void zelBuildFirstMenus() {
                                    {"($) Mars", GMARSENV},
                                    {"($) Unreal World", GUNRENV},
                                    {"($) Custom", GCUSTOMENV}});
-  zelBuildAreaMenu();
-  zelBuildMagMenu();
-  zelBuildInterpolMenu();
-  mHFID = zelNewMenu(zelHFMenu, {{"None", GNONE},
+  zelBuildAreaMenu(m);
+  zelBuildMagMenu(m);
+  zelBuildInterpolMenu(m);
+  m.mHFID = zelNewMenu(zelHFMenu, {{"None", GNONE},
                                  {"Ridged 50% (Standard)", GRIDGED},
                                  {"Ridged 75% (Volcanic)", GRIDGEDVOL},
                                  {"Cut", GCUT},
@@ -129,27 +133,27 @@ void zelBuildFirstMenus() {
 }
 
 // "Shading" to "Apply Terrain Filter", in building order.
-void zelBuildMiddleMenus() {
-  mShadingID = zelNewMenu(zelMenu, {{"Smooth 'S'", GSMOOTH}, {"Flat 'F'", GFLAT}});
-  mPolyID = zelNewMenu(zelMenu, {{"Fill", GFILL}, {"Lines", GLINE}, {"Points", GPOINT}});
-  mEnvID = zelMenuApi.createMenu(zelMenu);
-  zelSub("Lighting", mLitesID);
-  zelSub("Fog Density", mFogID);
+void zelBuildMiddleMenus(zelMenuHandles& m) {
+  m.mShadingID = zelNewMenu(zelMenu, {{"Smooth 'S'", GSMOOTH}, {"Flat 'F'", GFLAT}});
+  m.mPolyID = zelNewMenu(zelMenu, {{"Fill", GFILL}, {"Lines", GLINE}, {"Points", GPOINT}});
+  m.mEnvID = zelMenuApi.createMenu(zelMenu);
+  zelSub("Lighting", m.mLitesID);
+  zelSub("Fog Density", m.mFogID);
   zelAddEntries({{"\xB0 Textures", GTEXTURES}, {"\xB0 Sky", GSKY}, {"\xB0 Fog", GFOG},
                  {"\xB0 Water 'w'", GWAT}, {"\xB0 Water Blending", GWATBLEND},
                  {"Increase Water-Layers", GWATINCPL}, {"Decrease Water-Layers", GWATDECPL},
                  {"Set Black Sky", GBLACKSKY}, {"Set Normal Sky", GNORMSKY}});
-  mShowID = zelNewMenu(zelMenu, {{"\xB0 Terrain Normals", GTNORMS},
+  m.mShowID = zelNewMenu(zelMenu, {{"\xB0 Terrain Normals", GTNORMS},
                                  {"\xB0 Camera Path", GCAMPATH},
                                  {"\xB0 Terrain Box", GTERRBOX},
                                  {"\xB0 Shadow Rays", GSHDWRAYS},
                                  {"\xB0 Zero Plane (z=0)", GZEROPLANE},
                                  {"\xB0 Info  'i'", GINFO}});
-  mGenID = zelMenuApi.createMenu(zelMenu);
-  zelSub("Set Perturbation Magnitudo", mPmagID);
-  zelSub("Set Perturbation Area", mPareaID);
-  zelSub("Noise Interpolation", mInterpolID);
-  zelSub("Set Height Filter", mHFID);
+  m.mGenID = zelMenuApi.createMenu(zelMenu);
+  zelSub("Set Perturbation Magnitudo", m.mPmagID);
+  zelSub("Set Perturbation Area", m.mPareaID);
+  zelSub("Noise Interpolation", m.mInterpolID);
+  zelSub("Set Height Filter", m.mHFID);
   zelAddEntries({{"Valley Perturbation  'v'", GVALLEY},
                  {"Hill Perturbation  'h'", GHILL},
                  {"Smooth Perturbation  's'", GSMTH},
@@ -160,16 +164,16 @@ void zelBuildMiddleMenus() {
                  {"($) New Random Terrain  'F3'", GNEWTR},
                  {"New Flat Terrain", GNEWFLATR},
                  {"Undo  'HOME'", GUNDO}});
-  mRebuildID = zelNewMenu(zelMenu, {{"($) Re-Sync ALL Layers  'F1'", GRESYNC},
+  m.mRebuildID = zelNewMenu(zelMenu, {{"($) Re-Sync ALL Layers  'F1'", GRESYNC},
                                     {"Update Terrain Colors  'u'", GUPDCOL},
                                     {"Re-Compute Terrain Normals  'n'", GCOMPNORM},
                                     {"Re-Compute Terrain Shadows  'R'", GUPDSHDW},
                                     {"Rebuild ALL Vegetation  'F2'", GVREBUILD}});
-  mEditID = zelNewMenu(zelMenu, {{"($) Scale Half", GSCALEHLF},
+  m.mEditID = zelNewMenu(zelMenu, {{"($) Scale Half", GSCALEHLF},
                                  {"($) Scale Double", GSCALEDBL},
                                  {"($) Rise", GRISE},
                                  {"($) Sink", GSINK}});
-  mFilterID = zelNewMenu(zelTFilterMenu, {{"($) Water Evolution [*]", GFILWATEV},
+  m.mFilterID = zelNewMenu(zelTFilterMenu, {{"($) Water Evolution [*]", GFILWATEV},
                                           {"($) Shore Erosion", GFILBEACH},
                                           {"($) Underwater Erosion", GFILUNDWAT},
                                           {"($) Underwater Deposition", GFILUWATDEP},
@@ -182,9 +186,9 @@ void zelBuildMiddleMenus() {
 }
 
 // "Terrain Accuracy" to "Poly Optimization (BETA TEST)", in building order.
-void zelBuildLastMenus() {
-  zelBuildMeshMenu();
-  mVegID = zelNewMenu(zelVegMenu, {{"(Re)Place Pines on Terrain", GGENPINES},
+void zelBuildLastMenus(zelMenuHandles& m) {
+  zelBuildMeshMenu(m);
+  m.mVegID = zelNewMenu(zelVegMenu, {{"(Re)Place Pines on Terrain", GGENPINES},
                                    {"(Re)Place Trees on Terrain", GGENSTALKS},
                                    {"(Re)Place Water Lilies on Terrain", GGENLILIES},
                                    {"(Re)Place Conifers on Terrain", GGENCONIFERS},
@@ -196,7 +200,7 @@ void zelBuildLastMenus() {
                                    {"Hide Vegetation", GVNONE},
                                    {"Rebuild Vegetation  'F2'", GVREBUILD},
                                    {"Delete Vegetation", GVDELETE}});
-  mCamID = zelNewMenu(zelMenu, {{"Mouse Control / Automatic Camera Path  'SPACE'", GAUTOCAM},
+  m.mCamID = zelNewMenu(zelMenu, {{"Mouse Control / Automatic Camera Path  'SPACE'", GAUTOCAM},
                                 {"\xB0 Camera Movement-Based LOD", GPOLYRED},
                                 {"\xB0 Camera Look Ahead", GCAMLK},
                                 {"Increase Look Ahead CCP", GCAMLKINC},
@@ -206,33 +210,33 @@ void zelBuildLastMenus() {
                                 {"Drop Target", GCAMTOP},
                                 {"\xB0 Lock Target (No Mouse Input)  'l'", GCAMTARGLOCK},
                                 {"Center Camera Target", GCAMCENTER}});
-  mHMID = zelNewMenu(zelMenu, {{"\xB0 View HeightMap / 3D Terrain  'F11'", GHMAP},
+  m.mHMID = zelNewMenu(zelMenu, {{"\xB0 View HeightMap / 3D Terrain  'F11'", GHMAP},
                                {"\xB0 Critical-Vertex HeightMap (Weights) ON/OFF", GHMWEIGHTS}});
-  mExportID = zelNewMenu(zelXport, {{"XCmodel NURBS Surface as 'terrain.db'  'F9'", GEXPORTXCM},
+  m.mExportID = zelNewMenu(zelXport, {{"XCmodel NURBS Surface as 'terrain.db'  'F9'", GEXPORTXCM},
                                     {"Zelmora Data as 'terrain.zmd'  (NOT IMPLEMENTED YET)", GEXPORTZM}});
-  mPhysicsID = zelNewMenu(zelPhysicsMenu, {{"\xB0 Gravity ON/OFF  'g'", GGRAV}});
-  mPoloptID = zelNewMenu(zelPolOptMenu, {{"Apply Magnetic Poly-Adaption Algorithm  'F8'", GPOLOPTMAG}});
+  m.mPhysicsID = zelNewMenu(zelPhysicsMenu, {{"\xB0 Gravity ON/OFF  'g'", GGRAV}});
+  m.mPoloptID = zelNewMenu(zelPolOptMenu, {{"Apply Magnetic Poly-Adaption Algorithm  'F8'", GPOLOPTMAG}});
 }
 
-void zelBuildRootMenu() {
-  mMainID = zelMenuApi.createMenu(zelMenu);
-  zelSub("File", mImportID);
-  zelSub("Terrain Generation", mGenID);
-  zelSub("Terrain Edit", mEditID);
-  zelSub("ReBuild", mRebuildID);
-  zelSub("Apply Terrain Filter", mFilterID);
-  zelSub("Environment", mEnvID);
-  zelSub("Height Map", mHMID);
-  zelSub("Shading", mShadingID);
-  zelSub("Polygon Mode", mPolyID);
-  zelSub("Show", mShowID);
-  zelSub("Terrain Accuracy", mMeshID);
-  zelSub("Poly Optimization (BETA TEST)", mPoloptID);
-  zelSub("Vegetation", mVegID);
-  zelSub("Camera", mCamID);
-  zelSub("Textures", mTexID);
-  zelSub("Physics", mPhysicsID);
-  zelSub("Export Terrain", mExportID);
+void zelBuildRootMenu(zelMenuHandles& m) {
+  m.mMainID = zelMenuApi.createMenu(zelMenu);
+  zelSub("File", m.mImportID);
+  zelSub("Terrain Generation", m.mGenID);
+  zelSub("Terrain Edit", m.mEditID);
+  zelSub("ReBuild", m.mRebuildID);
+  zelSub("Apply Terrain Filter", m.mFilterID);
+  zelSub("Environment", m.mEnvID);
+  zelSub("Height Map", m.mHMID);
+  zelSub("Shading", m.mShadingID);
+  zelSub("Polygon Mode", m.mPolyID);
+  zelSub("Show", m.mShowID);
+  zelSub("Terrain Accuracy", m.mMeshID);
+  zelSub("Poly Optimization (BETA TEST)", m.mPoloptID);
+  zelSub("Vegetation", m.mVegID);
+  zelSub("Camera", m.mCamID);
+  zelSub("Textures", m.mTexID);
+  zelSub("Physics", m.mPhysicsID);
+  zelSub("Export Terrain", m.mExportID);
   zelAddEntries({{"\xB0 BackFace Culling  'c'", GCULLF},
                  {"New Random Seed  '#'", GNEWSEED},
                  {"($) Re-Sync All Layers  'F1'", GRESYNC},
@@ -244,10 +248,11 @@ void zelBuildRootMenu() {
 }  // namespace
 
 void zelAddMainMenu() {
-  zelBuildFirstMenus();
-  zelBuildMiddleMenus();
-  zelBuildLastMenus();
-  zelBuildRootMenu();
+  zelMenuHandles m{};
+  zelBuildFirstMenus(m);
+  zelBuildMiddleMenus(m);
+  zelBuildLastMenus(m);
+  zelBuildRootMenu(m);
   zelMenuApi.attach(ZEL_RIGHT_BUTTON);
   zelLog("Zel Menu initialized.\n");
   zelOut("Menu initialized.\n");

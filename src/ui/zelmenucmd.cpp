@@ -10,7 +10,7 @@
 #include "core/zelrng.h"          // random perturbation draws
 #include "export/zelexport.h"     // zelExportXCModel
 #include "render/zelenv.h"        // zelInitEnv
-#include "script/zelin.h"         // zelReadInFile, zelLastFile, zelLastScript
+#include "script/zelin.h"         // zelReadInFile, zelScript (the reload)
 #include "terrain/zelcolor.h"     // zelTerrainUpdateCol
 #include "terrain/zeldef.h"       // switches and settings
 #include "terrain/zelgrid.h"      // store, undo, bounds, flat terrain
@@ -64,7 +64,7 @@ bool zelEnvCommand(int entry) {
     case GMARSENV: zelRunEnv("MARS_ENVIRONMENT"); return true;
     case GUNRENV: zelRunEnv("UNREAL_ENVIRONMENT"); return true;
     case GRELOAD:
-      zelReadInFile(zelLastFile, zelLastScript);
+      zelReadInFile(zelScript.zelLastFile, zelScript.zelLastScript);
       zelInitEnv();
       return true;
   }

@@ -258,8 +258,8 @@ void newRandomTerrain() {
 // F4: the names are copied first, since running a script rewrites them.
 void reloadLastScript() {
   char file[ZEL_TOKEN_LEN], script[ZEL_TOKEN_LEN];
-  std::memcpy(file, zelLastFile, sizeof file);
-  std::memcpy(script, zelLastScript, sizeof script);
+  std::memcpy(file, zelScript.zelLastFile, sizeof file);
+  std::memcpy(script, zelScript.zelLastScript, sizeof script);
   file[ZEL_TOKEN_LEN - 1] = script[ZEL_TOKEN_LEN - 1] = '\0';
   zelReadInFile(file, script);
   redisplay();

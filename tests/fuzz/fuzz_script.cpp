@@ -16,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   zelFuzzBegin();
   zelReadInFile(zelFuzzWrite(data, size), name);
+  zelFuzzEnd();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "core/zelgfx.h"
 #include "core/zellog.h"
 #include "script/zelin.h"
+#include "script/zellimits.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zellayers.h"
@@ -19,7 +20,25 @@
 
 static std::string logText, outText;
 
+// The work of one input is bounded, so that thousands of inputs run in a
+// minute: a grid of 33 x 33 vertices (every whole-grid step still runs, on a
+// ninth of the 100 grid) and commands limited to milliseconds each. A command
+// past its limit takes its usual cut path, so no code goes unreached.
+constexpr int ZEL_FUZZ_SIDE = 33;
+constexpr zelCommandLimits ZEL_FUZZ_LIMITS = {
+    2e7,  // droplet work: the shipped scripts' rains fit, the largest counts are cut
+    20,   // scree iterations
+    8,    // stream-power steps
+};
+
+static bool zelFuzzSetUp() {
+  zelLimits = ZEL_FUZZ_LIMITS;
+  return zelSetGridSide(ZEL_FUZZ_SIDE);
+}
+
 void zelFuzzBegin() {
+  static const bool ready = zelFuzzSetUp();  // once, so no input sees the grid allocated
+  if (!ready) std::abort();
   zelResetState();
   zelClearLayers();
   zelGfxReset();
@@ -32,6 +51,11 @@ void zelFuzzBegin() {
 #ifdef ZEL_FUZZ_NO_EXPORTS
   zelExportsEnabled = false;
 #endif
+}
+
+void zelFuzzEnd() {
+  static const bool show = std::getenv("ZEL_FUZZ_LOG") != nullptr;
+  if (show) std::fprintf(stderr, "---- log\n%s---- output\n%s----\n", logText.c_str(), outText.c_str());
 }
 
 const char* zelFuzzWrite(const uint8_t* data, size_t size) {

@@ -8,5 +8,8 @@
 
 // Resets the program state and the log capture before one input.
 void zelFuzzBegin();
+// After one input: with ZEL_FUZZ_LOG set, prints what the input wrote to the
+// log and to standard output (for a look at a crash or a slow input).
+void zelFuzzEnd();
 // Writes the input to this process's scratch file and returns its path.
 const char* zelFuzzWrite(const uint8_t* data, size_t size);
