@@ -117,9 +117,9 @@ ZEL_BENCH_THREAD_ROWS(BM_ColoursFull);
 // (tests/support/zelshadowref.h) against the module's pass, on the shipped
 // start-up land under the shipped sun (SunLightPosition 12 -9 8, precision 60,
 // reach 60), at sides 400 and 2049, on state.range(0) threads (0: all cores).
-// Both compute rows 1 .. side-1: the module in the passes 1 .. stride of a
-// computation (the land's own stride, no completion work); same_bits says
-// whether they gave the same layer.
+// Both compute rows 1 .. side-1 pass by pass, as the viewer's ticks do: the
+// passes 1 .. stride of a computation (the land's own stride, no completion
+// work); same_bits says whether they gave the same layer.
 static void zelBenchShippedLand(int side) {
   std::string log, out;
   zelLogCapture(&log, &out);
@@ -140,13 +140,21 @@ static void BM_ShadowSamplingBeforeAfter(benchmark::State& state) {
   std::string log, out;
   zelLogCapture(&log, &out);
   std::vector<float> before((size_t)side * side, 0.0f);
-  const zelref::Ray ray = zelref::makeRay();
-  auto oldMarch = [&] {
-    zelParallelFor((side - 1) * side, 64, [&](int k0, int k1) {
-      for (int k = k0; k < k1; k++) before[(size_t)side + k] = zelref::march(ray, 1 + k / side, k % side);
-    });
-  };
   const int setting = DL_control[L_SHADOW].maxPass, stride = zelLayerStride(L_SHADOW);
+  // The old pass: its ray set-up (the plant ceiling scanned on one thread),
+  // then the rows of the pass on the pool.
+  auto oldMarch = [&] {
+    for (int pass = 1; pass <= stride; pass++) {
+      const zelref::Ray ray = zelref::makeRay();
+      const int rows = (side - 1 - pass) / stride + 1;
+      zelParallelFor(rows * side, 64, [&](int k0, int k1) {
+        for (int k = k0; k < k1; k++) {
+          const int u = pass + k / side * stride, v = k % side;
+          before[(size_t)u * side + v] = zelref::march(ray, u, v);
+        }
+      });
+    }
+  };
   auto newMarch = [&] {
     for (int pass = 1; pass <= stride; pass++) {
       DL_control[L_SHADOW] = {pass, setting, false};

@@ -165,13 +165,14 @@ struct zelShadowRay {
 // (an enormous precision, a vanishing sun vector) count as unusable settings.
 constexpr double ZEL_MAX_RAY_STEPS = 1e6;
 
-// The plants are scanned on the worker threads, a row each: every pass needs
-// the ceiling of the plants standing now, and the serial scan of a large
-// land's layer cost as much as a pass.
+// A large land's plants are scanned on the worker threads: every pass needs
+// the ceiling of the plants standing now, and the serial scan of such a
+// layer cost as much as a pass.
 float zelShadowCeiling() {
   const int n = zelGridSide();
   std::vector<float> rowTallest((size_t)n, 0.0f);
-  zelParallelFor(n, 64, [&](int r0, int r1) {
+  // Ranges of at least a million plants: a small land is scanned at once.
+  zelParallelFor(n, std::max(1, (1 << 20) / n), [&](int r0, int r1) {
     for (int r = r0; r < r1; r++)
       for (int v = 0; v < n; v++)
         if (terrainVeg[r][v] > rowTallest[r]) rowTallest[r] = terrainVeg[r][v];
