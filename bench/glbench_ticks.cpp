@@ -101,6 +101,7 @@ void BM_TicksWhileLayersCompute(benchmark::State& state) {
     opts.dataDir = ZEL_BENCH_DATA;
     if (side != MAXTERR) opts.size = side;
     zelGfxInstallGL();
+    zelWindow.wMainID = tickWindow;  // each tick asks this window for a frame
     glutDisplayFunc(timedDisplay);
     glutReshapeFunc(reshape);
     reshape(800, 600);

@@ -11,7 +11,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct zelChunkMesh {
   std::vector<GLuint> tris;
   std::vector<zelChunkVertex> skirtVerts;
   std::vector<GLuint> skirtTris;
+  size_t frameAt = 0, skirtAt = 0;  // where its vertices start in the frame arrays
 };
 
 // The frame's vertices and triangles, every chunk appended: two draw calls a
@@ -52,6 +55,7 @@ struct zelChunkDrawState {
   std::vector<zelChunkMesh> meshes;  // one per chunk of set
   zelFrameArrays frame;
   std::vector<int> drawn, inView;  // chunks in the frame arrays; those in view now
+  std::vector<int> refreshed;      // chunks in view whose vertex values changed this frame
   long trianglesDrawn = 0;  // surface triangles of the last frame
 };
 zelChunkDrawState chunkDraw;
@@ -83,15 +87,19 @@ void gatherVertices(zelChunkMesh* m) {
 // how they look (colours, normals, texture), or their positions too.
 enum class zelMeshChange { none, looks, shape };
 
-zelMeshChange meshChange(const zelChunkMesh& m) {
+// Brings the kept vertices to the layers in one read of them.
+zelMeshChange refreshVertices(zelChunkMesh* m) {
   zelMeshChange change = zelMeshChange::none;
-  size_t k = 0;
-  for (int u : m.su)
-    for (int v : m.sv) {
+  zelChunkVertex* kept = m->verts.data();
+  for (int u : m->su)
+    for (int v : m->sv) {
       const zelChunkVertex now = vertexAt(u, v);
-      const zelChunkVertex& kept = m.verts[k++];
-      if (std::memcmp(&now.pos, &kept.pos, sizeof now.pos) != 0) return zelMeshChange::shape;
-      if (change == zelMeshChange::none && std::memcmp(&now, &kept, sizeof now) != 0) change = zelMeshChange::looks;
+      if (std::memcmp(&now, kept, sizeof now) != 0) {
+        if (std::memcmp(&now.pos, &kept->pos, sizeof now.pos) != 0) change = zelMeshChange::shape;
+        else if (change == zelMeshChange::none) change = zelMeshChange::looks;
+        *kept = now;
+      }
+      kept++;
     }
   return change;
 }
@@ -121,28 +129,31 @@ void makeSkirts(zelChunkMesh* m, const zelChunk& c) {
   if (c.v1 < last) addSkirt(m, nv - 1, nv, nu);
 }
 
-// Brings a chunk's mesh to its chosen step and skirt and to the layers;
-// true when anything of it changed.
-bool refreshMesh(zelChunkMesh* m, zelChunk* c) {
-  bool fresh = false;
+// What a refresh changed of a mesh: nothing, the values of its vertices
+// (counts and triangles as they were), or its layout.
+enum class zelMeshRefresh { none, values, layout };
+
+// Brings a chunk's mesh to its chosen step and skirt and to the layers.
+zelMeshRefresh refreshMesh(zelChunkMesh* m, zelChunk* c) {
   if (m->step != c->step) {
     m->step = c->step;
     m->su = zelChunkSamples(c->u0, c->u1, c->step);
     m->sv = zelChunkSamples(c->v0, c->v1, c->step);
     makeTriangles(m);
     gatherVertices(m);
-    fresh = true;
-  } else if (const zelMeshChange change = meshChange(*m); change != zelMeshChange::none) {
-    gatherVertices(m);
-    // The next frame chooses from the edited land; colour passes, which
-    // touch every chunk while they run, need no new measure.
-    if (change == zelMeshChange::shape) zelMeasureChunk(c);
-    fresh = true;
+    m->skirt = c->skirt;
+    makeSkirts(m, *c);
+    return zelMeshRefresh::layout;
   }
-  if (!fresh && m->skirt == c->skirt) return false;
+  const zelMeshChange change = refreshVertices(m);
+  // The next frame chooses from the edited land; colour passes, which touch
+  // every chunk while they run, need no new measure.
+  if (change == zelMeshChange::shape) zelMeasureChunk(c);
+  if (change == zelMeshChange::none && m->skirt == c->skirt) return zelMeshRefresh::none;
+  const bool skirtsCome = (m->skirt > 0) != (c->skirt > 0);
   m->skirt = c->skirt;
   makeSkirts(m, *c);
-  return true;
+  return skirtsCome ? zelMeshRefresh::layout : zelMeshRefresh::values;
 }
 
 // The eye and the pixel scale from the current matrices and viewport.
@@ -213,26 +224,37 @@ void zelDrawTerrainChunks(double pixelLimit, bool cull) {
   zelLodView view = currentView();
   view.hasClip = view.hasClip && cull;
   zelSelectChunkSteps(&d.set, view, pixelLimit);
-  bool changed = false;
+  bool relaid = false;
   d.inView.clear();
+  d.refreshed.clear();
   for (size_t i = 0; i < d.meshes.size(); i++) {
     if (!d.set.chunks[i].visible) continue;  // its mesh is brought up to date when it comes into view
-    changed = refreshMesh(&d.meshes[i], &d.set.chunks[i]) || changed;
+    const zelMeshRefresh r = refreshMesh(&d.meshes[i], &d.set.chunks[i]);
+    relaid = relaid || r == zelMeshRefresh::layout;
+    if (r == zelMeshRefresh::values) d.refreshed.push_back(static_cast<int>(i));
     d.inView.push_back(static_cast<int>(i));
   }
-  // A view that has settled draws the arrays of the frame before.
   zelFrameArrays& f = d.frame;
-  if (changed || d.inView != d.drawn) {
+  if (relaid || d.inView != d.drawn) {
     f.verts.clear();
     f.tris.clear();
     f.skirtVerts.clear();
     f.skirtTris.clear();
     for (int i : d.inView) {
-      const zelChunkMesh& m = d.meshes[i];
+      zelChunkMesh& m = d.meshes[i];
+      m.frameAt = f.verts.size(), m.skirtAt = f.skirtVerts.size();
       append(&f.verts, &f.tris, m.verts, m.tris);
       append(&f.skirtVerts, &f.skirtTris, m.skirtVerts, m.skirtTris);
     }
     d.drawn.swap(d.inView);
+  } else {
+    // The same chunks laid out as before: only the changed values are copied
+    // in (a colour pass changes every chunk while the view rests).
+    for (int i : d.refreshed) {
+      const zelChunkMesh& m = d.meshes[i];
+      std::copy(m.verts.begin(), m.verts.end(), f.verts.begin() + static_cast<std::ptrdiff_t>(m.frameAt));
+      std::copy(m.skirtVerts.begin(), m.skirtVerts.end(), f.skirtVerts.begin() + static_cast<std::ptrdiff_t>(m.skirtAt));
+    }
   }
   d.trianglesDrawn = static_cast<long>(f.tris.size() / 3);
   glCullFace(GL_BACK);
