@@ -2,18 +2,24 @@
 // island script (start-up scripts, the island, every pending layer completed,
 // all seven exports, as `zelmora --batch --run zm_island.txt ISLAND` does it),
 // and each export alone on the finished island, the mesh at every vertex.
+// The glTF writers' time per vertex on the shipped start-up land at 400 and
+// at 4097, side by side with their ratio in one row per writer.
 // Files go to a scratch folder that is removed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "app/zelcli.h"
 #include "app/zelheadless.h"
+#include "app/zelstartup.h"
 #include "core/zellog.h"
 #include "export/zelexports.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "zelbench_threads.h"
 
 namespace fs = std::filesystem;
 
@@ -78,6 +84,49 @@ void BM_Export(benchmark::State& state, const zelExportFormat* format) {
   state.counters["bytes"] = (double)fs::file_size(file);
   zelLogCapture(nullptr, nullptr);
 }
+
+// The batch start-up land at side n, every layer complete; seconds of the
+// fastest of `runs` exports of the format, the mesh at every vertex.
+double zelGltfSeconds(const char* format, int n, int runs) {
+  std::string logText, outText;
+  zelLogCapture(&logText, &outText);
+  zelResetState();
+  zelSetGridSide(n);
+  zelCliOptions opts;
+  opts.dataDir = ZEL_BENCH_DATA;
+  opts.size = n;
+  zelStartUpScripts(opts);
+  zelLogCapture(&logText, &outText);
+  zelInitWorld(nullptr);
+  zelExportLod = 1;
+  const zelExportFormat& f = *zelFindExportFormat(format);
+  zelExportTerrain(f, "warm.glb");  // completes the pending layers, untimed
+  double best = 1e30;
+  for (int i = 0; i < runs; i++) best = std::min(best, zelBenchSeconds([&] { zelExportTerrain(f, "bench.glb"); }));
+  zelLogCapture(nullptr, nullptr);
+  return best;
+}
+
+void BM_GltfPerVertex(benchmark::State& state, const char* format) {
+  zelBenchFolder folder;
+  double small = 0, large = 0;
+  for (auto _ : state) {
+    small = zelGltfSeconds(format, 400, 5);
+    large = zelGltfSeconds(format, 4097, 2);
+    state.SetIterationTime(large);
+  }
+  zelResetState();
+  zelSetGridSide(MAXTERR);
+  const double perSmall = small / (400.0 * 400.0) * 1e9, perLarge = large / (4097.0 * 4097.0) * 1e9;
+  state.counters["ns_per_vertex_400"] = perSmall;
+  state.counters["ns_per_vertex_4097"] = perLarge;
+  state.counters["ratio"] = perLarge / perSmall;
+}
+BENCHMARK_CAPTURE(BM_GltfPerVertex, gltf, "gltf")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GltfPerVertex, gltftextured, "gltftextured")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 const bool zelExportBenchmarks = [] {
   for (int i = 0; i < zelExportFormatCount; i++)

@@ -1,7 +1,7 @@
-// Lands larger than the programs' own: the parallel droplet form on one
-// thread against all cores (with the check that 1, 2, 8 and 15 threads leave
-// the same bytes), and the per-vertex time of the batch pipeline (start-up
-// script, RAIN_EROSION, every export) at 4097 against 400, in one row each.
+// Lands larger than the programs' own: the per-vertex time of the batch
+// pipeline (start-up script, RAIN_EROSION, every export) at 4097 against 400,
+// in one row each, and the shadows and screenshots at those sides. The
+// parallel droplet form is measured in bench_erosion.cpp.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -22,7 +22,6 @@
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
-#include "terrain/zelerode.h"
 #include "terrain/zelshadw.h"
 #include "zelbench_threads.h"
 
@@ -43,56 +42,6 @@ void startAt(int n) {
   zelInitWorld(nullptr);
   benchLog.clear(), benchOut.clear();
 }
-
-std::vector<float> heights() {
-  std::vector<float> z;
-  for (const zelv3& p : terrain.cells()) z.push_back(p.z);
-  return z;
-}
-
-// Droplets of the parallel form on the start-up land of side state.range(0).
-void BM_DropletsParallel(benchmark::State& state) {
-  const int n = (int)state.range(0);
-  startAt(n);
-  std::vector<float> land = heights();
-  auto reset = [&] {
-    for (size_t i = 0; i < land.size(); i++) terrain.data()[i].z = land[i];
-    zelInitErosionLayers();
-    seedTerr = 7;
-    zelDropParallel = true;
-  };
-  const long long drops = (long long)n * n / 4;
-  std::vector<float> first;
-  bool same = true;
-  for (int t : {1, 2, 8, 15}) {
-    zelPoolSetThreads(t);
-    reset();
-    zelHydraulicErosion(drops);
-    if (first.empty()) first = heights();
-    else same = same && heights() == first;
-  }
-  std::vector<double> serial, threaded;
-  const int all = zelPoolDefaultThreads();
-  for (auto _ : state) {
-    for (int t : {1, all}) {
-      zelPoolSetThreads(t);
-      reset();
-      double sec = zelBenchSeconds([&] { zelHydraulicErosion(drops); });
-      (t == 1 ? serial : threaded).push_back(sec);
-      if (t == all) state.SetIterationTime(sec);
-    }
-  }
-  zelPoolSetThreads(0);
-  const double s1 = zelBenchMedian(serial), sn = zelBenchMedian(threaded);
-  state.counters["serial_ms"] = s1 * 1e3;
-  state.counters["threads_ms"] = sn * 1e3;
-  state.counters["speedup"] = s1 / sn;
-  state.SetLabel(std::to_string(all) + " threads");
-  state.counters["same_bytes_1_2_8_15"] = same;
-  state.counters["droplets"] = (double)drops;
-  zelLogCapture(nullptr, nullptr);
-}
-BENCHMARK(BM_DropletsParallel)->Arg(1025)->Arg(2049)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Start-up, RAIN_EROSION and every export at side n; seconds.
 double pipelineSeconds(int n) {

@@ -80,7 +80,7 @@ TEST_F(DocFiguresTest, ErosionFiguresAreWhatTheErosionComputes) {
   const int pits0 = zelCountPits();
   const double slope0 = zelMeanSlopeAngle();
   zelHydraulicErosion(std::llround(written(1).value));
-  const zelDropStats r = zelLastDropRun;
+  const zelDropStats r = zelErosion.lastDropRun;
   const int pits1 = zelCountPits();
   const double slope1 = zelMeanSlopeAngle();
   zelThermalErosion((int)written(10).value);

@@ -78,7 +78,7 @@ TEST_F(ErodeTest, DropletsBalanceTheirMassAndKeepHeightsInRange) {
       for (int v = 0; v < M; v++) lo = std::min(lo, before[u][v]), hi = std::max(hi, before[u][v]);
     double sum0 = heightSum();
     zelHydraulicErosion((long long)M * M / 4);
-    const zelDropStats& r = zelLastDropRun;
+    const zelDropStats& r = zelErosion.lastDropRun;
     ASSERT_GT(r.eroded, 1.0) << c.name;
     EXPECT_GT(r.deposited, 0.5 * r.eroded) << c.name;
     if (c.bowl) EXPECT_EQ(r.carriedOff, 0.0) << c.name;
@@ -116,10 +116,10 @@ TEST_F(ErodeTest, DropletOnAPlaneFollowsTheSlope) {
     zelDropLifetime = ZEL_MAX_DROP_LIFETIME;
     zelDropErosion = c.erodes ? 0.3f : 0.0f;
     zelDropDeposition = c.erodes ? 0.3f : 0.0f;
-    zelLastDropRun = {};
+    zelErosion.lastDropRun = {};
     const double x0 = C + 0.3, y0 = C + 0.3;
     zelErosionDroplet(x0, y0);
-    EXPECT_EQ(zelLastDropRun.dropletsOff, 1) << c.a << " " << c.b;
+    EXPECT_EQ(zelErosion.lastDropRun.dropletsOff, 1) << c.a << " " << c.b;
     double len = std::hypot(c.a, c.b), dx = -c.a / len, dy = -c.b / len;
     double band = c.erodes ? 2.0 : 0.75;  // its own digging may push it aside a little
     int visited = 0;
@@ -206,13 +206,13 @@ TEST_F(ErodeTest, EvaporationTakesItsShareEachStep) {
     zelDropEvaporation = e;
     zelDropErosion = 0, zelDropDeposition = 0;
     zelDropLifetime = ZEL_MAX_DROP_LIFETIME;
-    zelLastDropRun = {};
+    zelErosion.lastDropRun = {};
     zelErosionDroplet(C + 0.2, C + 0.2);
-    ASSERT_EQ(zelLastDropRun.dropletsOff, 1) << e;
+    ASSERT_EQ(zelErosion.lastDropRun.dropletsOff, 1) << e;
     double steps = 0;
     for (int u = 0; u < M; u++)
       for (int v = 0; v < M; v++) steps += terrainFlow[u][v];
-    EXPECT_NEAR(zelLastDropRun.waterOff, std::pow(1.0 - e, steps - 1), 1e-9) << e;
+    EXPECT_NEAR(zelErosion.lastDropRun.waterOff, std::pow(1.0 - e, steps - 1), 1e-9) << e;
   }
 }
 
@@ -224,7 +224,7 @@ TEST_F(ErodeTest, DropletWorkIsBoundedAndLongRunsReportProgress) {
   gen("Erosion\nDropletLifetime 1000\nDropletRadius 8\nDropletEvaporation 0\nEND\n"
       "Generation\nHYDRAULIC_EROSION > 400000\nEND\n");
   long long fit = (long long)(400000 * (ZEL_MAX_DROP_WORK / (400000.0 * 1000 * 197)));
-  EXPECT_EQ(zelLastDropRun.droplets, fit);
+  EXPECT_EQ(zelErosion.lastDropRun.droplets, fit);
   char line[256];
   std::snprintf(line, sizeof line,
                 "ERROR : HYDRAULIC_EROSION: 400000 droplets of 1000 steps with a brush of 197 vertices are more "
@@ -237,7 +237,7 @@ TEST_F(ErodeTest, DropletWorkIsBoundedAndLongRunsReportProgress) {
   // within the bound: no error, and a short run prints no progress
   logText.clear(), outText.clear();
   gen("Erosion\nDropletLifetime 50\nDropletRadius 2\nEND\nGeneration\nHYDRAULIC_EROSION > 1000\nEND\n");
-  EXPECT_EQ(zelLastDropRun.droplets, 1000);
+  EXPECT_EQ(zelErosion.lastDropRun.droplets, 1000);
   EXPECT_EQ(logText.find("ERROR"), std::string::npos) << logText;
   EXPECT_EQ(outText.find("% done"), std::string::npos) << outText;
 }
@@ -480,10 +480,10 @@ TEST_F(ErodeTest, GenerationCommandsReleaseDropletsAndLog) {
     logText.clear();
     zelTestFlatGrid();
     bumpyLand(0.01f);
-    zelLastDropRun = {};
+    zelErosion.lastDropRun = {};
     zelDropLifetime = 1;  // keeps the capped case quick
     gen(std::string("Generation\n") + c.command + "\nEND\n");
-    EXPECT_EQ(zelLastDropRun.droplets, c.droplets) << c.command;
+    EXPECT_EQ(zelErosion.lastDropRun.droplets, c.droplets) << c.command;
     if (c.droplets) EXPECT_NE(logText.find(c.logged), std::string::npos) << c.command << "\n" << logText;
     else EXPECT_EQ(logText.find(c.logged), std::string::npos) << c.command << "\n" << logText;
   }

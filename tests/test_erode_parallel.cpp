@@ -57,7 +57,7 @@ class ErodeParallelTest : public ZelTest {
     std::vector<float> z;
     for (const zelv3& p : terrain.cells()) z.push_back(p.z);
     return {bytesOf(z.data(), z.size()), bytesOf(terrainFlow.data(), terrainFlow.count()),
-            bytesOf(terrainSediment.data(), terrainSediment.count()), bytesOf(&zelLastDropRun, 1), seedTerr};
+            bytesOf(terrainSediment.data(), terrainSediment.count()), bytesOf(&zelErosion.lastDropRun, 1), seedTerr};
   }
 };
 
@@ -82,7 +82,7 @@ TEST_F(ErodeParallelTest, SameBytesOnAnyThreadCount) {
     Outcome serial = run(false, 1, droplets);
     EXPECT_NE(one.heights, serial.heights);
     EXPECT_EQ(one.seed, serial.seed);
-    EXPECT_EQ(zelLastDropRun.droplets, droplets);
+    EXPECT_EQ(zelErosion.lastDropRun.droplets, droplets);
   }
 }
 
@@ -90,7 +90,7 @@ TEST_F(ErodeParallelTest, KeepsTheMassBalanceAndTheLayersInStep) {
   ASSERT_TRUE(zelSetGridSide(300));
   zelDropLifetime = 15;
   run(true, 4, 300 * 300 / 2);
-  const zelDropStats& r = zelLastDropRun;
+  const zelDropStats& r = zelErosion.lastDropRun;
   ASSERT_GT(r.eroded, 1.0);
   EXPECT_NEAR(r.eroded, r.deposited + r.carriedOff + r.residue, 1e-9 * r.eroded);
   std::vector<float> start;

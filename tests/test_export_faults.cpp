@@ -4,7 +4,10 @@
 // system takes can be exported; layers holding a non-finite value are refused
 // with an error line, whatever format reads them; the NURBS surface written
 // through the table is the file the key writes.
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +16,8 @@
 #include "core/zellog.h"
 #include "export/zelexport.h"
 #include "export/zelexports.h"
+#include "export/zelgltf.h"
+#include "export/zelmesh.h"
 #include "support/zelformats.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
@@ -203,4 +208,53 @@ TEST_F(ExportFaults, RecordSaysWhatWasAndWasNotWritten) {
   for (int i = 0; i < 11; i++) zelExportRecordFile(("f" + std::to_string(i)).c_str(), false);
   EXPECT_EQ(zelExportRecordSummary(), "nothing written; not written: f0, f1, f2, f3, f4, f5, f6, f7 and 3 more");
   zelExportRecordReset();
+}
+
+// The glTF files are streamed: a write that fails anywhere in the file (the
+// head, the vertex data, either embedded texture, the final padding) must
+// still leave the old file and no temporary one, and say why.
+TEST_F(ExportFaults, GlbWriteFailingAnywhereLeavesTheOldFile) {
+  zelExportLod = 1;
+  for (const char* format : {"gltf", "gltftextured"}) {
+    const std::string full = path(std::string("full.") + format);
+    ASSERT_TRUE(exportAs(format, full)) << format;
+    const size_t size = readAll(full).size();
+    fs::remove(full);
+    for (double share : {0.001, 0.3, 0.9, 0.999}) {
+      const std::string good = path("good.glb");
+      std::ofstream(good) << "GOOD";
+      struct rlimit old;
+      getrlimit(RLIMIT_FSIZE, &old);
+      auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit small = {(rlim_t)((double)size * share), old.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &small);
+      logText.clear();
+      const bool written = exportAs(format, good);
+      setrlimit(RLIMIT_FSIZE, &old);
+      std::signal(SIGXFSZ, oldHandler);
+      EXPECT_FALSE(written) << format << " " << share;
+      EXPECT_NE(logText.find("ERROR : Cannot write the "), std::string::npos) << logText;
+      EXPECT_NE(logText.find("File too large"), std::string::npos) << format << " " << share << ": " << logText;
+      EXPECT_EQ(readAll(good), "GOOD") << format << " " << share;
+      EXPECT_EQ(files(), 1) << format << " " << share;
+      fs::remove(good);
+    }
+  }
+}
+
+// The layout the writer plans before it writes is the file it writes (but
+// for the digits of the bounds), at every step, so its refusal of meshes past the 4 GiB a GLB can hold is
+// right; the full mesh of the largest side is past it, a step of 2 is not.
+TEST_F(ExportFaults, GlbSizeIsKnownBeforeWritingAndHeldTo4GiB) {
+  for (int step : {1, 2, 7, 1000}) {
+    zelExportLod = step;
+    ASSERT_TRUE(exportAs("gltf", path("s.glb"))) << step;
+    const uint64_t planned = zelGlbBytes(zelMeshLines(step).size(), false), size = readAll(path("s.glb")).size();
+    EXPECT_LE(size, planned) << step;
+    EXPECT_GE(size + ZEL_GLB_BOUNDS_SLACK, planned) << step;
+  }
+  EXPECT_GT(zelGlbBytes(8193, false), ZEL_GLB_MAX_BYTES);
+  EXPECT_GT(zelGlbBytes(8193, true), ZEL_GLB_MAX_BYTES);
+  EXPECT_LE(zelGlbBytes(4097, false), ZEL_GLB_MAX_BYTES);
+  EXPECT_LE(zelGlbBytes(4097, true), ZEL_GLB_MAX_BYTES);
 }

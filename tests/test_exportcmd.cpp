@@ -95,9 +95,9 @@ TEST_F(ExportCmdTest, BadValuesAreErrorsAndChangeNothing) {
 }
 
 TEST_F(ExportCmdTest, SwitchedOffExportsWriteNothing) {
-  zelExportsEnabled = false;
+  zelExports.enabled = false;
   gen("EXPORT_HEIGHTRAW @/off.r16\nEXPORT obj @/off.obj");
-  zelExportsEnabled = true;
+  zelExports.enabled = true;
   EXPECT_EQ(zelLogErrorCount(), 2);
   EXPECT_EQ(zelLogFirstError(), "ERROR : Exports are switched off in this run: '" + (dir / "off.r16").string() +
                                     "' not written.");
@@ -170,9 +170,9 @@ TEST_F(ExportCmdTest, FileNameOnTheCommandLineOfAtMost127Characters) {
 // record says which were written and which were not.
 TEST_F(ExportCmdTest, StrictRunsWriteNoExportAfterAnErrorLine) {
   zelExportRecordReset();
-  zelExportsHeldAfterErrors = true;
+  zelExports.heldAfterErrors = true;
   gen("EXPORT_HEIGHTEXR @/before.exr\nEXPORT tiff @/x.tif\nEXPORT_HEIGHTEXR @/after.exr\nEXPORT obj @/after.obj");
-  zelExportsHeldAfterErrors = false;
+  zelExports.heldAfterErrors = false;
   EXPECT_TRUE(exists("before.exr"));
   EXPECT_FALSE(exists("after.exr"));
   EXPECT_FALSE(exists("after.obj"));

@@ -253,7 +253,7 @@ TEST_F(RobustValues, ErosionCountsAreCheckedNotWrapped) {
     fresh();
     zelTestFlatGrid();
     terrain[MAXTERR / 2][MAXTERR / 2].z = 5;  // a spike that takes many iterations to settle
-    zelLastThermalRun = {};
+    zelErosion.lastThermalRun = {};
     runScript(std::string("Generation ") + c.command + " END");
     char expected[160];
     std::snprintf(expected, sizeof expected, c.error, 50 * MAXTERR * MAXTERR);
@@ -265,8 +265,8 @@ TEST_F(RobustValues, ErosionCountsAreCheckedNotWrapped) {
   zelTestFlatGrid();
   terrain[MAXTERR / 2][MAXTERR / 2].z = 5;
   runScript("Generation THERMAL_EROSION 4294967297 END");
-  EXPECT_GT(zelLastThermalRun.iterations, 3);
-  EXPECT_NE(logText.find("Thermal Erosion: " + std::to_string(zelLastThermalRun.iterations) + " iterations"),
+  EXPECT_GT(zelErosion.lastThermalRun.iterations, 3);
+  EXPECT_NE(logText.find("Thermal Erosion: " + std::to_string(zelErosion.lastThermalRun.iterations) + " iterations"),
             std::string::npos);
   // "DropletLifetime 4294967346" is not 50 (its low 32 bits)
   fresh();

@@ -9,7 +9,9 @@
 #   the program's main.cpp
 #   tools/globals.sh           check (builds the program in ZEL_BUILD_DIR, default build)
 #   tools/globals.sh --list    print every object found, each layer in the format of its list
-# Listed objects that are gone are reported but do not fail the check.
+# Listed objects that are gone are reported but do not fail the check. Each
+# check first plants objects of every kind in a scratch file and fails unless
+# the scanner finds exactly those, so a scanner that sees nothing cannot pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${ZEL_BUILD_DIR:-build}
@@ -47,9 +49,42 @@ mutable_objects() {
     }' | sort -u
 }
 
+# The scanner must see what it is there to catch: a planted global, file
+# static, function static and thread-local object (not the constant), in an
+# archive as in a plain object file. Fails the check when it does not.
+self_test() {
+  local tmp cxx got want
+  tmp=$(mktemp -d)
+  cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  cat >"$tmp/zelplanted_gl.cpp" <<'CPP'
+int zelPlantedGlobal;
+static int zelPlantedStatic;
+thread_local int zelPlantedLocal;
+extern const int zelPlantedConst = 3;
+int zelPlantedNext() {
+  static int calls;
+  return ++calls + zelPlantedStatic++ + zelPlantedLocal++ + zelPlantedConst;
+}
+CPP
+  "${cxx:-c++}" -O2 -c "$tmp/zelplanted_gl.cpp" -o "$tmp/zelplanted_gl.cpp.o"
+  ar rcs "$tmp/libzelplanted.a" "$tmp/zelplanted_gl.cpp.o"
+  want=$(printf 'zelplanted_gl.cpp %s\n' zelPlantedGlobal zelPlantedLocal zelPlantedStatic \
+         'zelPlantedNext()::calls' | sort)
+  for got in "$(mutable_objects "$tmp/libzelplanted.a")" "$(mutable_objects "$tmp/zelplanted_gl.cpp.o")"; do
+    if [ "$got" != "$want" ]; then
+      echo "FAILED: the scanner does not see planted objects as it should; it found:"
+      printf '%s\n' "${got:-(nothing)}" | sed 's/^/  /'
+      rm -rf "$tmp"
+      exit 1
+    fi
+  done
+  rm -rf "$tmp"
+}
+
 # The names of a reviewed list, comments and blank lines left out.
 listed_in() { sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$1" | sort -u; }
 
+self_test
 core_found=$(mutable_objects "$build/libzelcore400.a")
 gl_found=$(mutable_objects "$build/libzelgl400.a" "$main_object")
 

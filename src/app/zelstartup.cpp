@@ -24,7 +24,7 @@ void zelStartUpScripts(const zelCliOptions& opts) {
   zelLogOpen("zolv.log");  // without a log the messages still reach standard output
   zelLogResetErrors();
   zelExportRecordReset();
-  zelExportsHeldAfterErrors = zelCliStrict(opts);  // exports stop at the first error line
+  zelExports.heldAfterErrors = zelCliStrict(opts);  // exports stop at the first error line
   zelSetDataDir(opts.dataDir.empty() ? zelInstalledDataDir().c_str() : opts.dataDir.c_str());
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this
   zelRegisterTerrainLayers();
@@ -107,7 +107,7 @@ std::string zelErrorSummary() {
 }
 
 bool zelUnattendedFailed(const zelCliOptions& opts) {
-  return (zelCliStrict(opts) && zelLogErrorCount() > 0) || zelExportsDone.notWritten > 0;
+  return (zelCliStrict(opts) && zelLogErrorCount() > 0) || zelExports.done.notWritten > 0;
 }
 
 std::string zelRunSummary() { return "zelmora: " + zelErrorSummary() + "; " + zelExportRecordSummary(); }

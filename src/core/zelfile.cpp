@@ -8,20 +8,25 @@
 #include <sys/stat.h>  // fstat, fchmod, umask
 #include <unistd.h>    // close, unlink
 
-static std::string lastError;
-static std::string dataDir;  // fallback folder of relative read paths; "" for none
+// The module's state: the data folder, set at start-up (--data), and the
+// reason of the last failure, written by every reader and writer here.
+struct zelFileModule {
+  std::string dataDir;  // fallback folder of relative read paths; "" for none
+  std::string lastError;
+};
+static zelFileModule zelFiles;
 
-static void zelFileFail(const char* reason) { lastError = reason; }
+static void zelFileFail(const char* reason) { zelFiles.lastError = reason; }
 
-const char* zelFileError() { return lastError.c_str(); }
+const char* zelFileError() { return zelFiles.lastError.c_str(); }
 
-void zelSetDataDir(const char* dir) { dataDir = dir; }
+void zelSetDataDir(const char* dir) { zelFiles.dataDir = dir; }
 
 // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for one.
 static int zelOpenNonBlocking(const char* path) {
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0 || errno != ENOENT || dataDir.empty() || path[0] == '/' || path[0] == '\0') return fd;
-  return open((dataDir + "/" + path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 || errno != ENOENT || zelFiles.dataDir.empty() || path[0] == '/' || path[0] == '\0') return fd;
+  return open((zelFiles.dataDir + "/" + path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
 FILE* zelOpenRead(const char* path, const char* mode) {
@@ -58,23 +63,28 @@ static mode_t zelNewFileMode() {
 // a few slots are plenty. A temporary file past them is only not cleaned up.
 constexpr int ZEL_TEMP_SLOTS = 8;
 constexpr size_t ZEL_TEMP_PATH_MAX = 4096;
-static char tempSlots[ZEL_TEMP_SLOTS][ZEL_TEMP_PATH_MAX];
-static volatile sig_atomic_t tempSlotUsed[ZEL_TEMP_SLOTS];
+// Filled by zelSafeBegin, emptied by the commit or the abort, read by the
+// handler of the stop signals.
+struct zelTempTable {
+  char path[ZEL_TEMP_SLOTS][ZEL_TEMP_PATH_MAX];
+  volatile sig_atomic_t used[ZEL_TEMP_SLOTS];  // set once the slot's path is complete
+};
+static zelTempTable zelTemps;
 
 static void zelTrackTemp(const std::string& tmp) {
   if (tmp.size() >= ZEL_TEMP_PATH_MAX) return;
   for (int i = 0; i < ZEL_TEMP_SLOTS; i++)
-    if (!tempSlotUsed[i]) {
-      std::memcpy(tempSlots[i], tmp.c_str(), tmp.size() + 1);
-      tempSlotUsed[i] = 1;  // set last: the handler sees the slot only once it is complete
+    if (!zelTemps.used[i]) {
+      std::memcpy(zelTemps.path[i], tmp.c_str(), tmp.size() + 1);
+      zelTemps.used[i] = 1;  // set last: the handler sees the slot only once it is complete
       return;
     }
 }
 
 static void zelUntrackTemp(const std::string& tmp) {
   for (int i = 0; i < ZEL_TEMP_SLOTS; i++)
-    if (tempSlotUsed[i] && tmp == tempSlots[i]) {
-      tempSlotUsed[i] = 0;
+    if (zelTemps.used[i] && tmp == zelTemps.path[i]) {
+      zelTemps.used[i] = 0;
       return;
     }
 }
@@ -82,7 +92,7 @@ static void zelUntrackTemp(const std::string& tmp) {
 // Async-signal-safe: unlink, signal and raise only.
 static void zelRemoveTempsAndDie(int sig) {
   for (int i = 0; i < ZEL_TEMP_SLOTS; i++)
-    if (tempSlotUsed[i]) unlink(tempSlots[i]);
+    if (zelTemps.used[i]) unlink(zelTemps.path[i]);
   signal(sig, SIG_DFL);
   raise(sig);
 }

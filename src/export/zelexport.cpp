@@ -85,7 +85,7 @@ enum zelXCMStage { ZEL_XCM_WRITTEN, ZEL_XCM_BAD_INPUT, ZEL_XCM_CREATE, ZEL_XCM_W
 
 static zelXCMStage zelWriteSurfaceFile(const char* expfile, zelXCMparams p, std::string* why) {
   if (p.lod < 1) p.lod = 1;
-  static zelCPLines us, vs;
+  zelCPLines us, vs;
   zelSelectLines(us, p.lod, BzelUseAdapt, true);
   zelSelectLines(vs, p.lod, BzelUseAdapt, false);
   p.num_cp_u = us.count;

@@ -7,6 +7,7 @@
 
 #include "core/zellog.h"
 #include "export/zelexport.h"
+#include "export/zelgltf.h"
 #include "export/zelmaps.h"
 #include "export/zelmasks.h"
 #include "export/zelmesh.h"
@@ -15,9 +16,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 
-bool zelExportsEnabled = true;
-bool zelExportsHeldAfterErrors = false;
-zelExportRecord zelExportsDone;
+zelExportsRun zelExports;
 
 static bool zelWriteColor(const char* path, std::string* why) {
   return zelExportColorPNG(path, BzelExportShadows, why);
@@ -90,12 +89,12 @@ static void zelRecordName(std::string* names, int count, const char* path) {
 
 void zelExportRecordFile(const char* path, bool written) {
   if (written)
-    zelRecordName(&zelExportsDone.writtenNames, ++zelExportsDone.written, path);
+    zelRecordName(&zelExports.done.writtenNames, ++zelExports.done.written, path);
   else
-    zelRecordName(&zelExportsDone.notWrittenNames, ++zelExportsDone.notWritten, path);
+    zelRecordName(&zelExports.done.notWrittenNames, ++zelExports.done.notWritten, path);
 }
 
-void zelExportRecordReset() { zelExportsDone = zelExportRecord(); }
+void zelExportRecordReset() { zelExports.done = zelExportRecord(); }
 
 static std::string zelRecordList(const std::string& names, int count) {
   int more = count - ZEL_RECORD_NAMES;
@@ -103,7 +102,7 @@ static std::string zelRecordList(const std::string& names, int count) {
 }
 
 std::string zelExportRecordSummary() {
-  const zelExportRecord& r = zelExportsDone;
+  const zelExportRecord& r = zelExports.done;
   std::string s = r.written ? "written: " + zelRecordList(r.writtenNames, r.written) : "nothing written";
   if (r.notWritten) s += "; not written: " + zelRecordList(r.notWrittenNames, r.notWritten);
   return s;
@@ -112,13 +111,13 @@ std::string zelExportRecordSummary() {
 // ---- the export ----
 
 static bool zelExportRefused(const zelExportFormat& format, const char* path) {
-  if (!zelExportsEnabled) {
+  if (!zelExports.enabled) {
     zelError(ZEL_TO_BOTH, "Exports are switched off in this run: '%s' not written.\n", path);
     return true;
   }
-  if (zelExportsHeldAfterErrors && zelLogErrorCount() > 0) {
+  if (zelExports.heldAfterErrors && zelLogErrorCount() > 0) {
     zelLogOut("The %s '%s' is not written: the run had an ERROR line.\n", format.what, path);
-    zelExportsDone.held++;
+    zelExports.done.held++;
     return true;
   }
   return false;

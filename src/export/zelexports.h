@@ -16,14 +16,6 @@ struct zelExportFormat {
   bool (*write)(const char* path, std::string* why);
 };
 
-// False: every export is refused with an error line. For harnesses that run
-// arbitrary scripts (fuzzing), which must not write files named by their input.
-extern bool zelExportsEnabled;
-
-// True in strict unattended runs: once an "ERROR : " line was written, exports
-// are held back (not written, listed as such in the record below).
-extern bool zelExportsHeldAfterErrors;
-
 extern const zelExportFormat zelExportFormats[];
 extern const int zelExportFormatCount;
 
@@ -44,7 +36,21 @@ struct zelExportRecord {
   int written = 0, notWritten = 0, held = 0;
   std::string writtenNames, notWrittenNames;  // the first few paths, ", " between
 };
-extern zelExportRecord zelExportsDone;
+
+// The exports of this run: whether they may write, and what they wrote.
+// `enabled` and `heldAfterErrors` are set at start-up (by the program's
+// options, or by harnesses); `done` is written by every export and by the
+// screenshot, and reset by zelExportRecordReset.
+struct zelExportsRun {
+  // False: every export is refused with an error line. For harnesses that run
+  // arbitrary scripts (fuzzing), which must not write files named by their input.
+  bool enabled = true;
+  // True in strict unattended runs: once an "ERROR : " line was written,
+  // exports are held back (not written, listed as such in `done`).
+  bool heldAfterErrors = false;
+  zelExportRecord done;
+};
+extern zelExportsRun zelExports;
 void zelExportRecordFile(const char* path, bool written);
 void zelExportRecordReset();
 // "written: a.png, b.glb; not written: c.obj", "nothing written", ...: one

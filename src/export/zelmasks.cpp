@@ -1,10 +1,9 @@
 // zelmasks: masks of slope, flow, sediment, water depth, shadow and ambient
 // occlusion, and the writing of map sets (see zelmasks.h).
 // Depends on the grid layers (zeldef), the terrain query of the shadow code
-// (zelshadw), the worker pool, safe files (core/zelfile) and libpng.
+// (zelshadw), the worker pool, safe files (core/zelfile) and the PNG encoder
+// of zelpngenc.
 #include "export/zelmasks.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,7 @@
 
 #include "core/zelfile.h"
 #include "core/zelpool.h"
+#include "export/zelpngenc.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelshadw.h"
 
@@ -62,20 +62,22 @@ double zelGradient(int u, int v, int du, int dv, double spacing) {
 }
 
 // A mask of every vertex's value over `top` (values at or below 0 are 0).
+// The values are worked out twice, for the top and then for the mask, rather
+// than held in a second layer.
 zelMask zelScaled(const std::function<double(int, int)>& value, zelMaskScale scale) {
   const int S = zelGridSide();
-  std::vector<double> raw((size_t)S * S);
+  auto clean = [&](int u, int v) {
+    double x = value(u, v);
+    return std::isfinite(x) && x > 0 ? x : 0.0;
+  };
   double top = 0;
   for (int u = 0; u < S; u++)
-    for (int v = 0; v < S; v++) {
-      double x = value(u, v);
-      raw[(size_t)u * S + v] = std::isfinite(x) && x > 0 ? x : 0.0;
-      top = std::max(top, raw[(size_t)u * S + v]);
-    }
-  zelMask m{std::vector<float>(raw.size(), 0.0f), scale};
+    for (int v = 0; v < S; v++) top = std::max(top, clean(u, v));
+  zelMask m{std::vector<float>((size_t)S * S, 0.0f), scale};
   m.scale.at65535 = top;
   if (top > 0)
-    for (size_t i = 0; i < raw.size(); i++) m.value[i] = zelClamp01(raw[i] / top);
+    for (int u = 0; u < S; u++)
+      for (int v = 0; v < S; v++) m.value[(size_t)u * S + v] = zelClamp01(clean(u, v) / top);
   return m;
 }
 
@@ -187,27 +189,21 @@ static std::string zelMaskSideText(const std::string& path, const zelMask& m) {
          ",\n  \"vertex_0_0\": \"bottom-left pixel\"\n}\n";
 }
 
-static bool zelWriteGray16(FILE* fp, const std::vector<uint16_t>& samples, std::string* why) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = image.height = (png_uint_32)zelGridSide();
-  image.format = PNG_FORMAT_LINEAR_Y;
-  bool ok = png_image_write_to_stdio(&image, fp, 0, samples.data(), 0, nullptr) != 0;
-  if (!ok) *why = image.message;
-  png_image_free(&image);
-  return ok;
+// The mask as 16-bit grey samples, encoded row by row, north row first.
+static bool zelWriteGray16(FILE* fp, const zelMask& m, std::string* why) {
+  const int S = zelGridSide();
+  return zelStreamPNG16Gray(
+      S, S,
+      [&](int row, uint16_t* out) {
+        for (int u = 0; u < S; u++) out[u] = (uint16_t)std::lround(m.value[(size_t)u * S + (size_t)(S - 1 - row)] * 65535.0);
+      },
+      [fp](const unsigned char* b, size_t n) { return std::fwrite(b, 1, n, fp) == n; }, why);
 }
 
 static bool zelExportMask(const char* path, const zelMask& m, std::string* why) {
-  const int S = zelGridSide();
-  std::vector<uint16_t> q((size_t)S * S);
-  for (int row = 0; row < S; row++)
-    for (int u = 0; u < S; u++)
-      q[(size_t)row * S + u] = (uint16_t)std::lround(m.value[(size_t)u * S + (S - 1 - row)] * 65535.0);
   const std::string side = zelMaskSideText(path, m);
   return zelWriteMapFiles(
-      {{path, [&](FILE* fp, std::string* w) { return zelWriteGray16(fp, q, w); }},
+      {{path, [&](FILE* fp, std::string* w) { return zelWriteGray16(fp, m, w); }},
        {std::string(path) + ".json",
         [&](FILE* fp, std::string*) { return std::fwrite(side.data(), 1, side.size(), fp) == side.size(); }}},
       why);

@@ -1,5 +1,6 @@
-// zelmesh: the terrain as a triangle mesh, in binary glTF (.glb, through
-// tinygltf) and in Wavefront OBJ.
+// zelmesh: the terrain as a triangle mesh: its grid lines and texture
+// coordinates, shared with the binary glTF writer of zelgltf, and the
+// Wavefront OBJ file.
 //
 // The mesh takes the grid lines 0, step, 2 step, ... and always the last one,
 // side-1, in both directions, so it spans the whole terrain at any step.
@@ -10,15 +11,13 @@
 // with or without the shadow darkening) and texture coordinates that drape the
 // colour, normal or height map of zelmaps over the mesh, every vertex at the
 // centre of its own pixel. Triangles are counter-clockwise seen from above.
-// One primitive, indexed with 16-bit indices when the mesh has at most 65 535
-// vertices, with 32-bit ones otherwise.
+// Vertices in rows of constant v, u fastest, from grid vertex (0, 0); two
+// triangles per cell.
 //
 // The glTF colours are linear, as glTF defines them: the drawn (sRGB) colour
 // decoded, stored as normalised 16-bit components; the OBJ keeps the sRGB
 // values its readers assume. The textured glTF carries no vertex colours
-// (glTF multiplies them into the texture): it embeds the colour map as the
-// base-colour texture and a tangent-space normal map (zelmeshtex) as the
-// normal texture, with a TANGENT per vertex.
+// (glTF multiplies them into the texture).
 #pragma once
 #include <string>
 #include <vector>
@@ -31,6 +30,4 @@ std::vector<int> zelMeshLines(int step);
 // glTF texture coordinate of grid vertex (u, v): origin at the top-left of the map.
 zelTX zelMeshTexCoord(int u, int v);
 
-bool zelExportGLB(const char* path, int step, bool shadows, std::string* why);
-bool zelExportTexturedGLB(const char* path, int step, bool shadows, std::string* why);
 bool zelExportOBJ(const char* path, int step, bool shadows, std::string* why);

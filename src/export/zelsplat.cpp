@@ -161,24 +161,28 @@ std::string zelSplatSideText(const std::string& path, const std::vector<zelSplat
 
 }  // namespace
 
+// Each file's pixels are worked out row by row while it is encoded, so no
+// picture of the grid's size is held.
 bool zelExportSplatPNG(const char* path, std::string* why) {
   const int side = zelGridSide();
   const std::vector<zelSplatRule> rules = zelSplatRules();
   const int files = ((int)rules.size() + 3) / 4;
-  std::vector<std::vector<unsigned char>> images(files, std::vector<unsigned char>((size_t)side * side * 4, 0));
-  std::vector<unsigned char> bytes(rules.size());
-  for (int row = 0; row < side; row++)
+  auto rowOfFile = [side, &rules](int f, int row, unsigned char* out) {
+    std::vector<unsigned char> bytes(rules.size());
     for (int u = 0; u < side; u++) {
       zelQuantise(zelSplatWeights(u, side - 1 - row), bytes.data());
-      for (size_t k = 0; k < bytes.size(); k++) images[k / 4][((size_t)row * side + u) * 4 + k % 4] = bytes[k];
+      for (int c = 0; c < 4; c++) {
+        const size_t k = (size_t)f * 4 + (size_t)c;
+        out[(size_t)u * 4 + (size_t)c] = k < bytes.size() ? bytes[k] : 0;
+      }
     }
+  };
   std::vector<zelMapFile> out;
   for (int f = 0; f < files; f++)
-    out.push_back({zelSplatFilePath(path, f),
-                   [&, f](FILE* fp, std::string* w) {
-                     std::vector<unsigned char> png;
-                     return zelEncodePNG8(side, side, 4, images[f], true, &png, w) &&
-                            std::fwrite(png.data(), 1, png.size(), fp) == png.size();
+    out.push_back({zelSplatFilePath(path, f), [&, f](FILE* fp, std::string* w) {
+                     return zelStreamPNG8(
+                         side, side, 4, true, [&](int row, unsigned char* pixels) { rowOfFile(f, row, pixels); },
+                         [fp](const unsigned char* b, size_t n) { return std::fwrite(b, 1, n, fp) == n; }, w);
                    }});
   const std::string side_text = zelSplatSideText(path, rules, files);
   out.push_back({std::string(path) + ".json", [&](FILE* fp, std::string*) {

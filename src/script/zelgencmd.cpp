@@ -182,7 +182,7 @@ static void zelGenHydraulic(FILE* fp) {
   }
   long long want = (long long)(percent ? (double)n * cells / 100.0 : (double)n);
   zelHydraulicErosion(zelDropletsWithinWork(want));
-  const zelDropStats& r = zelLastDropRun;
+  const zelDropStats& r = zelErosion.lastDropRun;
   double waterOff = r.waterReleased > 0 ? 100.0 * r.waterOff / r.waterReleased : 0.0;
   zelLog("Hydraulic Erosion: %lld droplets, %lld left the grid (%.1f%% of the water); eroded %.4f, "
          "deposited %.4f, carried off %.4f.\n",
@@ -196,7 +196,7 @@ static void zelGenThermal(FILE* fp) {
     return;
   }
   int done = zelThermalErosion(n);
-  zelLog("Thermal Erosion: %d iterations moved %.4f (talus %.1f degrees).\n", done, zelLastThermalRun.moved,
+  zelLog("Thermal Erosion: %d iterations moved %.4f (talus %.1f degrees).\n", done, zelErosion.lastThermalRun.moved,
          zelTalusAngle);
 }
 

@@ -6,14 +6,15 @@
 #include <algorithm>  // max, min
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>  // the tile schedule
+#include <mutex>
 #include <vector>
 
 #include "core/zellog.h"   // progress lines
 #include "core/zelpool.h"  // zelParallelFor
 #include "core/zelrng.h"
 
-zelDropStats zelLastDropRun;
-zelThermalStats zelLastThermalRun;
+zelErosionState zelErosion;
 
 static const int& M = zelSide;  // the grid side in use
 constexpr int ZEL_START_STEPS = 256;  // start positions per cell along each axis
@@ -62,27 +63,20 @@ static zelDropParams zelDropSettings() {
 // ---- brush: vertices within the radius, weight falling linearly from r + 1
 // at the centre to 1 at distance r ----
 
-struct zelBrushTap {
-  int du, dv;
-  double w;  // weights sum to 1 over the whole brush
-};
-static zelBrushTap zelBrush[(2 * ZEL_MAX_DROP_RADIUS + 1) * (2 * ZEL_MAX_DROP_RADIUS + 1)];
-static int zelBrushTaps = 0;
-static int zelBrushRadius = -1;
-
 static void zelBuildBrush(int r) {
-  if (r == zelBrushRadius) return;
-  zelBrushRadius = r;
-  zelBrushTaps = 0;
+  zelErosionState& e = zelErosion;
+  if (r == e.brushRadius) return;
+  e.brushRadius = r;
+  e.brushTaps = 0;
   double sum = 0;
   for (int du = -r; du <= r; du++)
     for (int dv = -r; dv <= r; dv++) {
       if (du * du + dv * dv > r * r) continue;
       double w = r + 1 - std::sqrt((double)(du * du + dv * dv));
-      zelBrush[zelBrushTaps++] = {du, dv, w};
+      e.brush[e.brushTaps++] = {du, dv, w};
       sum += w;
     }
-  for (int i = 0; i < zelBrushTaps; i++) zelBrush[i].w /= sum;
+  for (int i = 0; i < e.brushTaps; i++) e.brush[i].w /= sum;
 }
 
 int zelBrushVertices(int radius) {
@@ -104,17 +98,21 @@ static bool zelInsideCells(double x, double y) { return x >= 0 && y >= 0 && x < 
 static zelLayer<float>& zelH = terrainScratch;
 
 static void zelLoadHeights() {
-  for (int u = 0; u < M; u++)
-    for (int v = 0; v < M; v++) zelH[u][v] = terrain[u][v].z;
+  zelParallelFor(M, 16, [](int u0, int u1) {
+    for (int u = u0; u < u1; u++)
+      for (int v = 0; v < M; v++) zelH[u][v] = terrain[u][v].z;
+  });
 }
 
 static void zelStoreHeights() {
-  for (int u = 0; u < M; u++)
-    for (int v = 0; v < M; v++) {
-      float& z = terrain[u][v].z;
-      terrainSediment[u][v] = (float)(terrainSediment[u][v] + ((double)zelH[u][v] - z));
-      z = zelH[u][v];
-    }
+  zelParallelFor(M, 16, [](int u0, int u1) {
+    for (int u = u0; u < u1; u++)
+      for (int v = 0; v < M; v++) {
+        float& z = terrain[u][v].z;
+        terrainSediment[u][v] = (float)(terrainSediment[u][v] + ((double)zelH[u][v] - z));
+        z = zelH[u][v];
+      }
+  });
 }
 
 // Adds to one height; returns the change the float height really took.
@@ -158,20 +156,22 @@ static double zelDepositAt(double x, double y, double amount) {
 // floor, no vertex is taken below it (erosion never digs under the droplet).
 // Returns the height change, summed.
 static double zelBrushAt(double x, double y, double amount, bool erode, double floor) {
-  int cu = (int)(x + 0.5), cv = (int)(y + 0.5), r = zelBrushRadius;
+  const zelBrushTap* brush = zelErosion.brush;
+  const int taps = zelErosion.brushTaps;
+  int cu = (int)(x + 0.5), cv = (int)(y + 0.5), r = zelErosion.brushRadius;
   bool edge = cu < r || cv < r || cu > M - 1 - r || cv > M - 1 - r;
   double scale = 1;
   if (edge) {
     double inside = 0;
-    for (int k = 0; k < zelBrushTaps; k++)
-      if (zelIsInGrid(cu + zelBrush[k].du, cv + zelBrush[k].dv)) inside += zelBrush[k].w;
+    for (int k = 0; k < taps; k++)
+      if (zelIsInGrid(cu + brush[k].du, cv + brush[k].dv)) inside += brush[k].w;
     scale = 1 / inside;
   }
   double total = 0;
-  for (int k = 0; k < zelBrushTaps; k++) {
-    int u = cu + zelBrush[k].du, v = cv + zelBrush[k].dv;
+  for (int k = 0; k < taps; k++) {
+    int u = cu + brush[k].du, v = cv + brush[k].dv;
     if (edge && !zelIsInGrid(u, v)) continue;
-    double share = amount * zelBrush[k].w * scale;
+    double share = amount * brush[k].w * scale;
     if (erode) {
       double room = (double)zelH[u][v] - floor;
       if (room <= 0) continue;
@@ -250,7 +250,7 @@ void zelErosionDroplet(double x, double y) {
   zelDropParams p = zelDropSettings();
   zelBuildBrush(p.radius);
   zelLoadHeights();
-  bool ran = zelRunDroplet(x, y, p, zelLastDropRun);
+  bool ran = zelRunDroplet(x, y, p, zelErosion.lastDropRun);
   zelStoreHeights();
   if (ran) zelDropDensity = (float)(zelDropDensity + 1.0 / ((double)M * M));
 }
@@ -282,17 +282,17 @@ static void zelStepProgress(zelProgress& pr, long long done) {
 }
 
 // Start of one droplet in vertices: two draws, u then v, on a 1/256 lattice.
-static void zelDrawStart(double* x, double* y) {
+static void zelDrawStart(uint32_t* seed, double* x, double* y) {
   const unsigned span = (M - 1) * ZEL_START_STEPS;
-  *x = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
-  *y = rnd(&seedTerr, span) / (double)ZEL_START_STEPS;
+  *x = rnd(seed, span) / (double)ZEL_START_STEPS;
+  *y = rnd(seed, span) / (double)ZEL_START_STEPS;
 }
 
 static void zelHydraulicSerial(long long droplets, const zelDropParams& p, zelProgress& pr) {
   for (long long n = 0; n < droplets; n++) {
     double x, y;
-    zelDrawStart(&x, &y);
-    zelRunDroplet(x, y, p, zelLastDropRun);
+    zelDrawStart(&seedTerr, &x, &y);
+    zelRunDroplet(x, y, p, zelErosion.lastDropRun);
     zelStepProgress(pr, n + 1);
   }
 }
@@ -302,14 +302,19 @@ static void zelHydraulicSerial(long long droplets, const zelDropParams& p, zelPr
 // The grid is cut into square tiles whose side is at least twice the reach of
 // a droplet (its lifetime in steps of at most one cell, the brush radius and
 // the bilinear corner), coloured like a 2 x 2 checkerboard: droplets that start
-// in two tiles of one colour never read or write the same vertex, so those
-// tiles run at once, one colour after the other. The starts are those of the
-// serial form, drawn in the same order in batches; in a batch each tile runs
-// its droplets in drawing order. Each tile keeps its own figures, summed in
-// tile order, so neither heights nor figures depend on the thread count.
+// in two tiles of one colour never read or write the same vertex. The starts
+// are those of the serial form, drawn in the same order in batches; in a batch
+// each tile runs its droplets in drawing order, and the tiles run as if colour
+// after colour. Each tile keeps its own figures, summed in tile order, so
+// neither heights nor figures depend on the thread count.
 
 struct zelDropStart {
   float x, y;  // exact: at most 21 bits on the 1/256 lattice
+};
+
+// Figures of one tile, a cache line each: tiles running at once never share one.
+struct alignas(64) zelTileStats {
+  zelDropStats s;
 };
 
 static int zelTileSide(const zelDropParams& p) { return 2 * (p.lifetime + p.radius + 2); }
@@ -320,54 +325,130 @@ static void zelAddStats(zelDropStats& to, const zelDropStats& s) {
   to.residue += s.residue, to.waterReleased += s.waterReleased, to.waterOff += s.waterOff;
 }
 
-// Runs one batch: starts grouped by tile (stable), then the four colours.
+// Draws the starts of a batch as the serial form would, block by block on the
+// pool: a block starts from the seed skipped past the draws before it. The
+// seed ends past all of them.
+static void zelDrawStarts(std::vector<zelDropStart>& starts) {
+  const uint32_t seed0 = seedTerr;
+  zelParallelFor((int)starts.size(), 4096, [&](int a, int b) {
+    uint32_t seed = zelRngSkip(seed0, 2 * (uint64_t)a);
+    for (int i = a; i < b; i++) {
+      double x, y;
+      zelDrawStart(&seed, &x, &y);
+      starts[i] = {(float)x, (float)y};
+    }
+  });
+  seedTerr = zelRngSkip(seed0, 2 * (uint64_t)starts.size());
+}
+
+// The tiles of one batch, run in an order that gives the colour-by-colour
+// result without waiting for a whole colour: a tile may start once those of
+// its 8 neighbours that have an earlier colour are done (only neighbours can
+// share a vertex). Ready tiles go earliest colour first, then most droplets
+// first, so that long tiles do not end a batch alone.
+class zelTileSchedule {
+ public:
+  zelTileSchedule(int T, const std::vector<int>& first) : T_(T), first_(first), waiting_(T * T, 0), left_(T * T) {
+    for (int t = 0; t < T * T; t++) {
+      forEachNeighbour(t, [&](int n) { waiting_[t] += colour(n) < colour(t); });
+      if (waiting_[t] == 0) push(t);
+    }
+  }
+
+  // Runs ready tiles until every tile is done; any number of threads at once.
+  template <class Run>
+  void work(const Run& run) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return !ready_.empty() || left_ == 0; });
+      if (ready_.empty()) return;
+      std::pop_heap(ready_.begin(), ready_.end());
+      int t = ready_.back().tile;
+      ready_.pop_back();
+      lock.unlock();
+      run(t);
+      lock.lock();
+      int freed = 0;
+      forEachNeighbour(t, [&](int n) {
+        if (colour(n) > colour(t) && --waiting_[n] == 0) push(n), freed++;
+      });
+      if (--left_ == 0) wake_.notify_all();
+      else if (freed > 1) wake_.notify_all();
+      else if (freed == 1) wake_.notify_one();
+    }
+  }
+
+ private:
+  struct Ready {
+    int colour, droplets, tile;
+    bool operator<(const Ready& o) const {  // the heap's top is the greatest
+      if (colour != o.colour) return colour > o.colour;
+      if (droplets != o.droplets) return droplets < o.droplets;
+      return tile > o.tile;
+    }
+  };
+  int colour(int t) const { return (t % T_) % 2 + 2 * ((t / T_) % 2); }
+  template <class F>
+  void forEachNeighbour(int t, const F& f) const {
+    int tx = t % T_, ty = t / T_;
+    for (int y = std::max(0, ty - 1); y <= std::min(T_ - 1, ty + 1); y++)
+      for (int x = std::max(0, tx - 1); x <= std::min(T_ - 1, tx + 1); x++)
+        if (x != tx || y != ty) f(y * T_ + x);
+  }
+  void push(int t) {
+    ready_.push_back({colour(t), first_[t + 1] - first_[t], t});
+    std::push_heap(ready_.begin(), ready_.end());
+  }
+
+  const int T_;
+  const std::vector<int>& first_;  // the tile's droplets: order[first[t] .. first[t + 1])
+  std::vector<int> waiting_;       // earlier-colour neighbours not yet done
+  std::vector<Ready> ready_;       // a heap
+  int left_;                       // tiles not yet done
+  std::mutex mutex_;
+  std::condition_variable wake_;
+};
+
+// Runs one batch: starts grouped by tile (stable), then the tiles as scheduled.
 // Each tile adds its figures to its own record of the run.
 static void zelRunTiledBatch(const std::vector<zelDropStart>& starts, const zelDropParams& p, int S, int T,
-                             std::vector<zelDropStats>& stats) {
+                             std::vector<zelTileStats>& stats) {
   std::vector<int> first(T * T + 1, 0), order(starts.size());
   auto tileOf = [&](const zelDropStart& d) { return (int)d.y / S * T + (int)d.x / S; };
   for (const zelDropStart& d : starts) first[tileOf(d) + 1]++;
   for (int t = 0; t < T * T; t++) first[t + 1] += first[t];
   std::vector<int> fill(first.begin(), first.end() - 1);
   for (int i = 0; i < (int)starts.size(); i++) order[fill[tileOf(starts[i])]++] = i;
-  for (int colour = 0; colour < 4; colour++) {
-    std::vector<int> tiles;
-    for (int t = 0; t < T * T; t++)
-      if ((t % T) % 2 + 2 * ((t / T) % 2) == colour && first[t + 1] > first[t]) tiles.push_back(t);
-    zelParallelFor((int)tiles.size(), 1, [&](int a, int b) {
-      for (int k = a; k < b; k++) {
-        int t = tiles[k];
-        for (int i = first[t]; i < first[t + 1]; i++)
-          zelRunDroplet(starts[order[i]].x, starts[order[i]].y, p, stats[t]);
-      }
+  zelTileSchedule schedule(T, first);
+  const int threads = zelPoolThreads();
+  zelParallelFor(threads, 1, [&](int, int) {
+    schedule.work([&](int t) {
+      for (int i = first[t]; i < first[t + 1]; i++)
+        zelRunDroplet(starts[order[i]].x, starts[order[i]].y, p, stats[t].s);
     });
-  }
+  });
 }
 
 static void zelHydraulicTiled(long long droplets, const zelDropParams& p, zelProgress& pr) {
   const int S = zelTileSide(p), T = (M - 1 + S - 1) / S;  // tiles along each side, covering the cells
   const long long batch = std::max(1LL, (long long)M * M / 4);
   std::vector<zelDropStart> starts;
-  std::vector<zelDropStats> stats(T * T);
+  std::vector<zelTileStats> stats(T * T);
   for (long long done = 0; done < droplets;) {
     long long n = std::min(batch, droplets - done);
     starts.resize(n);
-    for (zelDropStart& d : starts) {
-      double x, y;
-      zelDrawStart(&x, &y);
-      d = {(float)x, (float)y};
-    }
+    zelDrawStarts(starts);
     zelRunTiledBatch(starts, p, S, T, stats);
     done += n;
     zelStepProgress(pr, done);
   }
-  for (const zelDropStats& s : stats) zelAddStats(zelLastDropRun, s);
+  for (const zelTileStats& s : stats) zelAddStats(zelErosion.lastDropRun, s.s);
 }
 
 void zelHydraulicErosion(long long droplets) {
   zelDropParams p = zelDropSettings();
   zelBuildBrush(p.radius);
-  zelLastDropRun = {};
+  zelErosion.lastDropRun = {};
   zelProgress pr = zelStartProgress("Hydraulic Erosion", droplets, zelDropWork(droplets) > ZEL_PROGRESS_DROP_WORK);
   zelLoadHeights();
   if (zelDropParallel) zelHydraulicTiled(droplets, p, pr);
@@ -383,32 +464,52 @@ void zelInitErosionLayers() {
 }
 
 // ---- thermal erosion ----
+//
+// One iteration in three passes over the rows, each row written by one thread
+// only: every vertex works out what it would send to its lower neighbours and
+// each row lists its senders; each row collects what its vertices would
+// receive from the senders of its own and the two adjacent rows, and how much
+// of it they may take; each row collects its vertices' net changes likewise.
+// The senders are visited row by row, in the order of a sweep of the whole
+// grid, so every sum is formed in the order the sweep forms it and the
+// heights do not depend on the thread count.
 
 static const int zelNbU[8] = {1, -1, 0, 0, 1, 1, -1, -1};
 static const int zelNbV[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+// The directions that lead from row u + d - 1 into row u (d = 0, 1, 2);
+// zelTowardRow[d][3] is -1 where there are only two.
+static const int zelTowardRow[3][3] = {{0, 4, 5}, {2, 3, -1}, {1, 6, 7}};
 
-// Scratch of one thermal iteration, sized from the grid side: the heights,
-// what each vertex would send to each of its 8 neighbours, what each would
-// receive, the highest vertex sending to it, and the net change.
+// Scratch of one thermal run, sized from the grid side: the heights before
+// and after an iteration; what each vertex sends to each of its 8 neighbours
+// (left as it was by a vertex that sends nothing), toward which of them it
+// slides (bits 0..7) and whether it sends at all (bit 8); per row the
+// columns of the vertices with a bit set; the share of what arrives that a
+// receiving vertex takes; per row the height moved and whether some vertex
+// moved by more than rounding.
 struct zelScree {
   int n = 0;
-  std::vector<double> h, in, top, delta;
+  std::vector<float> h, next;
   std::vector<float> share;  // 8 per vertex
-  std::vector<uint8_t> sends;
+  std::vector<uint16_t> flags, senders;  // senders: n per row, the first senderCount[u] used
+  std::vector<int> senderCount;
+  std::vector<double> taken, rowMoved;
+  std::vector<uint8_t> rowReal;
   void size(int side) {
     n = side;
     size_t cells = (size_t)side * side;
-    for (auto* a : {&h, &in, &top, &delta}) a->assign(cells, 0.0);
-    share.assign(cells * 8, 0.0f);
-    sends.assign(cells, 0);
+    h.resize(cells), next.resize(cells), share.resize(cells * 8), flags.resize(cells), senders.resize(cells);
+    taken.resize(cells), senderCount.resize(side), rowMoved.resize(side), rowReal.resize(side);
   }
   size_t at(int u, int v) const { return (size_t)u * n + v; }
 };
 
+constexpr uint16_t ZEL_SCREE_SENDS = 1 << 8;
+
 // What vertex (u, v) would send to each lower neighbour whose drop exceeds the
 // talus: half the steepest excess (times the rate) in all, spread in
-// proportion to the excesses. Records it as received by the neighbours.
-static void zelSlideShares(zelScree& sc, int u, int v, const double* limit, double rate) {
+// proportion to the excesses. Returns its flags.
+static uint16_t zelSlideShares(zelScree& sc, int u, int v, const double* limit, double rate) {
   size_t self = sc.at(u, v);
   double z = sc.h[self], excess[8], sum = 0, most = 0;
   for (int k = 0; k < 8; k++) {
@@ -421,17 +522,26 @@ static void zelSlideShares(zelScree& sc, int u, int v, const double* limit, doub
     sum += e;
     if (e > most) most = e;
   }
-  sc.sends[self] = sum > 0;
-  if (sum == 0) return;
-  double give = rate * most * 0.5;  // half the steepest excess closes it at rate 1
+  uint16_t flags = sum > 0 ? ZEL_SCREE_SENDS : 0;
+  if (sum == 0) return sc.flags[self] = flags;
   float* out = &sc.share[self * 8];
+  double give = rate * most * 0.5;  // half the steepest excess closes it at rate 1
   for (int k = 0; k < 8; k++) {
     out[k] = 0.0f;
     if (excess[k] <= 0) continue;
     out[k] = (float)(give * excess[k] / sum);
-    size_t to = sc.at(u + zelNbU[k], v + zelNbV[k]);
-    sc.in[to] += out[k];
-    if (z > sc.top[to]) sc.top[to] = z;
+    flags |= (uint16_t)(1 << k);
+  }
+  return sc.flags[self] = flags;
+}
+
+// Calls f(uu, v) for the vertices with a bit set in rows u - 1, u and u + 1, in
+// sweep order: those are all that can send to row u.
+template <class F>
+static void zelEachSenderNear(const zelScree& sc, int u, const F& f) {
+  for (int uu = std::max(0, u - 1); uu <= std::min(sc.n - 1, u + 1); uu++) {
+    const uint16_t* cols = &sc.senders[sc.at(uu, 0)];
+    for (int i = 0; i < sc.senderCount[uu]; i++) f(uu, (int)cols[i]);
   }
 }
 
@@ -439,59 +549,91 @@ static void zelSlideShares(zelScree& sc, int u, int v, const double* limit, doub
 // what it receives is cut so that it rises at most halfway to the highest of
 // them, and each sender keeps the part not taken (mass is conserved). A
 // sender never gives more than half its steepest excess, so it stays above
-// the lowest vertex it sends to. Returns the height moved.
-static double zelScreeMoves(zelScree& sc) {
-  std::vector<double>& taken = sc.in;  // becomes the share of what arrives that is taken
-  for (size_t i = 0; i < taken.size(); i++) {
-    double room = 0.5 * (sc.top[i] - sc.h[i]);
-    taken[i] = taken[i] > room ? room / taken[i] : 1.0;
-  }
-  double moved = 0;
-  for (int u = 0; u < sc.n; u++)
-    for (int v = 0; v < sc.n; v++) {
-      size_t self = sc.at(u, v);
-      if (!sc.sends[self]) continue;
-      const float* out = &sc.share[self * 8];
-      for (int k = 0; k < 8; k++) {
-        if (out[k] == 0.0f) continue;
-        size_t to = sc.at(u + zelNbU[k], v + zelNbV[k]);
-        double t = out[k] * taken[to];
-        sc.delta[self] -= t;
-        sc.delta[to] += t;
-        moved += t;
-      }
+// the lowest vertex it sends to. Sets the share taken of row u's receivers;
+// in, top: scratch of one row.
+static void zelScreeTaken(zelScree& sc, int u, std::vector<double>& in, std::vector<double>& top) {
+  std::fill(in.begin(), in.end(), 0.0);
+  std::fill(top.begin(), top.end(), -HUGE_VAL);
+  zelEachSenderNear(sc, u, [&](int uu, int vs) {
+    size_t from = sc.at(uu, vs);
+    double z = sc.h[from];
+    for (int k : zelTowardRow[uu - u + 1]) {
+      if (k < 0 || !(sc.flags[from] & (1 << k))) continue;
+      int v = vs + zelNbV[k];
+      in[v] += sc.share[from * 8 + k];
+      if (z > top[v]) top[v] = z;
     }
+  });
+  for (int v = 0; v < sc.n; v++) {
+    if (top[v] == -HUGE_VAL) continue;  // nothing arrives: never asked for
+    double room = 0.5 * (top[v] - sc.h[sc.at(u, v)]);
+    sc.taken[sc.at(u, v)] = in[v] > room ? room / in[v] : 1.0;
+  }
+}
+
+// The net changes of row u into delta (scratch of one row); returns the
+// height row u's vertices send.
+static double zelScreeDeltas(const zelScree& sc, int u, std::vector<double>& delta) {
+  std::fill(delta.begin(), delta.end(), 0.0);
+  double moved = 0;
+  zelEachSenderNear(sc, u, [&](int uu, int vs) {
+    size_t from = sc.at(uu, vs);
+    if (!(sc.flags[from] & ZEL_SCREE_SENDS)) return;
+    const float* out = &sc.share[from * 8];
+    if (uu != u) {  // a sender above or below: what it passes into row u
+      for (int k : zelTowardRow[uu - u + 1])
+        if (out[k] != 0.0f) delta[vs + zelNbV[k]] += out[k] * sc.taken[sc.at(u, vs + zelNbV[k])];
+      return;
+    }
+    for (int k = 0; k < 8; k++) {  // a sender of row u: all it sends, and what stays in the row
+      if (out[k] == 0.0f) continue;
+      int tu = u + zelNbU[k], tv = vs + zelNbV[k];
+      double t = out[k] * sc.taken[sc.at(tu, tv)];
+      delta[vs] -= t, moved += t;
+      if (tu == u) delta[tv] += t;
+    }
+  });
   return moved;
 }
 
-// Applies the changes; true when some vertex changed by more than float
-// rounding (two steps of a float at its height): below that, what moves is
-// noise and the land has settled as far as its heights can show.
-static bool zelScreeApply(zelScree& sc) {
-  bool real = false;
-  for (int u = 0; u < sc.n; u++)
-    for (int v = 0; v < sc.n; v++) {
-      float& z = terrain[u][v].z;
-      float old = z;
-      z = (float)(z + sc.delta[sc.at(u, v)]);
-      double noise = 2 * FLT_EPSILON * std::max(std::fabs((double)old), (double)FLT_MIN);
-      if (std::fabs((double)z - old) > noise) real = true;
-    }
-  return real;
+// One pass of an iteration over every row, rows on the pool; each range of
+// rows gets its own row of scratch.
+template <class F>
+static void zelScreeRows(const zelScree& sc, const F& row) {
+  zelParallelFor(sc.n, 1, [&](int u0, int u1) {
+    std::vector<double> a(sc.n), b(sc.n);
+    for (int u = u0; u < u1; u++) row(u, a, b);
+  });
 }
 
-// One iteration; returns the height moved (0: nothing could move) and
-// whether the move was more than rounding.
+// One iteration into sc.next; returns the height moved (0: nothing could
+// move) and whether some vertex changed by more than float rounding (two
+// steps of a float at its height): below that, what moves is noise and the
+// land has settled as far as its heights can show.
 static double zelScreeStep(zelScree& sc, const double* limit, double rate, bool* real) {
-  for (int u = 0; u < sc.n; u++)
-    for (int v = 0; v < sc.n; v++) sc.h[sc.at(u, v)] = terrain[u][v].z;
-  std::fill(sc.in.begin(), sc.in.end(), 0.0);
-  std::fill(sc.top.begin(), sc.top.end(), -HUGE_VAL);
-  std::fill(sc.delta.begin(), sc.delta.end(), 0.0);
-  for (int u = 0; u < sc.n; u++)
-    for (int v = 0; v < sc.n; v++) zelSlideShares(sc, u, v, limit, rate);
-  double moved = zelScreeMoves(sc);
-  *real = moved != 0 && zelScreeApply(sc);
+  zelScreeRows(sc, [&](int u, std::vector<double>&, std::vector<double>&) {
+    int count = 0;
+    for (int v = 0; v < sc.n; v++)
+      if (zelSlideShares(sc, u, v, limit, rate) & 0xFF) sc.senders[sc.at(u, count++)] = (uint16_t)v;
+    sc.senderCount[u] = count;
+  });
+  zelScreeRows(sc, [&](int u, std::vector<double>& in, std::vector<double>& top) { zelScreeTaken(sc, u, in, top); });
+  zelScreeRows(sc, [&](int u, std::vector<double>& delta, std::vector<double>&) {
+    sc.rowMoved[u] = zelScreeDeltas(sc, u, delta);
+    bool changed = false;
+    for (int v = 0; v < sc.n; v++) {
+      size_t self = sc.at(u, v);
+      float old = sc.h[self], z = (float)(old + delta[v]);
+      sc.next[self] = z;
+      double noise = 2 * FLT_EPSILON * std::max(std::fabs((double)old), (double)FLT_MIN);
+      if (std::fabs((double)z - old) > noise) changed = true;
+    }
+    sc.rowReal[u] = changed;
+  });
+  double moved = 0;
+  bool changed = false;
+  for (int u = 0; u < sc.n; u++) moved += sc.rowMoved[u], changed = changed || sc.rowReal[u];
+  *real = changed;
   return moved;
 }
 
@@ -503,19 +645,25 @@ int zelThermalErosion(int iterations) {
   const double dist[8] = {su, su, sv, sv, sd, sd, sd, sd};
   double limit[8];
   for (int k = 0; k < 8; k++) limit[k] = tanTalus * dist[k];
-  zelLastThermalRun = {};
+  zelThermalStats& run = zelErosion.lastThermalRun;
+  run = {};
   bool longRun = (double)iterations * sc.n * sc.n > ZEL_PROGRESS_SCREE_WORK;
   zelProgress pr = zelStartProgress("Thermal Erosion", iterations, longRun);
+  for (int u = 0; u < sc.n; u++)
+    for (int v = 0; v < sc.n; v++) sc.h[sc.at(u, v)] = terrain[u][v].z;
   for (int it = 0; it < iterations; it++) {
     bool real;
     double moved = zelScreeStep(sc, limit, zelThermalRate, &real);
     if (moved == 0) break;
-    zelLastThermalRun.iterations++;
-    zelLastThermalRun.moved += moved;
+    std::swap(sc.h, sc.next);
+    run.iterations++;
+    run.moved += moved;
     if (!real) break;
     zelStepProgress(pr, it + 1);
   }
-  return zelLastThermalRun.iterations;
+  for (int u = 0; u < sc.n; u++)
+    for (int v = 0; v < sc.n; v++) terrain[u][v].z = sc.h[sc.at(u, v)];
+  return run.iterations;
 }
 
 // ---- colours ----

@@ -14,6 +14,7 @@
 //    neighbours, iterated until nothing moves (or only by float rounding) or
 //    the count runs out. No vertex rises above the highest neighbour that sent
 //    to it nor sinks below the lowest it sent to; the height sum is kept.
+//    Rows run on the worker pool, the same heights on any number of threads.
 // The droplets count themselves into terrainFlow and record every height they
 // change in terrainSediment (zeldef.h); zelDropDensity keeps the droplets
 // released per vertex so that flow reads the same whatever the droplet count.
@@ -46,14 +47,30 @@ struct zelDropStats {
   double waterReleased;   // water of all droplets at their start
   double waterOff;        // water that left the grid
 };
-extern zelDropStats zelLastDropRun;
 
 // Figures of the last thermal run.
 struct zelThermalStats {
   int iterations;  // iterations that moved material
   double moved;    // height moved, summed over iterations
 };
-extern zelThermalStats zelLastThermalRun;
+
+// One vertex of the droplet brush, as an offset from its centre.
+struct zelBrushTap {
+  int du, dv;
+  double w;  // weights sum to 1 over the whole brush
+};
+
+// The module's state. The brush is rebuilt by a droplet run when the radius
+// changed; the figures are written by each run (reset at its start) and read
+// by the command's log lines and the tests.
+struct zelErosionState {
+  zelBrushTap brush[(2 * ZEL_MAX_DROP_RADIUS + 1) * (2 * ZEL_MAX_DROP_RADIUS + 1)];
+  int brushTaps = 0;
+  int brushRadius = -1;  // radius of the brush built, -1: none yet
+  zelDropStats lastDropRun = {};
+  zelThermalStats lastThermalRun = {};
+};
+extern zelErosionState zelErosion;
 
 void zelHydraulicErosion(long long droplets);  // random starts from seedTerr
 // Work of `droplets` droplets with the current lifetime and brush.
@@ -61,7 +78,7 @@ double zelDropWork(long long droplets);
 // Vertices a brush of `radius` touches: those within that distance.
 int zelBrushVertices(int radius);
 // One droplet from grid position (x, y) (u and v in vertices); outside the
-// grid it does nothing. Adds to zelLastDropRun without resetting it.
+// grid it does nothing. Adds to zelErosion.lastDropRun without resetting it.
 void zelErosionDroplet(double x, double y);
 int zelThermalErosion(int iterations);         // returns the iterations that moved material
 void zelInitErosionLayers();                   // both layers and zelDropDensity to 0

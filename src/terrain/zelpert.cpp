@@ -24,9 +24,12 @@ struct zelPertRect {
 
 static const double ZEL_HALF_PI = 1.5707963267948966;
 
-// Cosines of the shape weight along each axis, indexed by grid position
-// (only the clipped part is filled); the weight is their product.
-static std::vector<double> pertCosU, pertCosV;
+// The module's state: the cosines of the shape weight along each axis,
+// indexed by grid position (only the clipped part is filled), written by
+// zelMakeRect for the perturbation being applied; the weight is their product.
+static struct zelPertState {
+  std::vector<double> cosU, cosV;
+} zelPert;
 
 static float zelShapeFactor(long long far, int piv) {
   return far == piv ? 0.0f : (float)(ZEL_HALF_PI / (double)(far - piv));
@@ -52,13 +55,14 @@ static zelPertRect zelMakeRect(int u, int v, int urange, int vrange) {
   r.j1 = zelClip(r.V);
   if (r.uL >= zelGridSide() || r.U < 0) r.i1 = r.i0 - 1;  // entirely outside along u
   if (r.vL >= zelGridSide() || r.V < 0) r.j1 = r.j0 - 1;
-  if ((int)pertCosU.size() != zelGridSide()) pertCosU.assign(zelGridSide(), 0.0), pertCosV.assign(zelGridSide(), 0.0);
-  for (int i = r.i0; i <= r.i1; i++) pertCosU[i] = std::cos((double)(i - r.upiv) * r.uK);
-  for (int j = r.j0; j <= r.j1; j++) pertCosV[j] = std::cos((double)(j - r.vpiv) * r.vK);
+  std::vector<double>&cu = zelPert.cosU, &cv = zelPert.cosV;
+  if ((int)cu.size() != zelGridSide()) cu.assign(zelGridSide(), 0.0), cv.assign(zelGridSide(), 0.0);
+  for (int i = r.i0; i <= r.i1; i++) cu[i] = std::cos((double)(i - r.upiv) * r.uK);
+  for (int j = r.j0; j <= r.j1; j++) cv[j] = std::cos((double)(j - r.vpiv) * r.vK);
   return r;
 }
 
-static inline float zelShapeWeight(int i, int j) { return (float)(pertCosU[i] * pertCosV[j]); }
+static inline float zelShapeWeight(int i, int j) { return (float)(zelPert.cosU[i] * zelPert.cosV[j]); }
 
 float zelApplyPertFilter(float H, int filter) {
   if (filter < 0 || filter >= ZEL_HEIGHT_FILTERS) return H;

@@ -49,7 +49,7 @@ void zelFuzzBegin() {
   zelRegisterTerrainLayers();
   zelInitDistribModule();
 #ifdef ZEL_FUZZ_NO_EXPORTS
-  zelExportsEnabled = false;
+  zelExports.enabled = false;
 #endif
 }
 
