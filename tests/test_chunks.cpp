@@ -2,7 +2,8 @@
 // last row and column, a chunk near the eye is drawn at full detail and a far
 // one coarsely, the chosen step never lets a vertex stray more than the pixel
 // limit from the drawn surface, flat chunks need no skirts and a skirt reaches
-// down past the errors of both chunks of its edge.
+// down past the errors of both chunks of its edge; a chunk is left out only
+// when its box, skirts included, lies wholly outside the view volume.
 #include "render/zelchunks.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,42 @@ TEST_F(ChunksTest, AnEditReachesTheMeasuresWithinOneRound) {
   EXPECT_GT(set.chunks.back().error[1], 0.0f);
   zelSelectChunkSteps(&set, eyeAbove(kSide - 10, kSide - 10), ZEL_LOD_PIXEL_ERROR);
   EXPECT_EQ(set.chunks.back().step, 1);
+}
+
+// The view volume of an orthographic box -10..10 in x and y, -5..5 in z
+// (clip = the point scaled by 1/10, 1/10, -1/5): a chunk box of 0..4 in x and
+// y moved about; the skirt hangs 3 below its box.
+TEST_F(ChunksTest, AChunkIsOutOfViewOnlyWhenItsBoxAndSkirtLieBeyondOneFace) {
+  zelLodView view;
+  view.hasClip = true;
+  view.clip[0] = 0.1, view.clip[5] = 0.1, view.clip[10] = -0.2, view.clip[15] = 1;
+  struct Case {
+    float x, y, zlo, zhi;
+    bool visible;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 1, true},      // inside
+      {8, 8, 0, 1, true},      // straddles two faces
+      {10, 0, 0, 1, true},     // touches the face x = 10
+      {10.5f, 0, 0, 1, false}, // beyond x = 10
+      {-14.5f, 0, 0, 1, false},
+      {0, 10.5f, 0, 1, false},
+      {0, -14.5f, 0, 1, false},
+      {0, 0, 5.5f, 6, false},  // above the top
+      {0, 0, 7, 9, true},      // above, but its skirt hangs 3 down into view
+      {0, 0, -9, -8.5f, false},
+  };
+  for (const Case& c : cases) {
+    zelChunk chunk;
+    chunk.lo = {c.x, c.y, c.zlo};
+    chunk.hi = {c.x + 4, c.y + 4, c.zhi};
+    chunk.skirt = c.zlo == 7 ? 3.0f : 0.0f;
+    EXPECT_EQ(zelChunkInView(chunk, view), c.visible) << c.x << "," << c.y << "," << c.zlo;
+  }
+  view.hasClip = false;  // no view volume given: everything is in view
+  zelChunk far;
+  far.lo = far.hi = {1e6f, 1e6f, 1e6f};
+  EXPECT_TRUE(zelChunkInView(far, view));
 }
 
 }  // namespace

@@ -310,6 +310,7 @@ static void zelHydraulicSerial(long long droplets, const zelDropParams& p, zelPr
 
 struct zelDropStart {
   float x, y;  // exact: at most 21 bits on the 1/256 lattice
+  int tile;    // the tile it starts in, row by row
 };
 
 // Figures of one tile, a cache line each: tiles running at once never share one.
@@ -327,15 +328,15 @@ static void zelAddStats(zelDropStats& to, const zelDropStats& s) {
 
 // Draws the starts of a batch as the serial form would, block by block on the
 // pool: a block starts from the seed skipped past the draws before it. The
-// seed ends past all of them.
-static void zelDrawStarts(std::vector<zelDropStart>& starts) {
+// seed ends past all of them. S: the tile side, T: tiles along a side.
+static void zelDrawStarts(std::vector<zelDropStart>& starts, int S, int T) {
   const uint32_t seed0 = seedTerr;
   zelParallelFor((int)starts.size(), 4096, [&](int a, int b) {
     uint32_t seed = zelRngSkip(seed0, 2 * (uint64_t)a);
     for (int i = a; i < b; i++) {
       double x, y;
       zelDrawStart(&seed, &x, &y);
-      starts[i] = {(float)x, (float)y};
+      starts[i] = {(float)x, (float)y, (int)y / S * T + (int)x / S};
     }
   });
   seedTerr = zelRngSkip(seed0, 2 * (uint64_t)starts.size());
@@ -411,14 +412,13 @@ class zelTileSchedule {
 
 // Runs one batch: starts grouped by tile (stable), then the tiles as scheduled.
 // Each tile adds its figures to its own record of the run.
-static void zelRunTiledBatch(const std::vector<zelDropStart>& starts, const zelDropParams& p, int S, int T,
+static void zelRunTiledBatch(const std::vector<zelDropStart>& starts, const zelDropParams& p, int T,
                              std::vector<zelTileStats>& stats) {
   std::vector<int> first(T * T + 1, 0), order(starts.size());
-  auto tileOf = [&](const zelDropStart& d) { return (int)d.y / S * T + (int)d.x / S; };
-  for (const zelDropStart& d : starts) first[tileOf(d) + 1]++;
+  for (const zelDropStart& d : starts) first[d.tile + 1]++;
   for (int t = 0; t < T * T; t++) first[t + 1] += first[t];
   std::vector<int> fill(first.begin(), first.end() - 1);
-  for (int i = 0; i < (int)starts.size(); i++) order[fill[tileOf(starts[i])]++] = i;
+  for (int i = 0; i < (int)starts.size(); i++) order[fill[starts[i].tile]++] = i;
   zelTileSchedule schedule(T, first);
   const int threads = zelPoolThreads();
   zelParallelFor(threads, 1, [&](int, int) {
@@ -437,8 +437,8 @@ static void zelHydraulicTiled(long long droplets, const zelDropParams& p, zelPro
   for (long long done = 0; done < droplets;) {
     long long n = std::min(batch, droplets - done);
     starts.resize(n);
-    zelDrawStarts(starts);
-    zelRunTiledBatch(starts, p, S, T, stats);
+    zelDrawStarts(starts, S, T);
+    zelRunTiledBatch(starts, p, T, stats);
     done += n;
     zelStepProgress(pr, done);
   }
@@ -512,15 +512,18 @@ constexpr uint16_t ZEL_SCREE_SENDS = 1 << 8;
 static uint16_t zelSlideShares(zelScree& sc, int u, int v, const double* limit, double rate) {
   size_t self = sc.at(u, v);
   double z = sc.h[self], excess[8], sum = 0, most = 0;
+  bool edge = u == 0 || v == 0 || u == sc.n - 1 || v == sc.n - 1;
   for (int k = 0; k < 8; k++) {
     int uu = u + zelNbU[k], vv = v + zelNbV[k];
     excess[k] = 0;
-    if (!zelIsInGrid(uu, vv)) continue;
+    if (edge && !zelIsInGrid(uu, vv)) continue;
+    // A select, not a branch: a drop within the talus counts as 0, which
+    // neither changes the sum nor the steepest.
     double e = z - sc.h[sc.at(uu, vv)] - limit[k];
-    if (e <= ZEL_TALUS_EPS) continue;
+    e = e <= ZEL_TALUS_EPS ? 0.0 : e;
     excess[k] = e;
     sum += e;
-    if (e > most) most = e;
+    most = e > most ? e : most;
   }
   uint16_t flags = sum > 0 ? ZEL_SCREE_SENDS : 0;
   if (sum == 0) return sc.flags[self] = flags;
