@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int M = MAXTERR;
+const int M = MAXTERR;
 
 // Rises along u, falls along v, with a ripple: no mirror or transpose of the
 // grid gives the same heights.

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int C = MAXTERR / 2;  // grid centre, at the world origin
+const int C = MAXTERR / 2;  // grid centre, at the world origin
 
 class ShadowTest : public ZelTest {
  protected:
