@@ -377,6 +377,8 @@ TEST_F(ShadowBitsTest, RoughLandsGiveTheCopysLayerAtEverySideAndSun) {
   for (int side : {2, 3, 17, 101, MAXTERR}) {
     ASSERT_TRUE(zelSetGridSide(side));
     for (const Land& l : lands) {
+      // At the program's own side the shipped land below covers the regular grid.
+      if (side == MAXTERR && l.jitter == 0 && l.stretch == 1) continue;
       SCOPED_TRACE(l.what);
       zelClearLayers();
       buildRoughLand(l.jitter, l.stretch, 11 + side);
