@@ -184,4 +184,62 @@ TEST_F(ChunksTest, AChunkIsOutOfViewOnlyWhenItsBoxAndSkirtLieBeyondOneFace) {
   EXPECT_TRUE(zelChunkInView(far, view));
 }
 
+// Height along a chunk edge as the chunk draws it: straight between the
+// samples its step keeps.
+double edgeHeight(const std::vector<int>& samples, int u, int v, bool alongU) {
+  size_t k = 0;
+  while (k + 2 < samples.size() && samples[k + 1] < (alongU ? u : v)) k++;
+  const int a = samples[k], b = samples[k + 1], at = alongU ? u : v;
+  const double za = alongU ? terrain[a][v].z : terrain[u][a].z, zb = alongU ? terrain[b][v].z : terrain[u][b].z;
+  return za + (zb - za) * (at - a) / (b - a);
+}
+
+// Along every edge between two chunks, at every grid vertex of it, the two
+// drawn edges are apart by no more than the skirt each hangs there; chunks
+// at the same step draw the same edge and hang none there.
+TEST_F(ChunksTest, EachEdgeSkirtSpansTheGapBetweenTheTwoDrawnEdges) {
+  makeHills();
+  zelCutChunks(&set, kSide);
+  zelSelectChunkSteps(&set, eyeAbove(100, 120), ZEL_LOD_PIXEL_ERROR * 4);
+  const int n = set.across;
+  int differing = 0, same = 0;
+  for (int cu = 0; cu < n; cu++)
+    for (int cv = 0; cv < n; cv++) {
+      const zelChunk& a = set.chunks[cu * n + cv];
+      if (cu + 1 < n) {  // a's u1 edge is b's u0 edge, along v
+        const zelChunk& b = set.chunks[(cu + 1) * n + cv];
+        const std::vector<int> sa = zelChunkSamples(a.v0, a.v1, a.step), sb = zelChunkSamples(b.v0, b.v1, b.step);
+        for (int v = a.v0; v <= a.v1; v++) {
+          const double gap = std::fabs(edgeHeight(sa, a.u1, v, false) - edgeHeight(sb, a.u1, v, false));
+          ASSERT_LE(gap, a.edgeSkirt[1] + 1e-4) << cu << "," << cv << " v " << v;
+          ASSERT_LE(gap, b.edgeSkirt[0] + 1e-4) << cu << "," << cv << " v " << v;
+        }
+        if (a.step == b.step) {
+          EXPECT_EQ(a.edgeSkirt[1], 0.0f);
+          EXPECT_EQ(b.edgeSkirt[0], 0.0f);
+          same++;
+        } else {
+          differing++;
+        }
+      }
+      if (cv + 1 < n) {  // a's v1 edge is b's v0 edge, along u
+        const zelChunk& b = set.chunks[cu * n + cv + 1];
+        const std::vector<int> sa = zelChunkSamples(a.u0, a.u1, a.step), sb = zelChunkSamples(b.u0, b.u1, b.step);
+        for (int u = a.u0; u <= a.u1; u++) {
+          const double gap = std::fabs(edgeHeight(sa, u, a.v1, true) - edgeHeight(sb, u, a.v1, true));
+          ASSERT_LE(gap, a.edgeSkirt[3] + 1e-4) << cu << "," << cv << " u " << u;
+          ASSERT_LE(gap, b.edgeSkirt[2] + 1e-4) << cu << "," << cv << " u " << u;
+        }
+      }
+      if (cu == 0) {
+        EXPECT_EQ(a.edgeSkirt[0], 0.0f);  // the land's border
+      }
+      if (cv == n - 1) {
+        EXPECT_EQ(a.edgeSkirt[3], 0.0f);
+      }
+    }
+  EXPECT_GT(differing, 0);
+  EXPECT_GT(same, 0);
+}
+
 }  // namespace

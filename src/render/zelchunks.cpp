@@ -112,12 +112,21 @@ void zelSelectChunkSteps(zelChunkSet* set, const zelLodView& view, double pixelL
   for (int cu = 0; cu < n; cu++)
     for (int cv = 0; cv < n; cv++) {
       zelChunk& c = set->chunks[static_cast<size_t>(cu) * n + cv];
+      const zelChunk* across[4] = {cu > 0 ? &set->chunks[static_cast<size_t>(cu - 1) * n + cv] : nullptr,
+                                   cu + 1 < n ? &set->chunks[static_cast<size_t>(cu + 1) * n + cv] : nullptr,
+                                   cv > 0 ? &set->chunks[static_cast<size_t>(cu) * n + cv - 1] : nullptr,
+                                   cv + 1 < n ? &set->chunks[static_cast<size_t>(cu) * n + cv + 1] : nullptr};
       float nb = 0;
-      if (cu > 0) nb = std::max(nb, zelStepError(set->chunks[static_cast<size_t>(cu - 1) * n + cv]));
-      if (cu + 1 < n) nb = std::max(nb, zelStepError(set->chunks[static_cast<size_t>(cu + 1) * n + cv]));
-      if (cv > 0) nb = std::max(nb, zelStepError(set->chunks[static_cast<size_t>(cu) * n + cv - 1]));
-      if (cv + 1 < n) nb = std::max(nb, zelStepError(set->chunks[static_cast<size_t>(cu) * n + cv + 1]));
-      // The two edges lie within their errors of the land, so their gap within the sum.
+      for (int e = 0; e < 4; e++) {
+        if (!across[e]) {
+          c.edgeSkirt[e] = 0;
+          continue;
+        }
+        const float theirs = zelStepError(*across[e]);
+        nb = std::max(nb, theirs);
+        // The two edges lie within their errors of the land, so their gap within the sum.
+        c.edgeSkirt[e] = across[e]->step == c.step ? 0.0f : zelStepError(c) + theirs;
+      }
       c.skirt = zelStepError(c) + nb;
       c.visible = zelChunkInView(c, view);
     }

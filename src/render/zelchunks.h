@@ -4,7 +4,8 @@
 // column always included), the step chosen per frame as the coarsest whose
 // height error, seen from the eye, stays under a pixel limit. Neighbours at
 // different steps leave cracks along their common edge; skirts hanging from
-// every inner chunk edge, as deep as the errors of both sides, close them.
+// every inner chunk edge between different steps, as deep as the errors of
+// both sides, close them.
 // A chunk whose box (skirts included) lies wholly outside the view volume is
 // not drawn; its step is still chosen, so the skirts of its neighbours stay
 // as deep as they would be with it drawn.
@@ -30,7 +31,11 @@ struct zelChunk {
   zelv3 lo{}, hi{};
   float error[ZEL_CHUNK_LEVELS] = {};
   int step = 1;     // chosen by zelSelectChunkSteps
-  float skirt = 0;  // depth of its skirts at that choice
+  float skirt = 0;  // depth of its deepest skirt at that choice
+  // Skirt depth of each edge (the u0, u1, v0 and v1 side): 0 on the land's
+  // border and where the neighbour draws the same step, whose edge is then
+  // the same vertices and leaves no crack.
+  float edgeSkirt[4] = {};
   bool visible = true;  // some of its box lies in the view volume (zelSelectChunkSteps)
 };
 

@@ -32,7 +32,7 @@ static_assert(sizeof(zelChunkVertex) == 12 * sizeof(float), "chunk vertices must
 
 struct zelChunkMesh {
   int step = 0;  // 0: nothing made yet
-  float skirt = -1;
+  float edgeSkirt[4] = {-1, -1, -1, -1};  // the depths its skirts were made with
   std::vector<int> su, sv;  // the sampled vertex indices along u and v
   std::vector<zelChunkVertex> verts;  // [i * sv.size() + j] for (su[i], sv[j])
   std::vector<GLuint> tris;
@@ -105,28 +105,39 @@ zelMeshChange refreshVertices(zelChunkMesh* m) {
 }
 
 // One skirt below the kept vertices first, first + stride, ... (count of them).
-void addSkirt(zelChunkMesh* m, size_t first, size_t stride, size_t count) {
+void addSkirt(zelChunkMesh* m, size_t first, size_t stride, size_t count, float depth) {
   for (size_t k = 0; k < count; k++) {
     const GLuint top = static_cast<GLuint>(m->skirtVerts.size());
     zelChunkVertex v = m->verts[first + k * stride];
     m->skirtVerts.push_back(v);
-    v.pos.z -= m->skirt;
+    v.pos.z -= depth;
     m->skirtVerts.push_back(v);
     if (k > 0) m->skirtTris.insert(m->skirtTris.end(), {top - 2, top - 1, top, top - 1, top + 1, top});
   }
 }
 
-// Skirts on the edges shared with another chunk; the land's own border has none.
+// Skirts on the edges the chunk's choice gives a depth: shared with a chunk at
+// another step (the land's own border has none).
 void makeSkirts(zelChunkMesh* m, const zelChunk& c) {
   m->skirtVerts.clear();
   m->skirtTris.clear();
-  if (m->skirt <= 0) return;
+  std::copy(c.edgeSkirt, c.edgeSkirt + 4, m->edgeSkirt);
   const size_t nu = m->su.size(), nv = m->sv.size();
-  const int last = chunkDraw.set.side - 1;
-  if (c.u0 > 0) addSkirt(m, 0, 1, nv);
-  if (c.u1 < last) addSkirt(m, (nu - 1) * nv, 1, nv);
-  if (c.v0 > 0) addSkirt(m, 0, nv, nu);
-  if (c.v1 < last) addSkirt(m, nv - 1, nv, nu);
+  if (c.edgeSkirt[0] > 0) addSkirt(m, 0, 1, nv, c.edgeSkirt[0]);
+  if (c.edgeSkirt[1] > 0) addSkirt(m, (nu - 1) * nv, 1, nv, c.edgeSkirt[1]);
+  if (c.edgeSkirt[2] > 0) addSkirt(m, 0, nv, nu, c.edgeSkirt[2]);
+  if (c.edgeSkirt[3] > 0) addSkirt(m, nv - 1, nv, nu, c.edgeSkirt[3]);
+}
+
+// Whether the mesh's skirts were made with the chunk's depths; and whether
+// the same edges have skirts (the layout is the same).
+bool sameSkirts(const zelChunkMesh& m, const zelChunk& c) {
+  return std::equal(c.edgeSkirt, c.edgeSkirt + 4, m.edgeSkirt);
+}
+bool sameSkirtEdges(const zelChunkMesh& m, const zelChunk& c) {
+  for (int e = 0; e < 4; e++)
+    if ((m.edgeSkirt[e] > 0) != (c.edgeSkirt[e] > 0)) return false;
+  return true;
 }
 
 // What a refresh changed of a mesh: nothing, the values of its vertices
@@ -141,7 +152,6 @@ zelMeshRefresh refreshMesh(zelChunkMesh* m, zelChunk* c) {
     m->sv = zelChunkSamples(c->v0, c->v1, c->step);
     makeTriangles(m);
     gatherVertices(m);
-    m->skirt = c->skirt;
     makeSkirts(m, *c);
     return zelMeshRefresh::layout;
   }
@@ -149,11 +159,10 @@ zelMeshRefresh refreshMesh(zelChunkMesh* m, zelChunk* c) {
   // The next frame chooses from the edited land; colour passes, which touch
   // every chunk while they run, need no new measure.
   if (change == zelMeshChange::shape) zelMeasureChunk(c);
-  if (change == zelMeshChange::none && m->skirt == c->skirt) return zelMeshRefresh::none;
-  const bool skirtsCome = (m->skirt > 0) != (c->skirt > 0);
-  m->skirt = c->skirt;
+  if (change == zelMeshChange::none && sameSkirts(*m, *c)) return zelMeshRefresh::none;
+  const bool sameLayout = sameSkirtEdges(*m, *c);
   makeSkirts(m, *c);
-  return skirtsCome ? zelMeshRefresh::layout : zelMeshRefresh::values;
+  return sameLayout ? zelMeshRefresh::values : zelMeshRefresh::layout;
 }
 
 // The eye and the pixel scale from the current matrices and viewport.
