@@ -6,11 +6,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "app/zelcli.h"
+#include "app/zelstartup.h"
 
 #include "core/zelinterpol.h"
 #include "core/zellog.h"
+#include "core/zelpool.h"
 #include "core/zelrng.h"
+#include "support/zelshadowref.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
@@ -104,3 +111,84 @@ static void BM_ColoursFull(benchmark::State& state) {
   zelLogCapture(nullptr, nullptr);
 }
 ZEL_BENCH_THREAD_ROWS(BM_ColoursFull);
+
+// The shadow march's height sampling before and after it was made inline and
+// typed float/double per step: the frozen copy of the old march
+// (tests/support/zelshadowref.h) against the module's pass, on the shipped
+// start-up land under the shipped sun (SunLightPosition 12 -9 8, precision 60,
+// reach 60), at sides 400 and 2049, on state.range(0) threads (0: all cores).
+// Both compute rows 1 .. side-1 pass by pass, as the viewer's ticks do: the
+// passes 1 .. stride of a computation (the land's own stride, no completion
+// work); same_bits says whether they gave the same layer.
+static void zelBenchShippedLand(int side) {
+  std::string log, out;
+  zelLogCapture(&log, &out);
+  zelResetState();
+  zelSetGridSide(side);
+  zelCliOptions opts;
+  opts.dataDir = ZEL_BENCH_DATA;
+  opts.size = side;
+  zelStartUpScripts(opts);
+  zelLogCapture(&log, &out);
+  zelInitWorld(nullptr);
+  zelLogCapture(nullptr, nullptr);
+}
+
+static void BM_ShadowSamplingBeforeAfter(benchmark::State& state) {
+  const int threads = state.range(0) > 0 ? (int)state.range(0) : zelPoolDefaultThreads(), side = (int)state.range(1);
+  zelBenchShippedLand(side);
+  std::string log, out;
+  zelLogCapture(&log, &out);
+  std::vector<float> before((size_t)side * side, 0.0f);
+  const int setting = DL_control[L_SHADOW].maxPass, stride = zelLayerStride(L_SHADOW);
+  // The old pass: its ray set-up (the plant ceiling scanned on one thread),
+  // then the rows of the pass on the pool.
+  auto oldMarch = [&] {
+    for (int pass = 1; pass <= stride; pass++) {
+      const zelref::Ray ray = zelref::makeRay();
+      const int rows = (side - 1 - pass) / stride + 1;
+      zelParallelFor(rows * side, 64, [&](int k0, int k1) {
+        for (int k = k0; k < k1; k++) {
+          const int u = pass + k / side * stride, v = k % side;
+          before[(size_t)u * side + v] = zelref::march(ray, u, v);
+        }
+      });
+    }
+  };
+  auto newMarch = [&] {
+    for (int pass = 1; pass <= stride; pass++) {
+      DL_control[L_SHADOW] = {pass, setting, false};
+      zelTerrainUpdShadows();
+    }
+  };
+  zelPoolSetThreads(threads);
+  std::vector<double> oldTimes, newTimes;
+  for (auto _ : state) {
+    oldTimes.push_back(zelBenchSeconds(oldMarch));
+    terrainShdw.clear();
+    const double t = zelBenchSeconds(newMarch);
+    newTimes.push_back(t);
+    state.SetIterationTime(t);
+    log.clear(), out.clear();
+  }
+  zelPoolSetThreads(0);
+  bool same = true;
+  for (int k = side; k < side * side && same; k++) same = std::memcmp(&before[k], &terrainShdw.data()[k], sizeof(float)) == 0;
+  const double o = zelBenchMedian(oldTimes), n = zelBenchMedian(newTimes);
+  state.counters["before_ms"] = o * 1e3;
+  state.counters["after_ms"] = n * 1e3;
+  state.counters["speedup"] = n > 0 ? o / n : 0;
+  state.counters["ns_per_vertex_after"] = n * 1e9 / ((double)side * side);
+  state.counters["same_bits"] = same;
+  state.counters["passes"] = stride;
+  state.SetLabel(std::to_string(threads) + " threads");
+  zelLogCapture(nullptr, nullptr);
+}
+BENCHMARK(BM_ShadowSamplingBeforeAfter)
+    ->Args({1, 400})
+    ->Args({0, 400})
+    ->Args({1, 2049})
+    ->Args({0, 2049})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -1,8 +1,12 @@
 // The viewer's terrain frame on a large land against the 400 program's
 // full-detail frame, in one row: the same kind of land (hills in shares of
-// the side, a fixed fine ripple) seen whole through the viewer's projection,
-// lit, without textures; the large side drawn in chunks at the given drawing
-// step (1 at rest, more while steering). Run under xvfb-run.
+// the side, a fixed fine ripple) through the viewer's projection, lit,
+// without textures, seen whole from afar (view 0) or from where the shipped
+// start-up puts the camera (view 1: 25 above the ground at the first control
+// point, a twentieth of the side in from a corner, looking at the centre);
+// the large side drawn in chunks at the given drawing step (1 at rest, 2 the
+// shipped step while steering), chunks out of view left out. Run under
+// xvfb-run.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -11,6 +15,7 @@
 #include <cmath>
 
 #include "glbench_window.h"
+#include "render/zelchunks.h"
 #include "render/zelchunks_gl.h"
 #include "render/zeldraw_gl.h"
 #include "terrain/zeldef.h"
@@ -19,7 +24,7 @@ namespace {
 
 int chunkWindow = 0;
 
-void makeLand(int side) {
+void makeLand(int side, int view) {
   zelSetGridSide(side);
   const float k = 6.2832f / side;
   for (int u = 0; u < side; u++)
@@ -36,20 +41,24 @@ void makeLand(int side) {
   gluPerspective(20.0, 1.0, -0.1, 0.1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  gluLookAt(-8.8 * side, -8.8 * side, 3.9 * side, 0, 0, 0, 0, 0, 1);
+  const zelv3 start = terrain[side / 20][side / 20];
+  if (view == 0)
+    gluLookAt(-8.8 * side, -8.8 * side, 3.9 * side, 0, 0, 0, 0, 0, 1);
+  else
+    gluLookAt(start.x, start.y, start.z + 25.0, 0, 0, 0, 0, 0, 1);
 }
 
 // Mean seconds of a frame over n frames, after a few that build the caches.
-double frameSeconds(int n) {
+double frameSeconds(int n, void (*draw)() = zelDrawTerrain) {
   for (int i = 0; i < 5; i++) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    zelDrawTerrain();
+    draw();
     glFinish();
   }
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < n; i++) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    zelDrawTerrain();
+    draw();
     glFinish();
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
@@ -68,28 +77,30 @@ void BM_FrameLargeVsOwn(benchmark::State& state) {
   glEnable(GL_CULL_FACE);
   BzelTexture = false;
   const int side = static_cast<int>(state.range(0)), step = static_cast<int>(state.range(1));
-  double own = 0, big = 0;
+  const int view = static_cast<int>(state.range(2));
+  double own = 0, big = 0, unculled = 0;
   for (auto _ : state) {
-    makeLand(MAXTERR);
+    makeLand(MAXTERR, view);
     tprec = 1;
     own = frameSeconds(20);
-    makeLand(side);
+    makeLand(side, view);
     tprec = step;
+    unculled = frameSeconds(20, [] { zelDrawTerrainChunks(ZEL_LOD_PIXEL_ERROR * tprec, false); });
     big = frameSeconds(20);
     state.SetIterationTime(big);
   }
+  state.counters["unculled_ms"] = unculled * 1e3;
   state.counters["own_full_ms"] = own * 1e3;
   state.counters["big_ms"] = big * 1e3;
   state.counters["ratio"] = big / own;
   state.counters["big_triangles"] = static_cast<double>(zelChunkTrianglesDrawn());
+  state.counters["chunks_drawn"] = zelChunksDrawn();
+  state.counters["chunks"] = zelChunkCount();
   state.counters["own_triangles"] = 2.0 * (MAXTERR - 1) * (MAXTERR - 1);
   zelSetGridSide(MAXTERR);
 }
 BENCHMARK(BM_FrameLargeVsOwn)
-    ->Args({1025, 1})
-    ->Args({1025, 2})
-    ->Args({4097, 1})
-    ->Args({4097, 2})
+    ->ArgsProduct({{1025, 4097, 8193}, {1, 2}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/zelpng.h"
+#include "support/zeldrive.h"
 #include "support/zelrun.h"
 
 namespace {
@@ -129,17 +130,19 @@ bool ended(int pid) {
 TEST(E2eApp, TitleAfterTheFirstSecond) {
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
-  zelRunHandle h = zelRunStart(flatRun(ZEL_BIN_400, {"--frames", "100"}));
-  ASSERT_GT(h.pid, 0);
+  zelDriver drive(flatRun(ZEL_BIN_400, {"--frames", "100"}));
+  ASSERT_TRUE(drive.started());
   std::string title;
   double shownAfter = 0;
   for (;;) {
     title = currentTitle();
     shownAfter = std::chrono::duration<double>(clock::now() - start).count();
-    if (title.find("FPS:") != std::string::npos || shownAfter > 90 || ended(h.pid)) break;
+    if (title.find("FPS:") != std::string::npos || shownAfter > 90 || ended(drive.pid())) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  zelRunResult run = zelRunFinish(&h, 60);
+  // Leave at once (Escape) rather than after the 100 ticks.
+  if (!ended(drive.pid()) && drive.waitReady()) drive.keys("Escape");
+  zelRunResult run = drive.finish(60);
   EXPECT_EQ(run.status, 0) << run.err;
   std::smatch m;
   const std::regex format(
@@ -149,7 +152,6 @@ TEST(E2eApp, TitleAfterTheFirstSecond) {
   EXPECT_GE(fps, 1);
   EXPECT_LE(fps, 27);
   EXPECT_GE(shownAfter, 1.0) << "a rate showed before the program's first second";
-  zelRunRemove(run);
 }
 
 TEST(E2eApp, RunScriptsAfterStartUpInOrder) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "support/zeldrive.h"
 #include "support/zelrun.h"
 
 namespace {
@@ -35,23 +36,26 @@ bool waitForLog(const std::string& dir, const std::string& needle, double second
 TEST(E2eWatch, RunsTheScriptAgainAfterEachSave) {
   zelRunRequest req;
   req.binary = ZEL_BIN_100;
-  req.args = {"--watch", "--run", "w.txt", "W", "--frames", "400"};
+  req.args = {"--watch", "--run", "w.txt", "W", "--frames", "400"};  // a way out if Escape is lost
   req.files["w.txt"] = script(5);
-  zelRunHandle h = zelRunStart(req);
-  ASSERT_GE(h.pid, 0);
-  ASSERT_TRUE(waitForLog(h.dir, "Watching 1 script file(s) for changes.", 30));
-  ASSERT_TRUE(waitForLog(h.dir, "Random Seed Set to 5.", 10));
-  std::ofstream(h.dir + "/w.txt") << script(77);  // written in place
-  EXPECT_TRUE(waitForLog(h.dir, "Random Seed Set to 77.", 10));
+  zelDriver drive(req);
+  ASSERT_TRUE(drive.started());
+  const std::string dir = drive.dir();
+  ASSERT_TRUE(waitForLog(dir, "Watching 1 script file(s) for changes.", 30));
+  ASSERT_TRUE(waitForLog(dir, "Random Seed Set to 5.", 10));
+  std::ofstream(dir + "/w.txt") << script(77);  // written in place
+  EXPECT_TRUE(waitForLog(dir, "Random Seed Set to 77.", 10));
   {
-    std::ofstream(h.dir + "/w.txt.new") << script(91);  // an editor's save: a new file renamed over the old
+    std::ofstream(dir + "/w.txt.new") << script(91);  // an editor's save: a new file renamed over the old
   }
-  std::rename((h.dir + "/w.txt.new").c_str(), (h.dir + "/w.txt").c_str());
-  EXPECT_TRUE(waitForLog(h.dir, "Random Seed Set to 91.", 10));
-  zelRunResult run = zelRunFinish(&h, 60);
+  std::rename((dir + "/w.txt.new").c_str(), (dir + "/w.txt").c_str());
+  EXPECT_TRUE(waitForLog(dir, "Random Seed Set to 91.", 10));
+  // Leave as a user would, not after the 400 ticks (16 s).
+  ASSERT_TRUE(drive.waitReady());
+  ASSERT_TRUE(drive.keys("Escape"));
+  zelRunResult run = drive.finish(60);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_GE(count(run.log, "A watched script changed: running the scripts again."), 2) << run.log;
   EXPECT_EQ(count(run.log, "Random Seed Set to 5."), 1);
-  zelRunRemove(run);
 }

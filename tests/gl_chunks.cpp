@@ -1,7 +1,8 @@
 // Guards the drawing of a land above the program's own side: seen at rest
 // through the viewer's own projection, the chunked drawing matches a drawing
 // of every vertex but for a few pixels along silhouettes, with a small share
-// of the triangles, and a layer edit shows in the next frame.
+// of the triangles, and a layer edit shows in the next frame; from inside the
+// land, leaving out the chunks outside the view changes no pixel.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "render/zelchunks.h"
 #include "render/zelchunks_gl.h"
 #include "render/zeldraw_gl.h"
 #include "support/zelglctx.h"
@@ -151,6 +153,33 @@ TEST_F(GlChunksTest, MovingViewDrawsCoarserAndAnEditShowsInTheNextFrame) {
   int red = 0;
   for (size_t p = 0; p + 2 < after.size(); p += 3) red += after[p] == 255 && after[p + 1] == 0 && after[p + 2] == 0;
   EXPECT_GT(red, compare(before, before).land * 9 / 10) << "the edited colours did not show everywhere";
+}
+
+void drawUnculled() { zelDrawTerrainChunks(ZEL_LOD_PIXEL_ERROR, false); }
+void drawCulled() { zelDrawTerrainChunks(ZEL_LOD_PIXEL_ERROR, true); }
+
+// Low over the land, looking across it in eight headings: the frustum edges
+// cut chunks at every angle. Culled and unculled frames must be the same
+// pixels (a chunk wrongly left out, or a skirt lost at the edge, shows as a
+// hole), with far fewer chunks drawn; and still within a pixel of every vertex.
+TEST_F(GlChunksTest, ChunksOutsideTheViewAreLeftOutWithoutChangingAPixel) {
+  for (int h = 0; h < 8; h++) {
+    const double a = h * 0.785398;
+    SCOPED_TRACE(testing::Message() << "heading " << h);
+    glLoadIdentity();
+    gluLookAt(-150 * std::cos(a), -150 * std::sin(a), 90, 300 * std::cos(a), 300 * std::sin(a), 0, 0, 0, 1);
+    const std::vector<unsigned char> whole = picture(drawUnculled);
+    const int all = zelChunksDrawn();
+    const std::vector<unsigned char> culled = picture(drawCulled);
+    ASSERT_EQ(all, zelChunkCount());
+    EXPECT_LT(zelChunksDrawn() * 2, all) << zelChunksDrawn() << " of " << all << " chunks drawn";
+    long differ = 0;
+    for (size_t p = 0; p < whole.size(); p++) differ += whole[p] != culled[p];
+    EXPECT_EQ(differ, 0);
+    const Difference d = compare(picture(drawEveryVertex), culled);
+    ASSERT_GT(d.land, kW * kH / 4);
+    EXPECT_LT(d.fartherThanAPixel, d.land / 2000) << d.fartherThanAPixel << " of " << d.land << " land pixels";
+  }
 }
 
 }  // namespace

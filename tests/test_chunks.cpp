@@ -2,7 +2,8 @@
 // last row and column, a chunk near the eye is drawn at full detail and a far
 // one coarsely, the chosen step never lets a vertex stray more than the pixel
 // limit from the drawn surface, flat chunks need no skirts and a skirt reaches
-// down past the errors of both chunks of its edge.
+// down past the errors of both chunks of its edge; a chunk is left out only
+// when its box, skirts included, lies wholly outside the view volume.
 #include "render/zelchunks.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,100 @@ TEST_F(ChunksTest, AnEditReachesTheMeasuresWithinOneRound) {
   EXPECT_GT(set.chunks.back().error[1], 0.0f);
   zelSelectChunkSteps(&set, eyeAbove(kSide - 10, kSide - 10), ZEL_LOD_PIXEL_ERROR);
   EXPECT_EQ(set.chunks.back().step, 1);
+}
+
+// The view volume of an orthographic box -10..10 in x and y, -5..5 in z
+// (clip = the point scaled by 1/10, 1/10, -1/5): a chunk box of 0..4 in x and
+// y moved about; the skirt hangs 3 below its box.
+TEST_F(ChunksTest, AChunkIsOutOfViewOnlyWhenItsBoxAndSkirtLieBeyondOneFace) {
+  zelLodView view;
+  view.hasClip = true;
+  view.clip[0] = 0.1, view.clip[5] = 0.1, view.clip[10] = -0.2, view.clip[15] = 1;
+  struct Case {
+    float x, y, zlo, zhi;
+    bool visible;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 1, true},      // inside
+      {8, 8, 0, 1, true},      // straddles two faces
+      {10, 0, 0, 1, true},     // touches the face x = 10
+      {10.5f, 0, 0, 1, false}, // beyond x = 10
+      {-14.5f, 0, 0, 1, false},
+      {0, 10.5f, 0, 1, false},
+      {0, -14.5f, 0, 1, false},
+      {0, 0, 5.5f, 6, false},  // above the top
+      {0, 0, 7, 9, true},      // above, but its skirt hangs 3 down into view
+      {0, 0, -9, -8.5f, false},
+  };
+  for (const Case& c : cases) {
+    zelChunk chunk;
+    chunk.lo = {c.x, c.y, c.zlo};
+    chunk.hi = {c.x + 4, c.y + 4, c.zhi};
+    chunk.skirt = c.zlo == 7 ? 3.0f : 0.0f;
+    EXPECT_EQ(zelChunkInView(chunk, view), c.visible) << c.x << "," << c.y << "," << c.zlo;
+  }
+  view.hasClip = false;  // no view volume given: everything is in view
+  zelChunk far;
+  far.lo = far.hi = {1e6f, 1e6f, 1e6f};
+  EXPECT_TRUE(zelChunkInView(far, view));
+}
+
+// Height along a chunk edge as the chunk draws it: straight between the
+// samples its step keeps.
+double edgeHeight(const std::vector<int>& samples, int u, int v, bool alongU) {
+  size_t k = 0;
+  while (k + 2 < samples.size() && samples[k + 1] < (alongU ? u : v)) k++;
+  const int a = samples[k], b = samples[k + 1], at = alongU ? u : v;
+  const double za = alongU ? terrain[a][v].z : terrain[u][a].z, zb = alongU ? terrain[b][v].z : terrain[u][b].z;
+  return za + (zb - za) * (at - a) / (b - a);
+}
+
+// Along every edge between two chunks, at every grid vertex of it, the two
+// drawn edges are apart by no more than the skirt each hangs there; chunks
+// at the same step draw the same edge and hang none there.
+TEST_F(ChunksTest, EachEdgeSkirtSpansTheGapBetweenTheTwoDrawnEdges) {
+  makeHills();
+  zelCutChunks(&set, kSide);
+  zelSelectChunkSteps(&set, eyeAbove(100, 120), ZEL_LOD_PIXEL_ERROR * 4);
+  const int n = set.across;
+  int differing = 0, same = 0;
+  for (int cu = 0; cu < n; cu++)
+    for (int cv = 0; cv < n; cv++) {
+      const zelChunk& a = set.chunks[cu * n + cv];
+      if (cu + 1 < n) {  // a's u1 edge is b's u0 edge, along v
+        const zelChunk& b = set.chunks[(cu + 1) * n + cv];
+        const std::vector<int> sa = zelChunkSamples(a.v0, a.v1, a.step), sb = zelChunkSamples(b.v0, b.v1, b.step);
+        for (int v = a.v0; v <= a.v1; v++) {
+          const double gap = std::fabs(edgeHeight(sa, a.u1, v, false) - edgeHeight(sb, a.u1, v, false));
+          ASSERT_LE(gap, a.edgeSkirt[1] + 1e-4) << cu << "," << cv << " v " << v;
+          ASSERT_LE(gap, b.edgeSkirt[0] + 1e-4) << cu << "," << cv << " v " << v;
+        }
+        if (a.step == b.step) {
+          EXPECT_EQ(a.edgeSkirt[1], 0.0f);
+          EXPECT_EQ(b.edgeSkirt[0], 0.0f);
+          same++;
+        } else {
+          differing++;
+        }
+      }
+      if (cv + 1 < n) {  // a's v1 edge is b's v0 edge, along u
+        const zelChunk& b = set.chunks[cu * n + cv + 1];
+        const std::vector<int> sa = zelChunkSamples(a.u0, a.u1, a.step), sb = zelChunkSamples(b.u0, b.u1, b.step);
+        for (int u = a.u0; u <= a.u1; u++) {
+          const double gap = std::fabs(edgeHeight(sa, u, a.v1, true) - edgeHeight(sb, u, a.v1, true));
+          ASSERT_LE(gap, a.edgeSkirt[3] + 1e-4) << cu << "," << cv << " u " << u;
+          ASSERT_LE(gap, b.edgeSkirt[2] + 1e-4) << cu << "," << cv << " u " << u;
+        }
+      }
+      if (cu == 0) {
+        EXPECT_EQ(a.edgeSkirt[0], 0.0f);  // the land's border
+      }
+      if (cv == n - 1) {
+        EXPECT_EQ(a.edgeSkirt[3], 0.0f);
+      }
+    }
+  EXPECT_GT(differing, 0);
+  EXPECT_GT(same, 0);
 }
 
 }  // namespace

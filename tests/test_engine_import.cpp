@@ -17,6 +17,7 @@
 #include "export/zelheightin.h"
 #include "script/zelenginecmd.h"
 #include "script/zelin.h"
+#include "support/zelscratch.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 
@@ -48,31 +49,21 @@ void writeGray8(const std::string& file) {
   ASSERT_TRUE(png_image_write_to_file(&image, file.c_str(), 0, px.data(), 0, nullptr));
 }
 
-class ImportTest : public ZelTest {
+class ImportTest : public ZelTest, public ZelScratchDir {
  protected:
+  ImportTest() : ZelScratchDir("zelimport") {}
   void SetUp() override {
     ZelTest::SetUp();
     S = zelGridSide();
     zelTestFlatGrid();
     for (int u = 0; u < S; u++)
       for (int v = 0; v < S; v++) terrain[u][v].z = fixtureHeight(u, v);
-    dir = fs::temp_directory_path() / ("zelimport-" + std::to_string(getpid()) + "-" + std::to_string(S));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
   }
-  void TearDown() override {
-    fs::remove_all(dir);
-    ZelTest::TearDown();
-  }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-  void exportAs(const char* format, const std::string& file) {
-    ASSERT_TRUE(zelExportTerrain(*zelFindExportFormat(format), file.c_str())) << logText;
-  }
+  void exportAs(const char* format, const std::string& file) { ASSERT_TRUE(zelTestExportAs(format, file)) << logText; }
   void flatten(float z) {
     for (int u = 0; u < S; u++)
       for (int v = 0; v < S; v++) terrain[u][v].z = z;
   }
-  fs::path dir;
 };
 
 TEST_F(ImportTest, EveryHeightExportReadsBackAsItsHeights) {

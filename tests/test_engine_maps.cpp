@@ -14,6 +14,7 @@
 #include "export/zelexports.h"
 #include "export/zelmasks.h"
 #include "export/zelsplat.h"
+#include "support/zelscratch.h"
 #include "support/zeltest.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
@@ -70,27 +71,17 @@ double jsonNumber(const std::string& text, const std::string& key) {
   return at == std::string::npos ? NAN : std::atof(text.c_str() + at + key.size() + 3);
 }
 
-class EngineMapsTest : public ZelTest {
+class EngineMapsTest : public ZelTest, public ZelScratchDir {
  protected:
+  EngineMapsTest() : ZelScratchDir("zelmaps") {}
   void SetUp() override {
     ZelTest::SetUp();
     S = zelGridSide();
     zelTestFlatGrid();
-    dir = fs::temp_directory_path() / ("zelmaps-" + std::to_string(getpid()) + "-" + std::to_string(S));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    fs::remove_all(dir);
-    ZelTest::TearDown();
-  }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-  bool exportAs(const char* format, const std::string& file) {
-    return zelExportTerrain(*zelFindExportFormat(format), file.c_str());
   }
   // The mask file of a format, its samples turned back into grid order [u][v].
   std::vector<uint16_t> exportedMask(const char* format, std::string* side) {
-    EXPECT_TRUE(exportAs(format, path("m.png"))) << logText;
+    EXPECT_TRUE(zelTestExportAs(format, path("m.png"))) << logText;
     Image img = readSamples(path("m.png"), 1);
     EXPECT_EQ(img.w, S);
     *side = readText(path("m.png.json"));
@@ -113,7 +104,6 @@ class EngineMapsTest : public ZelTest {
                         << " against " << expected(u, v);
     EXPECT_EQ(bad, 0) << format;
   }
-  fs::path dir;
 };
 
 // ---- splat ----
@@ -200,7 +190,7 @@ TEST_F(SplatTest, RulesFollowHeightBandsAndTheDepositionFuzz) {
 }
 
 TEST_F(SplatTest, FilesPackFourRulesEachAndEveryVertexSumsTo255) {
-  ASSERT_TRUE(exportAs("splatmap", path("s.png"))) << logText;
+  ASSERT_TRUE(zelTestExportAs("splatmap", path("s.png"))) << logText;
   const size_t rules = zelSplatRules().size();  // 9: three files
   std::vector<Image> files;
   for (int f = 0; f * 4 < (int)rules; f++) files.push_back(readSamples(path(f ? "s_" + std::to_string(f) + ".png" : "s.png"), 4));
@@ -292,7 +282,7 @@ TEST_F(EngineMapsTest, AmbientOcclusionIsOpenOnFlatGroundAndFollowsAWallsHorizon
 TEST_F(EngineMapsTest, AFailedSideFileLeavesNeitherFile) {
   std::ofstream(path("m.png")) << "old map";
   fs::create_directories(path("m.png.json"));  // the side file's path is taken by a folder
-  EXPECT_FALSE(exportAs("slopemask", path("m.png")));
+  EXPECT_FALSE(zelTestExportAs("slopemask", path("m.png")));
   EXPECT_EQ(readText(path("m.png")), "old map");
   EXPECT_NE(logText.find("m.png.json"), std::string::npos) << logText;
   int left = 0;
@@ -312,7 +302,7 @@ TEST_F(EngineMapsTest, HeightSideFilesGiveTheWaterLevelAndEngineScales) {
   zwater = 1.25f;
   Ustretch = 2.0f;
   for (const char* format : {"heightmap", "heightraw"}) {
-    ASSERT_TRUE(exportAs(format, path("h"))) << logText;
+    ASSERT_TRUE(zelTestExportAs(format, path("h"))) << logText;
     const std::string side = readText(path("h.json"));
     EXPECT_EQ(jsonNumber(side, "water_level"), 1.25) << side;
     // Unreal: centimetres; sample s sits at location_z + (s - 32768) x scale_z / 128.

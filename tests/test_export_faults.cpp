@@ -19,6 +19,7 @@
 #include "export/zelgltf.h"
 #include "export/zelmesh.h"
 #include "support/zelformats.h"
+#include "support/zelscratch.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 
@@ -26,8 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ExportFaults : public ZelTest {
+class ExportFaults : public ZelTest, public ZelScratchDir {
  protected:
+  ExportFaults() : ZelScratchDir("zelexpfault") {}
   void SetUp() override {
     ZelTest::SetUp();
     zelTestFlatGrid();
@@ -41,20 +43,7 @@ class ExportFaults : public ZelTest {
     XCpar.scale = 1.0f;
     XCpar.max_w = 1.0f;
     XCpar.min_w = 0.5f;
-    dir = fs::temp_directory_path() / ("zelexpfault-" + std::to_string(getpid()) + "-" + std::to_string(MAXTERR));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
   }
-  void TearDown() override {
-    fs::remove_all(dir);
-    ZelTest::TearDown();
-  }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-  bool exportAs(const char* format, const std::string& file) {
-    return zelExportTerrain(*zelFindExportFormat(format), file.c_str());
-  }
-  int files() const { return (int)std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
-  fs::path dir;
 };
 
 std::string readAll(const std::string& file) {
@@ -89,25 +78,23 @@ TEST_F(ExportFaults, MapAndSideFileAreReplacedTogetherOrNotAtAll) {
   } cases[] = {{"heightmap", "folder at the side file's path"}, {"heightraw", "folder at the side file's path"},
                {"heightmap", "side file name too long"},        {"heightraw", "side file name too long"}};
   for (const Case& c : cases) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    emptyDir();
     // 252 characters: the map's name fits, its side file's 257 do not.
     const std::string map = std::string(c.fault)[0] == 'f' ? path("h.map") : path(std::string(252, 'm'));
     const std::string side = map + ".json";
     std::ofstream(map) << "OLD MAP";
     if (std::string(c.fault)[0] == 'f') fs::create_directory(side);
     logText.clear();
-    EXPECT_FALSE(exportAs(c.format, map)) << c.format << ", " << c.fault;
+    EXPECT_FALSE(zelTestExportAs(c.format, map)) << c.format << ", " << c.fault;
     EXPECT_TRUE(readAll(map) == "OLD MAP") << c.format << ", " << c.fault;
     EXPECT_NE(logText.find("its side file '" + side + "'"), std::string::npos) << logText;
     EXPECT_EQ(files(), std::string(c.fault)[0] == 'f' ? 2 : 1) << c.format << ", " << c.fault;
   }
   // Without the fault both files are replaced.
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  emptyDir();
   std::ofstream(path("h.map")) << "OLD MAP";
   std::ofstream(path("h.map.json")) << "OLD SIDE";
-  ASSERT_TRUE(exportAs("heightmap", path("h.map")));
+  ASSERT_TRUE(zelTestExportAs("heightmap", path("h.map")));
   EXPECT_TRUE(readAll(path("h.map")) != "OLD MAP");
   EXPECT_NE(readAll(path("h.map.json")).find("\"format\": \"png-gray16\""), std::string::npos);
 }
@@ -122,10 +109,9 @@ TEST_F(ExportFaults, NamesUpToTheLongestFileNameAreExported) {
   for (const Case& c : cases) {
     const std::string file = path(std::string(c.length, 'n'));
     logText.clear();
-    EXPECT_TRUE(exportAs(c.format, file)) << c.format << " " << c.length << ": " << logText;
+    EXPECT_TRUE(zelTestExportAs(c.format, file)) << c.format << " " << c.length << ": " << logText;
     EXPECT_TRUE(fs::is_regular_file(file)) << c.format << " " << c.length;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    emptyDir();
   }
 }
 
@@ -163,7 +149,7 @@ TEST_F(ExportFaults, NonFiniteLayersAreRefusedByTheFormatsThatReadThem) {
       std::ofstream(file) << "OLD";
       zelLogResetErrors();
       logText.clear();
-      EXPECT_EQ(exportAs(f.name, file), !refuse) << c.poison << ", " << f.name << ": " << logText;
+      EXPECT_EQ(zelTestExportAs(f.name, file), !refuse) << c.poison << ", " << f.name << ": " << logText;
       if (!refuse) continue;
       EXPECT_TRUE(readAll(file) == "OLD") << c.poison << ", " << f.name;
       EXPECT_EQ(zelLogErrorCount(), 1) << c.poison << ", " << f.name;
@@ -184,12 +170,12 @@ TEST_F(ExportFaults, NurbsThroughTheTableIsTheFileTheKeyWrites) {
   ASSERT_TRUE(zelExportXCModel(file.c_str(), XCpar));
   const std::string byKey = readAll(file);
   fs::remove(file);
-  ASSERT_TRUE(exportAs("nurbs", file));
+  ASSERT_TRUE(zelTestExportAs("nurbs", file));
   EXPECT_EQ(readAll(file), byKey);
   EXPECT_EQ(byKey.rfind("FILENAME : " + file + "\nDEGREE_U_V\n    3      3\n", 0), 0u) << byKey.substr(0, 200);
   XCpar.u_deg = 5000;
   logText.clear();
-  EXPECT_FALSE(exportAs("nurbs", file));
+  EXPECT_FALSE(zelTestExportAs("nurbs", file));
   EXPECT_NE(logText.find("ERROR : Cannot write the XCmodel NURBS surface '" + file + "': NURBS degree 5000 along u"),
             std::string::npos)
       << logText;
@@ -201,8 +187,8 @@ TEST_F(ExportFaults, NurbsThroughTheTableIsTheFileTheKeyWrites) {
 TEST_F(ExportFaults, RecordSaysWhatWasAndWasNotWritten) {
   zelExportRecordReset();
   EXPECT_EQ(zelExportRecordSummary(), "nothing written");
-  ASSERT_TRUE(exportAs("heightexr", path("a.exr")));
-  EXPECT_FALSE(exportAs("heightexr", path("no/b.exr")));
+  ASSERT_TRUE(zelTestExportAs("heightexr", path("a.exr")));
+  EXPECT_FALSE(zelTestExportAs("heightexr", path("no/b.exr")));
   EXPECT_EQ(zelExportRecordSummary(), "written: " + path("a.exr") + "; not written: " + path("no/b.exr"));
   zelExportRecordReset();
   for (int i = 0; i < 11; i++) zelExportRecordFile(("f" + std::to_string(i)).c_str(), false);
@@ -217,7 +203,7 @@ TEST_F(ExportFaults, GlbWriteFailingAnywhereLeavesTheOldFile) {
   zelExportLod = 1;
   for (const char* format : {"gltf", "gltftextured"}) {
     const std::string full = path(std::string("full.") + format);
-    ASSERT_TRUE(exportAs(format, full)) << format;
+    ASSERT_TRUE(zelTestExportAs(format, full)) << format;
     const size_t size = readAll(full).size();
     fs::remove(full);
     for (double share : {0.001, 0.3, 0.9, 0.999}) {
@@ -229,7 +215,7 @@ TEST_F(ExportFaults, GlbWriteFailingAnywhereLeavesTheOldFile) {
       struct rlimit small = {(rlim_t)((double)size * share), old.rlim_max};
       setrlimit(RLIMIT_FSIZE, &small);
       logText.clear();
-      const bool written = exportAs(format, good);
+      const bool written = zelTestExportAs(format, good);
       setrlimit(RLIMIT_FSIZE, &old);
       std::signal(SIGXFSZ, oldHandler);
       EXPECT_FALSE(written) << format << " " << share;
@@ -248,7 +234,7 @@ TEST_F(ExportFaults, GlbWriteFailingAnywhereLeavesTheOldFile) {
 TEST_F(ExportFaults, GlbSizeIsKnownBeforeWritingAndHeldTo4GiB) {
   for (int step : {1, 2, 7, 1000}) {
     zelExportLod = step;
-    ASSERT_TRUE(exportAs("gltf", path("s.glb"))) << step;
+    ASSERT_TRUE(zelTestExportAs("gltf", path("s.glb"))) << step;
     const uint64_t planned = zelGlbBytes(zelMeshLines(step).size(), false), size = readAll(path("s.glb")).size();
     EXPECT_LE(size, planned) << step;
     EXPECT_GE(size + ZEL_GLB_BOUNDS_SLACK, planned) << step;

@@ -13,6 +13,7 @@
 #include "export/zelexports.h"
 #include "script/zelin.h"
 #include "support/zelformats.h"
+#include "support/zelscratch.h"
 #include "support/zeltest.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
@@ -25,18 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ExportCmdTest : public ZelTest {
+class ExportCmdTest : public ZelTest, public ZelScratchDir {
  protected:
+  ExportCmdTest() : ZelScratchDir("zelexpcmd") {}
   void SetUp() override {
     ZelTest::SetUp();
     zelTestFlatGrid();
-    dir = fs::temp_directory_path() / ("zelexpcmd-" + std::to_string(getpid()) + "-" + std::to_string(MAXTERR));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    fs::remove_all(dir);
-    ZelTest::TearDown();
   }
   // Runs the commands as the Generation section of a script; "@" stands for the scratch folder.
   void gen(std::string commands) {
@@ -46,7 +41,6 @@ class ExportCmdTest : public ZelTest {
     zelReadInFile(path.c_str(), "GEN");
   }
   bool exists(const char* name) const { return fs::exists(dir / name); }
-  fs::path dir;
 };
 
 }  // namespace

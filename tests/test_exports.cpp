@@ -27,6 +27,7 @@
 #include "export/zelmaps.h"
 #include "export/zelmesh.h"
 #include "support/zelformats.h"
+#include "support/zelscratch.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 
@@ -34,7 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int M = MAXTERR;
+const int M = MAXTERR;
 
 // Rises along u, falls along v, with a ripple: no mirror or transpose of the
 // grid gives the same heights.
@@ -51,8 +52,9 @@ grgba darkened(const grgba& b, float s) { return {b.r - kSub.r * s, b.g - kSub.g
 
 float clamp01(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 
-class ExportTest : public ZelTest {
+class ExportTest : public ZelTest, public ZelScratchDir {
  protected:
+  ExportTest() : ZelScratchDir("zelexp") {}
   void SetUp() override {
     ZelTest::SetUp();
     zelTestFlatGrid();
@@ -67,19 +69,7 @@ class ExportTest : public ZelTest {
       }
     terrain[3][5].x += 0.25f;  // jitter: meshes keep each vertex's own position
     ShadowsSubCol = kSub;
-    dir = fs::temp_directory_path() / ("zelexp-" + std::to_string(getpid()) + "-" + std::to_string(M));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
   }
-  void TearDown() override {
-    fs::remove_all(dir);
-    ZelTest::TearDown();
-  }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-  bool exportAs(const char* format, const std::string& file) {
-    return zelExportTerrain(*zelFindExportFormat(format), file.c_str());
-  }
-  fs::path dir;
 };
 
 // Raw samples through libpng's full reader: no gamma or depth conversion.
@@ -167,8 +157,8 @@ Range fixtureRange() {
 }  // namespace
 
 TEST_F(ExportTest, SixteenBitHeightsWithinOneStepNorthUp) {
-  ASSERT_TRUE(exportAs("heightmap", path("h.png")));
-  ASSERT_TRUE(exportAs("heightraw", path("h.r16")));
+  ASSERT_TRUE(zelTestExportAs("heightmap", path("h.png")));
+  ASSERT_TRUE(zelTestExportAs("heightraw", path("h.r16")));
   const Range r = fixtureRange();
   const double step = ((double)r.hi - r.lo) / 65535.0;
   for (const char* side : {"h.png.json", "h.r16.json"}) {
@@ -202,13 +192,13 @@ TEST_F(ExportTest, SixteenBitHeightsWithinOneStepNorthUp) {
 
 // The side file stays valid JSON whatever the file is called.
 TEST_F(ExportTest, SideFileEscapesTheFileName) {
-  ASSERT_TRUE(exportAs("heightraw", path("we\"ird\\na\tme.r16")));
+  ASSERT_TRUE(zelTestExportAs("heightraw", path("we\"ird\\na\tme.r16")));
   std::string json = readAll(path("we\"ird\\na\tme.r16.json"));
   EXPECT_NE(json.find("\"file\": \"we\\\"ird\\\\na\\u0009me.r16\",\n"), std::string::npos) << json;
 }
 
 TEST_F(ExportTest, FloatHeightsAreExactNorthUp) {
-  ASSERT_TRUE(exportAs("heightexr", path("h.exr")));
+  ASSERT_TRUE(zelTestExportAs("heightexr", path("h.exr")));
   Imf::InputFile in(path("h.exr").c_str());
   const Imath::Box2i dw = in.header().dataWindow();
   ASSERT_EQ(dw.max.x - dw.min.x + 1, M);
@@ -241,7 +231,7 @@ TEST_F(ExportTest, ColourMapWithAndWithoutShadowsAndNormalMap) {
         float s = c.layerShaded ? fixtureShadow(u, v) : 0.0f;
         terrainCol[u][v] = darkened(b, s);
       }
-    ASSERT_TRUE(exportAs("colormap", path("c.png")));
+    ASSERT_TRUE(zelTestExportAs("colormap", path("c.png")));
     int w = 0, h = 0;
     std::vector<unsigned char> rgb;
     ASSERT_TRUE(zelReadPNG(path("c.png").c_str(), &w, &h, &rgb));
@@ -259,7 +249,7 @@ TEST_F(ExportTest, ColourMapWithAndWithoutShadowsAndNormalMap) {
       }
   }
   // The normal map's bytes are data: read as stored, with no colour conversion.
-  ASSERT_TRUE(exportAs("normalmap", path("n.png")));
+  ASSERT_TRUE(zelTestExportAs("normalmap", path("n.png")));
   Raw8 normals = readRaw8(path("n.png"));
   ASSERT_EQ(normals.w, M);
   ASSERT_EQ(normals.channels, 3);
@@ -282,7 +272,7 @@ TEST_F(ExportTest, DataMapsAreMarkedLinearTheColourMapSRGB) {
   } cases[] = {{"heightmap", false}, {"normalmap", false}, {"colormap", true}};
   for (const Case& c : cases) {
     const std::string file = path(std::string(c.format) + ".png");
-    ASSERT_TRUE(exportAs(c.format, file)) << c.format;
+    ASSERT_TRUE(zelTestExportAs(c.format, file)) << c.format;
     Raw8 img = readRaw8(file);
     EXPECT_EQ(img.sRGB, c.sRGB) << c.format;
     if (!c.sRGB) {
@@ -481,7 +471,7 @@ TEST_F(ExportTest, MeshesGiveTheExactVerticesYUpAtEveryStep) {
   for (const Case& c : cases) {
     zelExportLod = c.step;
     BzelExportShadows = c.shadows;
-    ASSERT_TRUE(exportAs(c.format, path(c.file))) << c.file;
+    ASSERT_TRUE(zelTestExportAs(c.format, path(c.file))) << c.file;
     const bool gltf = std::string(c.format) == "gltf";
     Bounds bounds;
     Mesh m = gltf ? readGLB(path(c.file), &bounds) : readOBJ(path(c.file));

@@ -13,27 +13,23 @@
 #include <unistd.h>
 
 #include "core/zelfile.h"
+#include "support/zelscratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class FileTest : public ::testing::Test {
+class FileTest : public ::testing::Test, public ZelScratchDir {
  protected:
+  FileTest() : ZelScratchDir("zelfile") {}
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("zelfile-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     good = (dir / "good.bin").string();
     std::ofstream(good, std::ios::binary) << "good content";
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::string read(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  int filesInDir() { return (int)std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
-  fs::path dir;
   std::string good;
 };
 
@@ -44,13 +40,13 @@ TEST_F(FileTest, CommitReplacesTheTargetAbortKeepsIt) {
   EXPECT_EQ(read(good), "good content");  // nothing visible before the commit
   zelSafeAbort(&sf);
   EXPECT_EQ(read(good), "good content");
-  EXPECT_EQ(filesInDir(), 1);
+  EXPECT_EQ(files(), 1);
 
   ASSERT_TRUE(zelSafeBegin(&sf, good.c_str()));
   std::fputs("new content", sf.fp);
   ASSERT_TRUE(zelSafeCommit(&sf));
   EXPECT_EQ(read(good), "new content");
-  EXPECT_EQ(filesInDir(), 1);
+  EXPECT_EQ(files(), 1);
   mode_t mask = umask(0);
   umask(mask);
   EXPECT_EQ(fs::status(good).permissions(), fs::perms(0666 & ~mask));
@@ -73,7 +69,7 @@ TEST_F(FileTest, WritePastTheFileSizeLimitFailsAndKeepsTheTarget) {
   EXPECT_FALSE(committed);
   EXPECT_STRNE(zelFileError(), "");
   EXPECT_EQ(read(good), "good content");
-  EXPECT_EQ(filesInDir(), 1);
+  EXPECT_EQ(files(), 1);
 }
 
 TEST_F(FileTest, TargetsThatCannotBeWrittenAreRefusedUntouched) {
@@ -87,7 +83,7 @@ TEST_F(FileTest, TargetsThatCannotBeWrittenAreRefusedUntouched) {
   }
   EXPECT_TRUE(fs::is_directory(dir / "sub"));
   EXPECT_TRUE(fs::is_fifo(fifo));
-  EXPECT_EQ(filesInDir(), 3);
+  EXPECT_EQ(files(), 3);
 }
 
 TEST_F(FileTest, ReaderOpensOnlyRegularFiles) {
@@ -122,7 +118,7 @@ TEST_F(FileTest, TargetNamesUpToTheLongestFileNameAreWritten) {
     }
     std::error_code ec;
     fs::remove(target, ec);
-    EXPECT_EQ(filesInDir(), 1) << c.length;
+    EXPECT_EQ(files(), 1) << c.length;
   }
 }
 
@@ -139,7 +135,7 @@ TEST_F(FileTest, FilesWrittenTogetherReplaceAllOrNone) {
   EXPECT_EQ(why, "the second: refused");
   EXPECT_EQ(read(good), "good content");
   EXPECT_EQ(read(second), "old second");
-  EXPECT_EQ(filesInDir(), 2);
+  EXPECT_EQ(files(), 2);
   ASSERT_TRUE(zelWriteFilesTogether({{good, text("new"), ""}, {second, text("new second"), "the second"}}, &why));
   EXPECT_EQ(read(good), "new");
   EXPECT_EQ(read(second), "new second");
@@ -170,7 +166,7 @@ TEST_F(FileTest, StopSignalsRemoveTheTemporaryFiles) {
     });
     EXPECT_EQ(ended, 1000 + sig) << strsignal(sig);
     EXPECT_EQ(read(good), "good content") << strsignal(sig);
-    EXPECT_EQ(filesInDir(), 1) << strsignal(sig);
+    EXPECT_EQ(files(), 1) << strsignal(sig);
   }
 }
 
@@ -191,7 +187,7 @@ TEST_F(FileTest, FileSizeLimitIsAWriteErrorNotADeath) {
   });
   EXPECT_EQ(ended, 0) << "1: reported success, 2: another reason, 1025: killed by SIGXFSZ";
   EXPECT_EQ(read(good), "good content");
-  EXPECT_EQ(filesInDir(), 1);
+  EXPECT_EQ(files(), 1);
 }
 
 }  // namespace

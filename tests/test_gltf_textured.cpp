@@ -14,6 +14,7 @@
 #include "app/zelpng.h"
 #include "export/zelexports.h"
 #include "export/zelmesh.h"
+#include "support/zelscratch.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 
@@ -23,8 +24,9 @@ namespace {
 
 int S = 0;  // the grid side, taken by each fixture when it starts
 
-class TexturedGltfTest : public ZelTest {
+class TexturedGltfTest : public ZelTest, public ZelScratchDir {
  protected:
+  TexturedGltfTest() : ZelScratchDir("zelgltex") {}
   void SetUp() override {
     ZelTest::SetUp();
     S = zelGridSide();
@@ -34,15 +36,7 @@ class TexturedGltfTest : public ZelTest {
         terrain[u][v].z = (float)(0.3 * u - 0.1 * v);
         terrainCol[u][v] = {(float)u / S, (float)v / S, 0.25f, 1.0f};
       }
-    dir = fs::temp_directory_path() / ("zelgltex-" + std::to_string(getpid()) + "-" + std::to_string(S));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
   }
-  void TearDown() override {
-    fs::remove_all(dir);
-    ZelTest::TearDown();
-  }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
   tinygltf::Model exportTextured(int step) {
     zelExportLod = step;
     EXPECT_TRUE(zelExportTerrain(*zelFindExportFormat("gltftextured"), path("t.glb").c_str())) << logText;
@@ -57,7 +51,6 @@ class TexturedGltfTest : public ZelTest {
     const unsigned char* p = &im.image[((size_t)r * im.width + c) * im.component];
     return {p[0], p[1], p[2]};
   }
-  fs::path dir;
 };
 
 const float* floatsOf(const tinygltf::Model& m, int accessor) {

@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/zelshipped.h"
 #include "support/zeltest.h"
+#include "script/zelcheck.h"
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
@@ -81,7 +84,9 @@ TEST_F(ShippedScriptsTest, ErodedRangeIsTheMountainRangeWornByWater) {
   EXPECT_GT(worn, MAXTERR * MAXTERR / 10);
 }
 
-// Every entry of the import menu names a script that exists in its file.
+// Every entry of the import menu names a script that exists in its file and
+// runs cleanly. The checker finds the script (a missing one is a finding);
+// a shipped script is run by EveryNamedScriptRunsCleanly, any other entry here.
 TEST_F(ShippedScriptsTest, ImportMenuEntriesNameExistingScripts) {
   FILE* fp = std::fopen("importree.txt", "r");
   ASSERT_NE(fp, nullptr);
@@ -99,6 +104,14 @@ TEST_F(ShippedScriptsTest, ImportMenuEntriesNameExistingScripts) {
   std::fclose(fp);
   EXPECT_GE(entries.size(), 26u);
   for (auto& [f, s] : entries) {
+    std::ifstream in(f, std::ios::binary);
+    const std::string fileText((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(fileText.empty()) << f;
+    for (const zelCheckFinding& finding : zelCheckScriptText(fileText, s))
+      ADD_FAILURE() << f << " " << s << ":" << finding.line << ":" << finding.column << ": " << finding.message;
+    bool shipped = false;
+    for (auto& named : kZelShippedScripts) shipped = shipped || (f == named[0] && s == named[1]);
+    if (shipped) continue;
     logText.clear();
     zelReadInFile(f.c_str(), s.c_str());
     EXPECT_EQ(logText.find("ERROR"), std::string::npos) << f << " " << s;

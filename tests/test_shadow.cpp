@@ -1,12 +1,23 @@
 // Guards the shadows and terrain queries: ray marching against walls and
 // plants with its distance rule, the blur, the height and normal lookups, the
-// bounds of the terrain box, and settings that would stall the rays.
-#include <cmath>
-#include <string>
+// bounds of the terrain box, settings that would stall the rays, and the
+// layer's bits against a frozen copy of the march (support/zelshadowref.h).
+#include <unistd.h>
 
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/zelcli.h"
+#include "app/zelstartup.h"
 #include "core/zelinterpol.h"
+#include "core/zellog.h"
+#include "core/zelpool.h"
 #include "core/zelrng.h"
 #include "core/zelvect.h"
+#include "support/zelshadowref.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
@@ -14,7 +25,7 @@
 
 namespace {
 
-constexpr int C = MAXTERR / 2;  // grid centre, at the world origin
+const int C = MAXTERR / 2;  // grid centre, at the world origin
 
 class ShadowTest : public ZelTest {
  protected:
@@ -281,6 +292,128 @@ TEST_F(ShadowTest, CompletedShadowsDarkenTheColours) {
   ASSERT_GT(s, 0.5f);
   EXPECT_NEAR(terrainCol[C - 10][7].g, 0.6f - 0.5f * s, 1e-6);
   EXPECT_EQ(terrainCol[C - 30][7].g, 0.6f);  // the ray passes over the wall there
+}
+
+// ---- the layer bit for bit as the frozen copy of the march gives it ----
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+
+struct Sun {
+  float x, y, z, prec, maxDist;
+};
+// The shipped sun, the built-in steep one, a low one, one along -x nearly
+// level (long rays), one along +y and one with a step far from a float's
+// round values.
+const Sun kSuns[] = {{12, -9, 8, 60, 60},  {10, -10, 20, 60, 50}, {10, -10, 5, 60, 30},
+                     {-1, 0, 0.05f, 7, 80}, {0, 3, 1, 13, 40},     {0.7f, 0.3f, 0.11f, 3.3f, 45}};
+
+// A full computation of the layer (blur off), compared vertex by vertex with
+// the copy; `shadowed` counts the shadowed vertices.
+void expectLayerAsTheCopy(const char* land, long* shadowed) {
+  const int n = zelGridSide();
+  for (const Sun& s : kSuns) {
+    SCOPED_TRACE(testing::Message() << land << ", side " << n << ", sun " << s.x << " " << s.y << " " << s.z);
+    SunLightPos = {s.x, s.y, s.z, 0};
+    zelShadowsPrec = s.prec, zelShadowMaxDist = s.maxDist, zelShadowBlur = 0;
+    zelSetLayerPassages(L_SHADOW, 3);
+    zelInitLayer(L_SHADOW);
+    zelTerrainUpdShadows();
+    while (!DL_control[L_SHADOW].completed) zelProcessLayer(L_SHADOW);
+    const zelref::Ray ray = zelref::makeRay();
+    std::vector<float> want((size_t)n * n);
+    zelParallelFor(n, 1, [&](int u0, int u1) {
+      for (int u = u0; u < u1; u++)
+        for (int v = 0; v < n; v++) want[(size_t)u * n + v] = zelref::march(ray, u, v);
+    });
+    long differ = 0;
+    for (size_t k = 0; k < want.size(); k++) {
+      differ += !sameBits(terrainShdw.data()[k], want[k]);
+      *shadowed += want[k] > 0;
+    }
+    ASSERT_EQ(differ, 0);
+  }
+}
+
+// Sampled heights at points in and around every cell, at the far edges and
+// outside the grid, compared with the copy's sampling.
+void expectHeightsAsTheCopy() {
+  const int n = zelGridSide();
+  uint32_t seed = 5;
+  const float span = (float)(n / 2 + 2) * std::max(Ustretch, Vstretch);
+  for (int k = 0; k < 20000; k++) {
+    const float x = xrndf(&seed, -span, span), y = xrndf(&seed, -span, span);
+    ASSERT_TRUE(sameBits(zelGetH(x, y), zelref::heightAt(x, y))) << x << "," << y;
+  }
+  for (float c : {-1e30f, -0.0f, 0.99999994f, 1.0000001f, (float)n, std::nanf("")}) {
+    ASSERT_TRUE(sameBits(zelGetH(c, 0.5f), zelref::heightAt(c, 0.5f))) << c;
+  }
+}
+
+// Rough land with plants, optionally jittered sideways (vertex adaption moves
+// x) and stretched; heights by sines and noise.
+void buildRoughLand(float jitter, float stretch, uint32_t seed) {
+  const int n = zelGridSide();
+  Ustretch = Vstretch = stretch;
+  zelHmax = zelHmin = 0.0f;
+  for (int u = 0; u < n; u++)
+    for (int v = 0; v < n; v++) {
+      zelv3& p = terrain[u][v];
+      p.x = (u - n / 2) * stretch + (u > 0 && u < n - 1 ? xrndf(&seed, -jitter, jitter) : 0.0f);
+      p.y = (v - n / 2) * stretch + (v > 0 && v < n - 1 ? xrndf(&seed, -jitter, jitter) : 0.0f);
+      p.z = 3.0f * (float)std::sin(u * 0.11) * (float)std::cos(v * 0.07) + rndf(&seed, 1.0f);
+      terrainVeg[u][v] = rndf(&seed, 100.0f) < 3.0f ? 2.0f : 0.0f;
+      zelHmax = std::max(zelHmax, p.z), zelHmin = std::min(zelHmin, p.z);
+    }
+}
+
+class ShadowBitsTest : public ShadowTest {};
+
+TEST_F(ShadowBitsTest, RoughLandsGiveTheCopysLayerAtEverySideAndSun) {
+  struct Land {
+    const char* what;
+    float jitter, stretch;
+  };
+  const Land lands[] = {{"regular", 0, 1}, {"jittered", 0.3f, 1}, {"stretched", 0, 1.5f}, {"jittered, stretched", 0.2f, 0.7f}};
+  for (int side : {2, 3, 17, 101, MAXTERR}) {
+    ASSERT_TRUE(zelSetGridSide(side));
+    for (const Land& l : lands) {
+      // At the program's own side the shipped land below covers the regular grid.
+      if (side == MAXTERR && l.jitter == 0 && l.stretch == 1) continue;
+      SCOPED_TRACE(l.what);
+      zelClearLayers();
+      buildRoughLand(l.jitter, l.stretch, 11 + side);
+      long shadowed = 0;
+      expectLayerAsTheCopy(l.what, &shadowed);
+      expectHeightsAsTheCopy();
+      if (side >= 17) {
+        EXPECT_GT(shadowed, 0);  // the land does cast shadows
+      }
+    }
+  }
+}
+
+// The start-up land of the shipped scripts, as the programs make it, at the
+// program's own side and at 513.
+TEST_F(ShadowBitsTest, TheShippedLandGivesTheCopysLayer) {
+  char dir[] = "/tmp/zelshadowXXXXXX", home[4096];
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  ASSERT_NE(getcwd(home, sizeof home), nullptr);
+  ASSERT_EQ(chdir(dir), 0);
+  for (int side : {MAXTERR, 513}) {
+    ASSERT_TRUE(zelSetGridSide(side));
+    zelLogCapture(&logText, &outText);
+    zelCliOptions opts;
+    opts.dataDir = ZEL_TEST_DATA;
+    zelStartUpScripts(opts);
+    zelLogCapture(&logText, &outText);
+    zelInitWorld(nullptr);
+    long shadowed = 0;
+    expectLayerAsTheCopy("shipped land", &shadowed);
+    expectHeightsAsTheCopy();
+    EXPECT_GT(shadowed, (long)side * side / 50);
+  }
+  EXPECT_EQ(chdir(home), 0);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

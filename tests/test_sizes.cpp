@@ -185,11 +185,18 @@ TEST_F(GridSideTest, SidesOutOfRangeAreRefused) {
 namespace {
 
 // Above the program's own side no pass of the shadows covers more vertices
-// than a whole grid of that side: a tick's work does not grow with the side.
-TEST_F(GridSideTest, APassNeverDoesMoreThanAGridOfTheOwnSide) {
+// than a pass of the same setting at that side: a tick's work does not grow
+// with the side.
+TEST_F(GridSideTest, APassNeverDoesMoreThanAPassAtTheOwnSide) {
+  const int own = MAXTERR * MAXTERR, big = MAXTERR * 2 + 1;
   struct Case {
     int side, passes, stride;
-  } cases[] = {{MAXTERR, 1, 1}, {MAXTERR * 2 + 1, 1, 5}, {MAXTERR * 2 + 1, 9, 9}, {300, 1, MAXTERR < 300 ? (300 * 300 + MAXTERR * MAXTERR - 1) / (MAXTERR * MAXTERR) : 1}};
+  } cases[] = {{MAXTERR, 1, 1},
+               {MAXTERR, 9, 9},
+               {big, 1, 5},
+               {big, 9, (9 * big + MAXTERR - 1) / MAXTERR},
+               {big, MAXTERR, big},  // one row a pass at most
+               {300, 1, MAXTERR < 300 ? (300 * 300 + own - 1) / own : 1}};
   for (const Case& c : cases) {
     ASSERT_TRUE(zelSetGridSide(c.side));
     zelSetLayerPassages(L_SHADOW, c.passes);
@@ -197,20 +204,27 @@ TEST_F(GridSideTest, APassNeverDoesMoreThanAGridOfTheOwnSide) {
   }
   ASSERT_TRUE(zelSetGridSide(MAXTERR * 3));
   zelTestFlatGrid();
-  zelSetLayerPassages(L_SHADOW, 1);
-  zelInitLayer(L_SHADOW);
   SunLightPos = {1, 1, 1, 0}, zelShadowsPrec = 1, zelShadowMaxDist = 5;
-  for (float& s : terrainShdw.cells()) s = -1;
-  zelStartComputation(L_SHADOW);
-  int passes = 0;
-  while (!DL_control[L_SHADOW].completed && passes < 100) {
-    zelProcessLayer(L_SHADOW);
-    passes++;
-    long long done = 0;
-    for (float s : terrainShdw.cells()) done += s != -1;
-    EXPECT_LE(done, (long long)passes * MAXTERR * MAXTERR) << "pass " << passes;
+  // 1: one pass; 12: 1 % of this side, 4 passes of 1 % at the own side.
+  for (int setting : {1, 12}) {
+    SCOPED_TRACE(testing::Message() << setting << " passes set");
+    zelSetLayerPassages(L_SHADOW, setting);
+    zelInitLayer(L_SHADOW);
+    for (float& s : terrainShdw.cells()) s = -1;
+    zelStartComputation(L_SHADOW);
+    int passes = 0;
+    long long before = 0;
+    while (!DL_control[L_SHADOW].completed && passes < 100) {
+      zelProcessLayer(L_SHADOW);
+      passes++;
+      long long done = 0;
+      for (float s : terrainShdw.cells()) done += s != -1;
+      const long long ownPass = setting == 1 ? own : own / 4;  // rounding of the rows: one row more
+      EXPECT_LE(done - before, ownPass + MAXTERR * 3) << "pass " << passes;
+      before = done;
+    }
+    EXPECT_EQ(passes, (setting == 1 ? 9 : 36) + 1);  // the stride, and the pass of counter 0 that completes the layer
   }
-  EXPECT_EQ(passes, 9 + 1);  // the stride, and the pass of counter 0 that completes the layer
 }
 
 }  // namespace

@@ -112,12 +112,44 @@ void zelSelectChunkSteps(zelChunkSet* set, const zelLodView& view, double pixelL
   for (int cu = 0; cu < n; cu++)
     for (int cv = 0; cv < n; cv++) {
       zelChunk& c = set->chunks[static_cast<size_t>(cu) * n + cv];
+      const zelChunk* across[4] = {cu > 0 ? &set->chunks[static_cast<size_t>(cu - 1) * n + cv] : nullptr,
+                                   cu + 1 < n ? &set->chunks[static_cast<size_t>(cu + 1) * n + cv] : nullptr,
+                                   cv > 0 ? &set->chunks[static_cast<size_t>(cu) * n + cv - 1] : nullptr,
+                                   cv + 1 < n ? &set->chunks[static_cast<size_t>(cu) * n + cv + 1] : nullptr};
       float nb = 0;
-      if (cu > 0) nb = std::max(nb, zelStepError(set->chunks[static_cast<size_t>(cu - 1) * n + cv]));
-      if (cu + 1 < n) nb = std::max(nb, zelStepError(set->chunks[static_cast<size_t>(cu + 1) * n + cv]));
-      if (cv > 0) nb = std::max(nb, zelStepError(set->chunks[static_cast<size_t>(cu) * n + cv - 1]));
-      if (cv + 1 < n) nb = std::max(nb, zelStepError(set->chunks[static_cast<size_t>(cu) * n + cv + 1]));
-      // The two edges lie within their errors of the land, so their gap within the sum.
+      for (int e = 0; e < 4; e++) {
+        if (!across[e]) {
+          c.edgeSkirt[e] = 0;
+          continue;
+        }
+        const float theirs = zelStepError(*across[e]);
+        nb = std::max(nb, theirs);
+        // The two edges lie within their errors of the land, so their gap within the sum.
+        c.edgeSkirt[e] = across[e]->step == c.step ? 0.0f : zelStepError(c) + theirs;
+      }
       c.skirt = zelStepError(c) + nb;
+      c.visible = zelChunkInView(c, view);
     }
+}
+
+// Clip coordinates are linear in the point, so a box lies wholly outside a
+// face w +- x >= 0 (or y, z) when its eight corners all do; GL clips against
+// exactly these faces, so such a chunk draws nothing.
+bool zelChunkInView(const zelChunk& c, const zelLodView& view) {
+  if (!view.hasClip) return true;
+  const double* m = view.clip;
+  const double xs[2] = {c.lo.x, c.hi.x}, ys[2] = {c.lo.y, c.hi.y};
+  const double zs[2] = {static_cast<double>(c.lo.z) - c.skirt, c.hi.z};
+  double corner[8][4];
+  for (int k = 0; k < 8; k++) {
+    const double x = xs[k & 1], y = ys[(k >> 1) & 1], z = zs[k >> 2];
+    for (int r = 0; r < 4; r++) corner[k][r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+  }
+  for (int axis = 0; axis < 3; axis++)
+    for (double sign : {1.0, -1.0}) {
+      bool allOut = true;
+      for (int k = 0; k < 8 && allOut; k++) allOut = corner[k][3] + sign * corner[k][axis] < 0;
+      if (allOut) return false;
+    }
+  return true;
 }

@@ -4,7 +4,11 @@
 // column always included), the step chosen per frame as the coarsest whose
 // height error, seen from the eye, stays under a pixel limit. Neighbours at
 // different steps leave cracks along their common edge; skirts hanging from
-// every inner chunk edge, as deep as the errors of both sides, close them.
+// every inner chunk edge between different steps, as deep as the errors of
+// both sides, close them.
+// A chunk whose box (skirts included) lies wholly outside the view volume is
+// not drawn; its step is still chosen, so the skirts of its neighbours stay
+// as deep as they would be with it drawn.
 //
 // GL-free: the measures come from the terrain layer, the view from the
 // caller (the drawing reads it from the GL matrices).
@@ -27,7 +31,12 @@ struct zelChunk {
   zelv3 lo{}, hi{};
   float error[ZEL_CHUNK_LEVELS] = {};
   int step = 1;     // chosen by zelSelectChunkSteps
-  float skirt = 0;  // depth of its skirts at that choice
+  float skirt = 0;  // depth of its deepest skirt at that choice
+  // Skirt depth of each edge (the u0, u1, v0 and v1 side): 0 on the land's
+  // border and where the neighbour draws the same step, whose edge is then
+  // the same vertices and leaves no crack.
+  float edgeSkirt[4] = {};
+  bool visible = true;  // some of its box lies in the view volume (zelSelectChunkSteps)
 };
 
 struct zelChunkSet {
@@ -44,6 +53,11 @@ struct zelLodView {
   zelv3 eye{};
   double pixelsPerUnit = 1;
   bool perspective = true;
+  // Projection times modelview, column-major as GL keeps it: a land point p
+  // is in view when clip = M (p, 1) has |x|, |y|, |z| <= w. Without it
+  // (hasClip false) every chunk counts as visible.
+  bool hasClip = false;
+  double clip[16] = {};
 };
 
 // Cuts a grid of the given side into chunks (side >= 2) and measures all of them.
@@ -57,8 +71,11 @@ void zelRemeasureSomeChunks(zelChunkSet* set);
 int zelChunkStep(const zelChunk& c, const zelLodView& view, double pixelLimit);
 // The error in pixels of a chunk drawn at a step (a power of two <= 64).
 double zelChunkPixelError(const zelChunk& c, int step, const zelLodView& view);
+// False when the chunk's box, its skirts hanging below it included, lies
+// wholly outside one face of the view volume (nothing of it can be drawn).
+bool zelChunkInView(const zelChunk& c, const zelLodView& view);
 // Chooses every chunk's step, then its skirt depth from its own error and
-// that of its neighbours.
+// that of its neighbours, then whether it is in view.
 void zelSelectChunkSteps(zelChunkSet* set, const zelLodView& view, double pixelLimit);
 // The vertex indices a chunk's step samples along one axis: first, first +
 // step, ... and always last.

@@ -2,15 +2,18 @@
 //
 // Each chunk keeps its vertices at its current step in one interleaved array
 // (the layout the strips of the full grid use) with a triangle list cut the
-// same way, plus its skirts; a frame appends them all and draws them at once. Every frame the kept vertices are compared with
-// the layers and gathered again when they differ, so an edit shows in the
-// next frame; that comparison costs what the drawing itself costs, never a
-// pass over the whole grid.
+// same way, plus its skirts; a frame appends those of the chunks in view and
+// draws them at once. Every frame the kept vertices of the chunks in view are
+// compared with the layers and gathered again when they differ, so an edit
+// shows in the next frame it is in view; that comparison costs what the
+// drawing itself costs, never a pass over the whole grid.
 #include "render/zelchunks_gl.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -29,17 +32,33 @@ static_assert(sizeof(zelChunkVertex) == 12 * sizeof(float), "chunk vertices must
 
 struct zelChunkMesh {
   int step = 0;  // 0: nothing made yet
-  float skirt = -1;
+  float edgeSkirt[4] = {-1, -1, -1, -1};  // the depths its skirts were made with
   std::vector<int> su, sv;  // the sampled vertex indices along u and v
   std::vector<zelChunkVertex> verts;  // [i * sv.size() + j] for (su[i], sv[j])
   std::vector<GLuint> tris;
   std::vector<zelChunkVertex> skirtVerts;
   std::vector<GLuint> skirtTris;
+  size_t frameAt = 0, skirtAt = 0;  // where its vertices start in the frame arrays
 };
 
-zelChunkSet chunkSet;
-std::vector<zelChunkMesh> meshes;
-long trianglesDrawn = 0;
+// The frame's vertices and triangles, every chunk appended: two draw calls a
+// frame instead of two a chunk, whose set-up would cost more than the drawing.
+struct zelFrameArrays {
+  std::vector<zelChunkVertex> verts, skirtVerts;
+  std::vector<GLuint> tris, skirtTris;
+};
+
+// Everything the chunked drawing keeps between frames; written by
+// zelDrawTerrainChunks only (the chunks cut anew when the side changes).
+struct zelChunkDrawState {
+  zelChunkSet set;
+  std::vector<zelChunkMesh> meshes;  // one per chunk of set
+  zelFrameArrays frame;
+  std::vector<int> drawn, inView;  // chunks in the frame arrays; those in view now
+  std::vector<int> refreshed;      // chunks in view whose vertex values changed this frame
+  long trianglesDrawn = 0;  // surface triangles of the last frame
+};
+zelChunkDrawState chunkDraw;
 
 zelChunkVertex vertexAt(int u, int v) {
   return {terrainTexCoord[u][v], terrainCol[u][v], terrainNorm[u][v], terrain[u][v]};
@@ -64,60 +83,86 @@ void gatherVertices(zelChunkMesh* m) {
     for (int v : m->sv) m->verts[k++] = vertexAt(u, v);
 }
 
-bool verticesUnchanged(const zelChunkMesh& m) {
-  size_t k = 0;
-  for (int u : m.su)
-    for (int v : m.sv) {
+// What changed in the layers under a chunk's kept vertices: nothing, only
+// how they look (colours, normals, texture), or their positions too.
+enum class zelMeshChange { none, looks, shape };
+
+// Brings the kept vertices to the layers in one read of them.
+zelMeshChange refreshVertices(zelChunkMesh* m) {
+  zelMeshChange change = zelMeshChange::none;
+  zelChunkVertex* kept = m->verts.data();
+  for (int u : m->su)
+    for (int v : m->sv) {
       const zelChunkVertex now = vertexAt(u, v);
-      if (std::memcmp(&now, &m.verts[k++], sizeof now) != 0) return false;
+      if (std::memcmp(&now, kept, sizeof now) != 0) {
+        if (std::memcmp(&now.pos, &kept->pos, sizeof now.pos) != 0) change = zelMeshChange::shape;
+        else if (change == zelMeshChange::none) change = zelMeshChange::looks;
+        *kept = now;
+      }
+      kept++;
     }
-  return true;
+  return change;
 }
 
 // One skirt below the kept vertices first, first + stride, ... (count of them).
-void addSkirt(zelChunkMesh* m, size_t first, size_t stride, size_t count) {
+void addSkirt(zelChunkMesh* m, size_t first, size_t stride, size_t count, float depth) {
   for (size_t k = 0; k < count; k++) {
     const GLuint top = static_cast<GLuint>(m->skirtVerts.size());
     zelChunkVertex v = m->verts[first + k * stride];
     m->skirtVerts.push_back(v);
-    v.pos.z -= m->skirt;
+    v.pos.z -= depth;
     m->skirtVerts.push_back(v);
     if (k > 0) m->skirtTris.insert(m->skirtTris.end(), {top - 2, top - 1, top, top - 1, top + 1, top});
   }
 }
 
-// Skirts on the edges shared with another chunk; the land's own border has none.
+// Skirts on the edges the chunk's choice gives a depth: shared with a chunk at
+// another step (the land's own border has none).
 void makeSkirts(zelChunkMesh* m, const zelChunk& c) {
   m->skirtVerts.clear();
   m->skirtTris.clear();
-  if (m->skirt <= 0) return;
+  std::copy(c.edgeSkirt, c.edgeSkirt + 4, m->edgeSkirt);
   const size_t nu = m->su.size(), nv = m->sv.size();
-  const int last = chunkSet.side - 1;
-  if (c.u0 > 0) addSkirt(m, 0, 1, nv);
-  if (c.u1 < last) addSkirt(m, (nu - 1) * nv, 1, nv);
-  if (c.v0 > 0) addSkirt(m, 0, nv, nu);
-  if (c.v1 < last) addSkirt(m, nv - 1, nv, nu);
+  if (c.edgeSkirt[0] > 0) addSkirt(m, 0, 1, nv, c.edgeSkirt[0]);
+  if (c.edgeSkirt[1] > 0) addSkirt(m, (nu - 1) * nv, 1, nv, c.edgeSkirt[1]);
+  if (c.edgeSkirt[2] > 0) addSkirt(m, 0, nv, nu, c.edgeSkirt[2]);
+  if (c.edgeSkirt[3] > 0) addSkirt(m, nv - 1, nv, nu, c.edgeSkirt[3]);
 }
 
+// Whether the mesh's skirts were made with the chunk's depths; and whether
+// the same edges have skirts (the layout is the same).
+bool sameSkirts(const zelChunkMesh& m, const zelChunk& c) {
+  return std::equal(c.edgeSkirt, c.edgeSkirt + 4, m.edgeSkirt);
+}
+bool sameSkirtEdges(const zelChunkMesh& m, const zelChunk& c) {
+  for (int e = 0; e < 4; e++)
+    if ((m.edgeSkirt[e] > 0) != (c.edgeSkirt[e] > 0)) return false;
+  return true;
+}
+
+// What a refresh changed of a mesh: nothing, the values of its vertices
+// (counts and triangles as they were), or its layout.
+enum class zelMeshRefresh { none, values, layout };
+
 // Brings a chunk's mesh to its chosen step and skirt and to the layers.
-void refreshMesh(zelChunkMesh* m, zelChunk* c) {
-  bool fresh = false;
+zelMeshRefresh refreshMesh(zelChunkMesh* m, zelChunk* c) {
   if (m->step != c->step) {
     m->step = c->step;
     m->su = zelChunkSamples(c->u0, c->u1, c->step);
     m->sv = zelChunkSamples(c->v0, c->v1, c->step);
     makeTriangles(m);
     gatherVertices(m);
-    fresh = true;
-  } else if (!verticesUnchanged(*m)) {
-    gatherVertices(m);
-    zelMeasureChunk(c);  // the next frame chooses from the edited land
-    fresh = true;
-  }
-  if (fresh || m->skirt != c->skirt) {
-    m->skirt = c->skirt;
     makeSkirts(m, *c);
+    return zelMeshRefresh::layout;
   }
+  const zelMeshChange change = refreshVertices(m);
+  // The next frame chooses from the edited land; colour passes, which touch
+  // every chunk while they run, need no new measure.
+  if (change == zelMeshChange::shape) zelMeasureChunk(c);
+  if (change == zelMeshChange::none && sameSkirts(*m, *c)) return zelMeshRefresh::none;
+  const bool sameLayout = sameSkirtEdges(*m, *c);
+  makeSkirts(m, *c);
+  return sameLayout ? zelMeshRefresh::values : zelMeshRefresh::layout;
 }
 
 // The eye and the pixel scale from the current matrices and viewport.
@@ -152,16 +197,15 @@ zelLodView currentView() {
   const double k = std::fmax(std::fabs(pr[0]) * vp[2] / 2, std::fabs(pr[5]) * vp[3] / 2) * hi / (lo > 0 ? lo : 1);
   view.perspective = std::fabs(pr[11]) > 1e-12;
   view.pixelsPerUnit = view.perspective ? k / std::fabs(pr[11]) : k;
+  for (int c = 0; c < 4; c++)
+    for (int r = 0; r < 4; r++) {
+      double sum = 0;
+      for (int k2 = 0; k2 < 4; k2++) sum += pr[k2 * 4 + r] * mv[c * 4 + k2];
+      view.clip[c * 4 + r] = sum;
+    }
+  view.hasClip = true;
   return view;
 }
-
-// The frame's vertices and triangles, every chunk appended: two draw calls a
-// frame instead of two a chunk, whose set-up would cost more than the drawing.
-struct zelFrameArrays {
-  std::vector<zelChunkVertex> verts, skirtVerts;
-  std::vector<GLuint> tris, skirtTris;
-};
-zelFrameArrays frame;
 
 void append(std::vector<zelChunkVertex>* verts, std::vector<GLuint>* tris, const std::vector<zelChunkVertex>& v,
             const std::vector<GLuint>& t) {
@@ -178,30 +222,55 @@ void drawArrays(const std::vector<zelChunkVertex>& verts, const std::vector<GLui
 
 }  // namespace
 
-void zelDrawTerrainChunks(double pixelLimit) {
-  if (chunkSet.side != zelSide) {
-    zelCutChunks(&chunkSet, zelSide);
-    meshes.assign(chunkSet.chunks.size(), zelChunkMesh{});
+void zelDrawTerrainChunks(double pixelLimit, bool cull) {
+  zelChunkDrawState& d = chunkDraw;
+  if (d.set.side != zelSide) {
+    zelCutChunks(&d.set, zelSide);
+    d.meshes.assign(d.set.chunks.size(), zelChunkMesh{});
   } else {
-    zelRemeasureSomeChunks(&chunkSet);
+    zelRemeasureSomeChunks(&d.set);
   }
-  zelSelectChunkSteps(&chunkSet, currentView(), pixelLimit);
-  frame.verts.clear();
-  frame.tris.clear();
-  frame.skirtVerts.clear();
-  frame.skirtTris.clear();
-  for (size_t i = 0; i < meshes.size(); i++) {
-    zelChunkMesh& m = meshes[i];
-    refreshMesh(&m, &chunkSet.chunks[i]);
-    append(&frame.verts, &frame.tris, m.verts, m.tris);
-    append(&frame.skirtVerts, &frame.skirtTris, m.skirtVerts, m.skirtTris);
+  zelLodView view = currentView();
+  view.hasClip = view.hasClip && cull;
+  zelSelectChunkSteps(&d.set, view, pixelLimit);
+  bool relaid = false;
+  d.inView.clear();
+  d.refreshed.clear();
+  for (size_t i = 0; i < d.meshes.size(); i++) {
+    if (!d.set.chunks[i].visible) continue;  // its mesh is brought up to date when it comes into view
+    const zelMeshRefresh r = refreshMesh(&d.meshes[i], &d.set.chunks[i]);
+    relaid = relaid || r == zelMeshRefresh::layout;
+    if (r == zelMeshRefresh::values) d.refreshed.push_back(static_cast<int>(i));
+    d.inView.push_back(static_cast<int>(i));
   }
-  trianglesDrawn = static_cast<long>(frame.tris.size() / 3);
+  zelFrameArrays& f = d.frame;
+  if (relaid || d.inView != d.drawn) {
+    f.verts.clear();
+    f.tris.clear();
+    f.skirtVerts.clear();
+    f.skirtTris.clear();
+    for (int i : d.inView) {
+      zelChunkMesh& m = d.meshes[i];
+      m.frameAt = f.verts.size(), m.skirtAt = f.skirtVerts.size();
+      append(&f.verts, &f.tris, m.verts, m.tris);
+      append(&f.skirtVerts, &f.skirtTris, m.skirtVerts, m.skirtTris);
+    }
+    d.drawn.swap(d.inView);
+  } else {
+    // The same chunks laid out as before: only the changed values are copied
+    // in (a colour pass changes every chunk while the view rests).
+    for (int i : d.refreshed) {
+      const zelChunkMesh& m = d.meshes[i];
+      std::copy(m.verts.begin(), m.verts.end(), f.verts.begin() + static_cast<std::ptrdiff_t>(m.frameAt));
+      std::copy(m.skirtVerts.begin(), m.skirtVerts.end(), f.skirtVerts.begin() + static_cast<std::ptrdiff_t>(m.skirtAt));
+    }
+  }
+  d.trianglesDrawn = static_cast<long>(f.tris.size() / 3);
   glCullFace(GL_BACK);
-  drawArrays(frame.verts, frame.tris);
+  drawArrays(f.verts, f.tris);
   const bool culled = glIsEnabled(GL_CULL_FACE);
   glDisable(GL_CULL_FACE);  // a skirt is seen from either side
-  drawArrays(frame.skirtVerts, frame.skirtTris);
+  drawArrays(f.skirtVerts, f.skirtTris);
   if (culled) glEnable(GL_CULL_FACE);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
@@ -209,4 +278,6 @@ void zelDrawTerrainChunks(double pixelLimit) {
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-long zelChunkTrianglesDrawn() { return trianglesDrawn; }
+long zelChunkTrianglesDrawn() { return chunkDraw.trianglesDrawn; }
+int zelChunksDrawn() { return static_cast<int>(chunkDraw.drawn.size()); }
+int zelChunkCount() { return static_cast<int>(chunkDraw.set.chunks.size()); }

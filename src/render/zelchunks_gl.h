@@ -3,7 +3,11 @@
 #pragma once
 
 // Draws the terrain from the current GL matrices and viewport, at most
-// pixelLimit pixels of height error per chunk.
-void zelDrawTerrainChunks(double pixelLimit);
+// pixelLimit pixels of height error per chunk; with cull, the chunks wholly
+// outside the view volume are left out (the picture is the same).
+void zelDrawTerrainChunks(double pixelLimit, bool cull = true);
 // Triangles of the terrain surface (skirts left out) the last call drew.
 long zelChunkTrianglesDrawn();
+// Chunks the last call drew, and all chunks of the land.
+int zelChunksDrawn();
+int zelChunkCount();

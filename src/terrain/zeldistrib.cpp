@@ -22,13 +22,18 @@ void zelInitDistribModule() {
   zelLogOut("Distributed Layer Control Module initialized.\n");
 }
 
-// Above the program's own side a pass never covers more vertices than a whole
-// grid of that side, the most one pass does there: a tick's work stays the
-// same at any side (1 % of 4097 would otherwise be ten times that of 400).
+// Above the program's own side a pass never covers more vertices than the
+// same setting gives a pass at that side: a whole grid of it (one pass), or
+// for a percentage, which already gives side / MAXTERR times the passes there,
+// that grid over the passes it gives there. A tick's work stays the same at
+// any side (1 % of 4097 would otherwise be ten times that of 400).
 int zelLayerStride(int L) {
   int passes = DL_control[L].maxPass >= 1 ? DL_control[L].maxPass : 1;
   const long long n = zelGridSide(), own = (long long)MAXTERR * MAXTERR;
-  if (n > MAXTERR) passes = (int)std::max<long long>(passes, std::min(n, (n * n + own - 1) / own));
+  if (n > MAXTERR) {
+    const long long wholeGrid = (n * n + own - 1) / own, sameShare = (passes * n + MAXTERR - 1) / MAXTERR;
+    passes = (int)std::max<long long>(passes, std::min(n, std::max(wholeGrid, sameShare)));
+  }
   return passes;
 }
 

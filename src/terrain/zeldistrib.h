@@ -36,7 +36,8 @@ float zelGetLayerProgress(int L);
 // when they are still pending after a bound of passes.
 bool zelCompletePendingLayers();
 // maxPass, or 1 when never set (a stride of 0 would never advance); above the
-// program's own side at least side^2 / MAXTERR^2, so no pass does more work
-// than a whole grid of the program's own side.
+// program's own side at least side^2 / MAXTERR^2 and maxPass x side / MAXTERR
+// (at most side), so no pass does more work than a pass of the same setting
+// at the program's own side.
 int zelLayerStride(int L);
 int zelPassesFromPercent(float p);  // "DistributedComputation" percentage to a pass count

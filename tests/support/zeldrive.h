@@ -75,6 +75,7 @@ class zelDriver {
   zelRunResult finish(double sec = 20);
 
   bool started() const { return run_.pid > 0; }
+  int pid() const { return run_.pid; }  // -1 once finished
   const std::string& dir() const { return run_.dir; }
   std::string out() const;  // standard output so far
   std::string log() const;  // "zolv.log" so far
