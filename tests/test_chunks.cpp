@@ -137,15 +137,37 @@ TEST_F(ChunksTest, FlatChunksAreCoarsestWithoutSkirtsAndSkirtsSpanBothErrors) {
     }
 }
 
+// The round checks each chunk's positions by a hash: an edit of one vertex,
+// however small, and at a vertex no coarse step draws, is measured within it.
 TEST_F(ChunksTest, AnEditReachesTheMeasuresWithinOneRound) {
   zelCutChunks(&set, kSide);
-  terrain[kSide - 10][kSide - 10].z = 50;  // a spike in the last chunk
-  const int frames = (static_cast<int>(set.chunks.size()) + ZEL_CHUNK_MEASURES_PER_FRAME - 1) / ZEL_CHUNK_MEASURES_PER_FRAME;
-  for (int f = 0; f < frames; f++) zelRemeasureSomeChunks(&set);
-  EXPECT_EQ(set.chunks.back().hi.z, 50.0f);
-  EXPECT_GT(set.chunks.back().error[1], 0.0f);
-  zelSelectChunkSteps(&set, eyeAbove(kSide - 10, kSide - 10), ZEL_LOD_PIXEL_ERROR);
-  EXPECT_EQ(set.chunks.back().step, 1);
+  const int frames = (static_cast<int>(set.chunks.size()) + ZEL_CHUNK_CHECKS_PER_FRAME - 1) / ZEL_CHUNK_CHECKS_PER_FRAME;
+  const int e = kSide - 10;  // in the last chunk, on no even row or column
+  const struct {
+    const char* what;
+    void (*edit)(zelv3* p);
+  } edits[] = {
+      {"a spike", [](zelv3* p) { p->z = 50; }},
+      {"one ulp higher", [](zelv3* p) { p->z = std::nextafter(p->z, 1.0f); }},
+      {"moved sideways", [](zelv3* p) { p->x += 3; }},
+  };
+  for (const auto& c : edits) {
+    SCOPED_TRACE(c.what);
+    zelTestFlatGrid();
+    zelCutChunks(&set, kSide);
+    const zelChunk before = set.chunks.back();
+    c.edit(&terrain[e][e]);
+    for (int f = 0; f < frames; f++) zelRemeasureSomeChunks(&set);
+    // Measured anew: the kept hash is that of the edited positions.
+    EXPECT_NE(set.chunks.back().shapeHash, before.shapeHash);
+    EXPECT_EQ(set.chunks.back().shapeHash, zelChunkShapeHash(set.chunks.back()));
+    if (terrain[e][e].z == 50) {
+      EXPECT_EQ(set.chunks.back().hi.z, 50.0f);
+      EXPECT_GT(set.chunks.back().error[1], 0.0f);
+      zelSelectChunkSteps(&set, eyeAbove(e, e), ZEL_LOD_PIXEL_ERROR);
+      EXPECT_EQ(set.chunks.back().step, 1);
+    }
+  }
 }
 
 // The view volume of an orthographic box -10..10 in x and y, -5..5 in z

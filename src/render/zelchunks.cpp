@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/zelpool.h"
 #include "terrain/zeldef.h"
@@ -37,7 +38,41 @@ static float zelLevelError(const zelChunk& c, int step) {
   return worst;
 }
 
+// The x and y of a vertex as one word, z as another.
+static inline void zelPositionWords(const zelv3& p, uint64_t* xy, uint64_t* z) {
+  uint32_t w[3];
+  std::memcpy(w, &p, sizeof w);
+  *xy = static_cast<uint64_t>(w[0]) | static_cast<uint64_t>(w[1]) << 32;
+  *z = w[2];
+}
+
+uint64_t zelChunkShapeHash(const zelChunk& c) {
+  // Polynomial lanes modulo 2^64 with odd multipliers: changing any one word
+  // changes its lane, so no single edit goes unseen. Four lanes (x and y as
+  // one word, z, for even and odd columns) keep the multiplier busy.
+  uint64_t xy0 = 1, xy1 = 2, z0 = 3, z1 = 4;
+  constexpr uint64_t KXY = 0x9E3779B97F4A7C15ull, KZ = 0xC2B2AE3D27D4EB4Full;
+  for (int u = c.u0; u <= c.u1; u++) {
+    const zelv3* row = &terrain[u][0];
+    int v = c.v0;
+    for (; v + 1 <= c.v1; v += 2) {
+      uint64_t a, b, p, q;
+      zelPositionWords(row[v], &a, &b);
+      zelPositionWords(row[v + 1], &p, &q);
+      xy0 = (xy0 + a) * KXY, z0 = (z0 + b) * KZ;
+      xy1 = (xy1 + p) * KXY, z1 = (z1 + q) * KZ;
+    }
+    if (v <= c.v1) {
+      uint64_t a, b;
+      zelPositionWords(row[v], &a, &b);
+      xy0 = (xy0 + a) * KXY, z0 = (z0 + b) * KZ;
+    }
+  }
+  return xy0 ^ (xy1 << 1 | xy1 >> 63) ^ (z0 << 2 | z0 >> 62) ^ (z1 << 3 | z1 >> 61);
+}
+
 void zelMeasureChunk(zelChunk* c) {
+  c->shapeHash = zelChunkShapeHash(*c);
   c->lo = c->hi = terrain[c->u0][c->v0];
   for (int u = c->u0; u <= c->u1; u++)
     for (int v = c->v0; v <= c->v1; v++) {
@@ -70,10 +105,15 @@ void zelCutChunks(zelChunkSet* set, int side) {
 
 void zelRemeasureSomeChunks(zelChunkSet* set) {
   const int n = static_cast<int>(set->chunks.size());
-  for (int k = 0; k < ZEL_CHUNK_MEASURES_PER_FRAME && k < n; k++) {
-    zelMeasureChunk(&set->chunks[set->cursor]);
-    set->cursor = (set->cursor + 1) % n;
-  }
+  if (n == 0) return;
+  const int count = std::min(ZEL_CHUNK_CHECKS_PER_FRAME, n), first = set->cursor;
+  zelParallelFor(count, 8, [set, first, n](int begin, int end) {
+    for (int k = begin; k < end; k++) {
+      zelChunk& c = set->chunks[(first + k) % n];
+      if (zelChunkShapeHash(c) != c.shapeHash) zelMeasureChunk(&c);
+    }
+  });
+  set->cursor = (first + count) % n;
 }
 
 // Distance from the eye to the nearest point of the chunk's box.
@@ -84,52 +124,69 @@ static double zelBoxDistance(const zelChunk& c, zelv3 e) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-double zelChunkPixelError(const zelChunk& c, int step, const zelLodView& view) {
+// The level of a step (a power of two <= 64): step = 2^level.
+static int zelStepLevel(int step) {
   int k = 0;
   while (k + 1 < ZEL_CHUNK_LEVELS && (1 << k) < step) k++;
-  const double err = c.error[k];
-  if (err == 0) return 0;
-  if (!view.perspective) return err * view.pixelsPerUnit;
+  return k;
+}
+
+// Pixels a land unit of error covers at the chunk: the same for all its levels.
+static double zelChunkPixelScale(const zelChunk& c, const zelLodView& view) {
+  if (!view.perspective) return view.pixelsPerUnit;
   const double d = zelBoxDistance(c, view.eye);
-  return d > 0 ? err * view.pixelsPerUnit / d : HUGE_VAL;
+  return d > 0 ? view.pixelsPerUnit / d : HUGE_VAL;
+}
+
+double zelChunkPixelError(const zelChunk& c, int step, const zelLodView& view) {
+  const double err = c.error[zelStepLevel(step)];
+  return err == 0 ? 0 : err * zelChunkPixelScale(c, view);
 }
 
 int zelChunkStep(const zelChunk& c, const zelLodView& view, double pixelLimit) {
-  int step = 1;
-  while (2 * step <= ZEL_CHUNK_QUADS && zelChunkPixelError(c, 2 * step, view) <= pixelLimit) step *= 2;
-  return step;
-}
-
-static float zelStepError(const zelChunk& c) {
+  const double scale = zelChunkPixelScale(c, view);
   int k = 0;
-  while ((1 << k) < c.step) k++;
-  return c.error[k];
+  while (k + 1 < ZEL_CHUNK_LEVELS && (c.error[k + 1] == 0 || c.error[k + 1] * scale <= pixelLimit)) k++;
+  return 1 << k;
 }
 
-void zelSelectChunkSteps(zelChunkSet* set, const zelLodView& view, double pixelLimit) {
-  for (zelChunk& c : set->chunks) c.step = zelChunkStep(c, view, pixelLimit);
+static float zelStepError(const zelChunk& c) { return c.error[zelStepLevel(c.step)]; }
+
+// Skirt depths and visibility of one chunk from its own step and its neighbours'.
+static void zelChooseSkirts(zelChunkSet* set, int cu, int cv, const zelLodView& view) {
   const int n = set->across;
-  for (int cu = 0; cu < n; cu++)
-    for (int cv = 0; cv < n; cv++) {
-      zelChunk& c = set->chunks[static_cast<size_t>(cu) * n + cv];
-      const zelChunk* across[4] = {cu > 0 ? &set->chunks[static_cast<size_t>(cu - 1) * n + cv] : nullptr,
-                                   cu + 1 < n ? &set->chunks[static_cast<size_t>(cu + 1) * n + cv] : nullptr,
-                                   cv > 0 ? &set->chunks[static_cast<size_t>(cu) * n + cv - 1] : nullptr,
-                                   cv + 1 < n ? &set->chunks[static_cast<size_t>(cu) * n + cv + 1] : nullptr};
-      float nb = 0;
-      for (int e = 0; e < 4; e++) {
-        if (!across[e]) {
-          c.edgeSkirt[e] = 0;
-          continue;
-        }
-        const float theirs = zelStepError(*across[e]);
-        nb = std::max(nb, theirs);
-        // The two edges lie within their errors of the land, so their gap within the sum.
-        c.edgeSkirt[e] = across[e]->step == c.step ? 0.0f : zelStepError(c) + theirs;
-      }
-      c.skirt = zelStepError(c) + nb;
-      c.visible = zelChunkInView(c, view);
+  zelChunk& c = set->chunks[static_cast<size_t>(cu) * n + cv];
+  const zelChunk* across[4] = {cu > 0 ? &set->chunks[static_cast<size_t>(cu - 1) * n + cv] : nullptr,
+                               cu + 1 < n ? &set->chunks[static_cast<size_t>(cu + 1) * n + cv] : nullptr,
+                               cv > 0 ? &set->chunks[static_cast<size_t>(cu) * n + cv - 1] : nullptr,
+                               cv + 1 < n ? &set->chunks[static_cast<size_t>(cu) * n + cv + 1] : nullptr};
+  float nb = 0;
+  for (int e = 0; e < 4; e++) {
+    if (!across[e]) {
+      c.edgeSkirt[e] = 0;
+      continue;
     }
+    const float theirs = zelStepError(*across[e]);
+    nb = std::max(nb, theirs);
+    // The two edges lie within their errors of the land, so their gap within the sum.
+    c.edgeSkirt[e] = across[e]->step == c.step ? 0.0f : zelStepError(c) + theirs;
+  }
+  c.skirt = zelStepError(c) + nb;
+  c.visible = zelChunkInView(c, view);
+}
+
+// Each chunk's choice reads only the chunk (steps) or the steps of its
+// neighbours (skirts), so both rounds may run on the worker pool; up to 4096
+// chunks (a 4097 land) one thread is quicker than waking the others.
+void zelSelectChunkSteps(zelChunkSet* set, const zelLodView& view, double pixelLimit) {
+  const int count = static_cast<int>(set->chunks.size());
+  zelParallelFor(count, 4096, [&](int begin, int end) {
+    for (int i = begin; i < end; i++) set->chunks[i].step = zelChunkStep(set->chunks[i], view, pixelLimit);
+  });
+  const int n = set->across;
+  zelParallelFor(count, 4096, [&](int begin, int end) {
+    for (int i = begin; i < end; i++) zelChooseSkirts(set, i / n, i % n, view);
+  });
 }
 
 // Clip coordinates are linear in the point, so a box lies wholly outside a

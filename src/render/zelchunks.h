@@ -13,13 +13,16 @@
 // GL-free: the measures come from the terrain layer, the view from the
 // caller (the drawing reads it from the GL matrices).
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "core/zelvect.h"
 
 inline constexpr int ZEL_CHUNK_QUADS = 64;
 inline constexpr int ZEL_CHUNK_LEVELS = 7;  // steps 1, 2, 4, ..., 64
-inline constexpr int ZEL_CHUNK_MEASURES_PER_FRAME = 32;  // chunks re-measured per frame
+// Chunks whose positions are checked per frame (a cheap hash of them); only
+// those that changed are measured anew.
+inline constexpr int ZEL_CHUNK_CHECKS_PER_FRAME = 64;
 // Height error allowed at rest, in pixels; while the view moves the drawing
 // step of the full grid multiplies it.
 inline constexpr double ZEL_LOD_PIXEL_ERROR = 1.0;
@@ -29,6 +32,7 @@ inline constexpr double ZEL_LOD_PIXEL_ERROR = 1.0;
 struct zelChunk {
   int u0 = 0, u1 = 0, v0 = 0, v1 = 0;  // inclusive vertex range
   zelv3 lo{}, hi{};
+  uint64_t shapeHash = 0;  // hash of its vertex positions when last measured
   float error[ZEL_CHUNK_LEVELS] = {};
   int step = 1;     // chosen by zelSelectChunkSteps
   float skirt = 0;  // depth of its deepest skirt at that choice
@@ -43,7 +47,7 @@ struct zelChunkSet {
   int side = 0;    // grid side the chunks were cut for
   int across = 0;  // chunks per grid side
   std::vector<zelChunk> chunks;  // [cu * across + cv]
-  int cursor = 0;  // next chunk re-measured by zelRemeasureSomeChunks
+  int cursor = 0;  // next chunk checked by zelRemeasureSomeChunks
 };
 
 // The view as the drawing sees it: eye in land coordinates and pixels a land
@@ -64,8 +68,11 @@ struct zelLodView {
 void zelCutChunks(zelChunkSet* set, int side);
 // Measures one chunk from the terrain layer.
 void zelMeasureChunk(zelChunk* c);
-// Measures the next few chunks in turn, so an edit reaches the choice of
-// steps within side^2 / (64^2 * ZEL_CHUNK_MEASURES_PER_FRAME) frames.
+// A hash of the chunk's vertex positions that changes with any one of them.
+uint64_t zelChunkShapeHash(const zelChunk& c);
+// Checks the next ZEL_CHUNK_CHECKS_PER_FRAME chunks in turn and measures anew
+// those whose positions changed, so an edit reaches the choice of steps within
+// side^2 / (64^2 * ZEL_CHUNK_CHECKS_PER_FRAME) frames.
 void zelRemeasureSomeChunks(zelChunkSet* set);
 // The step a chunk is drawn with from a view, at most pixelLimit pixels of error.
 int zelChunkStep(const zelChunk& c, const zelLodView& view, double pixelLimit);

@@ -5,8 +5,9 @@
 // same way, plus its skirts; a frame appends those of the chunks in view and
 // draws them at once. Every frame the kept vertices of the chunks in view are
 // compared with the layers and gathered again when they differ, so an edit
-// shows in the next frame it is in view; that comparison costs what the
-// drawing itself costs, never a pass over the whole grid.
+// shows in the next frame it is in view; that comparison, like the laying out
+// of the frame arrays, runs on the worker pool and never passes over the
+// whole grid.
 #include "render/zelchunks_gl.h"
 
 #include <GL/gl.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/zelpool.h"
 #include "render/zelchunks.h"
 #include "terrain/zeldef.h"
 
@@ -56,6 +58,7 @@ struct zelChunkDrawState {
   zelFrameArrays frame;
   std::vector<int> drawn, inView;  // chunks in the frame arrays; those in view now
   std::vector<int> refreshed;      // chunks in view whose vertex values changed this frame
+  std::vector<unsigned char> refresh;  // zelMeshRefresh of each chunk in view, this frame
   long trianglesDrawn = 0;  // surface triangles of the last frame
 };
 zelChunkDrawState chunkDraw;
@@ -207,17 +210,72 @@ zelLodView currentView() {
   return view;
 }
 
-void append(std::vector<zelChunkVertex>* verts, std::vector<GLuint>* tris, const std::vector<zelChunkVertex>& v,
-            const std::vector<GLuint>& t) {
-  const GLuint base = static_cast<GLuint>(verts->size());
-  verts->insert(verts->end(), v.begin(), v.end());
-  for (GLuint i : t) tris->push_back(base + i);
-}
-
 void drawArrays(const std::vector<zelChunkVertex>& verts, const std::vector<GLuint>& tris) {
   if (tris.empty()) return;
   glInterleavedArrays(GL_T2F_C4F_N3F_V3F, 0, verts.data());
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tris.size()), GL_UNSIGNED_INT, tris.data());
+}
+
+// Brings the meshes of the chunks in view to their steps and the layers, on
+// the worker pool (each mesh and chunk is its own); notes the chunks whose
+// values changed in place. True when some mesh changed its layout.
+bool refreshInView(zelChunkDrawState* d) {
+  const int n = static_cast<int>(d->inView.size());
+  d->refresh.assign(d->inView.size(), 0);
+  zelParallelFor(n, 4, [d](int begin, int end) {
+    for (int k = begin; k < end; k++) {
+      const int i = d->inView[k];
+      d->refresh[k] = static_cast<unsigned char>(refreshMesh(&d->meshes[i], &d->set.chunks[i]));
+    }
+  });
+  bool relaid = false;
+  d->refreshed.clear();
+  for (int k = 0; k < n; k++) {
+    const auto r = static_cast<zelMeshRefresh>(d->refresh[k]);
+    relaid = relaid || r == zelMeshRefresh::layout;
+    if (r == zelMeshRefresh::values) d->refreshed.push_back(d->inView[k]);
+  }
+  return relaid;
+}
+
+// Lays the meshes in view out one after the other in the frame arrays: their
+// places first, then the copies (indices moved to the mesh's place) on the pool.
+void assembleFrame(zelChunkDrawState* d) {
+  zelFrameArrays& f = d->frame;
+  std::vector<size_t> trisAt(d->inView.size()), skirtTrisAt(d->inView.size());
+  size_t verts = 0, tris = 0, skirtVerts = 0, skirtTris = 0;
+  for (size_t k = 0; k < d->inView.size(); k++) {
+    zelChunkMesh& m = d->meshes[d->inView[k]];
+    m.frameAt = verts, m.skirtAt = skirtVerts, trisAt[k] = tris, skirtTrisAt[k] = skirtTris;
+    verts += m.verts.size(), tris += m.tris.size();
+    skirtVerts += m.skirtVerts.size(), skirtTris += m.skirtTris.size();
+  }
+  f.verts.resize(verts), f.tris.resize(tris), f.skirtVerts.resize(skirtVerts), f.skirtTris.resize(skirtTris);
+  auto place = [](const std::vector<GLuint>& from, GLuint base, GLuint* to) {
+    for (GLuint i : from) *to++ = base + i;
+  };
+  zelParallelFor(static_cast<int>(d->inView.size()), 4, [&](int begin, int end) {
+    for (int k = begin; k < end; k++) {
+      const zelChunkMesh& m = d->meshes[d->inView[k]];
+      std::copy(m.verts.begin(), m.verts.end(), f.verts.begin() + static_cast<std::ptrdiff_t>(m.frameAt));
+      std::copy(m.skirtVerts.begin(), m.skirtVerts.end(), f.skirtVerts.begin() + static_cast<std::ptrdiff_t>(m.skirtAt));
+      place(m.tris, static_cast<GLuint>(m.frameAt), f.tris.data() + trisAt[k]);
+      place(m.skirtTris, static_cast<GLuint>(m.skirtAt), f.skirtTris.data() + skirtTrisAt[k]);
+    }
+  });
+}
+
+// The same chunks laid out as before: only the changed values are copied in
+// (a colour pass changes every chunk while the view rests).
+void copyRefreshed(zelChunkDrawState& d) {
+  zelFrameArrays& f = d.frame;
+  zelParallelFor(static_cast<int>(d.refreshed.size()), 4, [&](int begin, int end) {
+    for (int k = begin; k < end; k++) {
+      const zelChunkMesh& m = d.meshes[d.refreshed[k]];
+      std::copy(m.verts.begin(), m.verts.end(), f.verts.begin() + static_cast<std::ptrdiff_t>(m.frameAt));
+      std::copy(m.skirtVerts.begin(), m.skirtVerts.end(), f.skirtVerts.begin() + static_cast<std::ptrdiff_t>(m.skirtAt));
+    }
+  });
 }
 
 }  // namespace
@@ -233,38 +291,17 @@ void zelDrawTerrainChunks(double pixelLimit, bool cull) {
   zelLodView view = currentView();
   view.hasClip = view.hasClip && cull;
   zelSelectChunkSteps(&d.set, view, pixelLimit);
-  bool relaid = false;
   d.inView.clear();
-  d.refreshed.clear();
-  for (size_t i = 0; i < d.meshes.size(); i++) {
-    if (!d.set.chunks[i].visible) continue;  // its mesh is brought up to date when it comes into view
-    const zelMeshRefresh r = refreshMesh(&d.meshes[i], &d.set.chunks[i]);
-    relaid = relaid || r == zelMeshRefresh::layout;
-    if (r == zelMeshRefresh::values) d.refreshed.push_back(static_cast<int>(i));
-    d.inView.push_back(static_cast<int>(i));
-  }
-  zelFrameArrays& f = d.frame;
+  for (size_t i = 0; i < d.meshes.size(); i++)  // a chunk out of view is brought up to date when it comes back
+    if (d.set.chunks[i].visible) d.inView.push_back(static_cast<int>(i));
+  const bool relaid = refreshInView(&d);
   if (relaid || d.inView != d.drawn) {
-    f.verts.clear();
-    f.tris.clear();
-    f.skirtVerts.clear();
-    f.skirtTris.clear();
-    for (int i : d.inView) {
-      zelChunkMesh& m = d.meshes[i];
-      m.frameAt = f.verts.size(), m.skirtAt = f.skirtVerts.size();
-      append(&f.verts, &f.tris, m.verts, m.tris);
-      append(&f.skirtVerts, &f.skirtTris, m.skirtVerts, m.skirtTris);
-    }
+    assembleFrame(&d);
     d.drawn.swap(d.inView);
   } else {
-    // The same chunks laid out as before: only the changed values are copied
-    // in (a colour pass changes every chunk while the view rests).
-    for (int i : d.refreshed) {
-      const zelChunkMesh& m = d.meshes[i];
-      std::copy(m.verts.begin(), m.verts.end(), f.verts.begin() + static_cast<std::ptrdiff_t>(m.frameAt));
-      std::copy(m.skirtVerts.begin(), m.skirtVerts.end(), f.skirtVerts.begin() + static_cast<std::ptrdiff_t>(m.skirtAt));
-    }
+    copyRefreshed(d);
   }
+  const zelFrameArrays& f = d.frame;
   d.trianglesDrawn = static_cast<long>(f.tris.size() / 3);
   glCullFace(GL_BACK);
   drawArrays(f.verts, f.tris);
