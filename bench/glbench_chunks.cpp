@@ -5,8 +5,11 @@
 // start-up puts the camera (view 1: 25 above the ground at the first control
 // point, a twentieth of the side in from a corner, looking at the centre);
 // the large side drawn in chunks at the given drawing step (1 at rest, 2 the
-// shipped step while steering), chunks out of view left out. Run under
-// xvfb-run.
+// shipped step while steering), chunks out of view and chunks hidden behind
+// nearer land left out. Beside it in the same row: no chunk left out
+// (unculled_ms) and only those out of view (unhidden_ms: a stencil test
+// without a stencil buffer changes no pixel but turns the hiding off). Run
+// under xvfb-run.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -78,7 +81,7 @@ void BM_FrameLargeVsOwn(benchmark::State& state) {
   BzelTexture = false;
   const int side = static_cast<int>(state.range(0)), step = static_cast<int>(state.range(1));
   const int view = static_cast<int>(state.range(2));
-  double own = 0, big = 0, unculled = 0;
+  double own = 0, big = 0, unculled = 0, unhidden = 0;
   for (auto _ : state) {
     makeLand(MAXTERR, view);
     tprec = 1;
@@ -86,10 +89,15 @@ void BM_FrameLargeVsOwn(benchmark::State& state) {
     makeLand(side, view);
     tprec = step;
     unculled = frameSeconds(20, [] { zelDrawTerrainChunks(ZEL_LOD_PIXEL_ERROR * tprec, false); });
+    glEnable(GL_STENCIL_TEST);
+    unhidden = frameSeconds(20);
+    glDisable(GL_STENCIL_TEST);
     big = frameSeconds(20);
     state.SetIterationTime(big);
   }
   state.counters["unculled_ms"] = unculled * 1e3;
+  state.counters["unhidden_ms"] = unhidden * 1e3;
+  state.counters["chunks_hidden"] = zelChunksHidden();
   state.counters["own_full_ms"] = own * 1e3;
   state.counters["big_ms"] = big * 1e3;
   state.counters["ratio"] = big / own;

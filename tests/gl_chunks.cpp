@@ -2,7 +2,9 @@
 // through the viewer's own projection, the chunked drawing matches a drawing
 // of every vertex but for a few pixels along silhouettes, with a small share
 // of the triangles, and a layer edit shows in the next frame; from inside the
-// land, leaving out the chunks outside the view changes no pixel.
+// land, leaving out the chunks outside the view or hidden behind nearer land
+// changes no pixel, and nothing is taken as hidden where land does not hide
+// (the eye under the land, lines drawn instead of faces).
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -163,6 +165,7 @@ void drawCulled() { zelDrawTerrainChunks(ZEL_LOD_PIXEL_ERROR, true); }
 // pixels (a chunk wrongly left out, or a skirt lost at the edge, shows as a
 // hole), with far fewer chunks drawn; and still within a pixel of every vertex.
 TEST_F(GlChunksTest, ChunksOutsideTheViewAreLeftOutWithoutChangingAPixel) {
+  int hidden = 0;
   for (int h = 0; h < 8; h++) {
     const double a = h * 0.785398;
     SCOPED_TRACE(testing::Message() << "heading " << h);
@@ -171,6 +174,7 @@ TEST_F(GlChunksTest, ChunksOutsideTheViewAreLeftOutWithoutChangingAPixel) {
     const std::vector<unsigned char> whole = picture(drawUnculled);
     const int all = zelChunksDrawn();
     const std::vector<unsigned char> culled = picture(drawCulled);
+    hidden += zelChunksHidden();
     ASSERT_EQ(all, zelChunkCount());
     EXPECT_LT(zelChunksDrawn() * 2, all) << zelChunksDrawn() << " of " << all << " chunks drawn";
     long differ = 0;
@@ -180,6 +184,53 @@ TEST_F(GlChunksTest, ChunksOutsideTheViewAreLeftOutWithoutChangingAPixel) {
     ASSERT_GT(d.land, kW * kH / 4);
     EXPECT_LT(d.fartherThanAPixel, d.land / 2000) << d.fartherThanAPixel << " of " << d.land << " land pixels";
   }
+  EXPECT_GT(hidden, 0) << "from 90 over 40-high hills some chunks lie behind them";
+}
+
+// Pixels in which two pictures differ at all.
+long bytesApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  long n = 0;
+  for (size_t p = 0; p < a.size(); p++) n += a[p] != b[p];
+  return n;
+}
+
+// A ridge 160 high across the land at u = 600 and the eye low before or
+// behind it, looking over it: chunks the ridge hides are left out and the
+// frame is the same to the byte. With the eye under the land, or the land
+// drawn as lines, nothing is taken as hidden.
+TEST_F(GlChunksTest, ChunksBehindARidgeAreLeftOutWithoutChangingAPixel) {
+  for (int u = 0; u < kSide; u++)
+    for (int v = 0; v < kSide; v++) terrain[u][v].z = hills(u, v) + 160.0f * std::exp(-std::pow((u - 600) / 40.0f, 2));
+  const struct {
+    int u, v;
+    float above;     // eye height over the land under it
+    double heading;  // radians from +u
+  } views[] = {{300, 500, 30, 0.0}, {250, 200, 60, 0.4}, {350, 800, 15, -0.3}, {300, 500, 300, 0.0}, {700, 500, 20, 3.1416}};
+  int hidden = 0;
+  for (const auto& c : views) {
+    SCOPED_TRACE(testing::Message() << "eye over " << c.u << "," << c.v << " heading " << c.heading);
+    const zelv3 p = terrain[c.u][c.v];
+    glLoadIdentity();
+    gluLookAt(p.x, p.y, p.z + c.above, p.x + 1000 * std::cos(c.heading), p.y + 1000 * std::sin(c.heading), p.z, 0, 0, 1);
+    const std::vector<unsigned char> whole = picture(drawUnculled);
+    const std::vector<unsigned char> culled = picture(drawCulled);
+    EXPECT_EQ(bytesApart(whole, culled), 0);
+    hidden += zelChunksHidden();
+  }
+  EXPECT_GE(hidden, 5) << "the ridge hides some of the land in view";
+  // The eye 5 under the land at 300, 500: its rays start below the land.
+  const zelv3 p = terrain[300][500];
+  glLoadIdentity();
+  gluLookAt(p.x, p.y, p.z - 5, p.x + 1000, p.y, p.z - 5, 0, 0, 1);
+  picture(drawCulled);
+  EXPECT_EQ(zelChunksHidden(), 0) << "under the land";
+  glLoadIdentity();
+  gluLookAt(p.x, p.y, p.z + 30, p.x + 1000, p.y, p.z, 0, 0, 1);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  const std::vector<unsigned char> lines = picture(drawCulled);
+  EXPECT_EQ(zelChunksHidden(), 0) << "lines hide nothing";
+  EXPECT_EQ(bytesApart(lines, picture(drawUnculled)), 0);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 // down past the errors of both chunks of its edge; a chunk is left out only
 // when its box, skirts included, lies wholly outside the view volume.
 #include "render/zelchunks.h"
+#include "render/zelchunks_horizon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/zeltest.h"
@@ -262,6 +264,83 @@ TEST_F(ChunksTest, EachEdgeSkirtSpansTheGapBetweenTheTwoDrawnEdges) {
     }
   EXPECT_GT(differing, 0);
   EXPECT_GT(same, 0);
+}
+
+// The near clipping distance of a standard perspective (near face 2 away,
+// corners at 2 x (1, 1, 1)), of the viewer's own projection (the near face 1
+// away, a narrow view) and of an orthographic one (none: rays are parallel).
+TEST_F(ChunksTest, TheNearClipDistanceIsThatOfTheFarthestNearCorner) {
+  zelLodView view;
+  view.hasClip = true;
+  const double n = 2, f = 100;
+  view.clip[0] = 1, view.clip[5] = 1, view.clip[10] = (f + n) / (n - f), view.clip[11] = -1, view.clip[14] = 2 * f * n / (n - f);
+  EXPECT_NEAR(zelNearClipDistance(view), 2 * std::sqrt(3.0), 1e-9);
+  const double o = 0.1, r = o * 800 / 600, fov = 1 / std::tan(10 * 3.14159265358979 / 180);
+  zelLodView own;
+  own.hasClip = true;
+  own.clip[0] = fov / r, own.clip[5] = fov / o, own.clip[11] = -1, own.clip[14] = -1;
+  EXPECT_NEAR(zelNearClipDistance(own), std::sqrt(1 + std::pow(r / fov, 2) + std::pow(o / fov, 2)), 1e-9);
+  own.perspective = false;
+  EXPECT_EQ(zelNearClipDistance(own), HUGE_VAL);
+  view.hasClip = false;
+  EXPECT_EQ(zelNearClipDistance(view), HUGE_VAL);
+}
+
+TEST_F(ChunksTest, HidingNeedsTheEyeOverTheLandAndClearOfIt) {
+  makeHills();
+  zelCutChunks(&set, kSide);
+  zelSelectChunkSteps(&set, eyeAbove(100, 100), ZEL_LOD_PIXEL_ERROR);
+  const zelv3 p = terrain[100][100];
+  const struct {
+    zelv3 eye;
+    double nearDistance;
+    bool clear;
+  } cases[] = {
+      {{p.x, p.y, p.z + 20}, 1, true},   {{p.x, p.y, p.z + 20}, 25, false},  // near clipping reaches the land
+      {{p.x, p.y, p.z + 0.5f}, 1, false}, {{p.x, p.y, p.z - 3}, 1, false},   // under the land
+      {{-1000, p.y, 500}, 1, false},                                         // off the land
+      {{p.x, p.y, p.z + 20}, HUGE_VAL, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zelEyeClearOfLand(set, c.eye, c.nearDistance), c.clear) << c.eye.z - p.z << " " << c.nearDistance;
+}
+
+// Land height under (x, y), bilinear between the grid vertices.
+double landAt(double x, double y) {
+  const double fu = x + kSide / 2, fv = y + kSide / 2;
+  const int u = std::clamp(static_cast<int>(fu), 0, kSide - 2), v = std::clamp(static_cast<int>(fv), 0, kSide - 2);
+  const double a = fu - u, b = fv - v;
+  return (1 - a) * ((1 - b) * terrain[u][v].z + b * terrain[u][v + 1].z) + a * ((1 - b) * terrain[u + 1][v].z + b * terrain[u + 1][v + 1].z);
+}
+
+// Every vertex of every chunk taken as hidden lies behind land: the ray from
+// the eye to it runs under the land, by a margin, somewhere before it.
+TEST_F(ChunksTest, AChunkIsHiddenOnlyWhenLandLiesBeforeEveryVertexOfIt) {
+  for (int u = 0; u < kSide; u++)
+    for (int v = 0; v < kSide; v++) terrain[u][v].z = hills(u, v) + 90.0f * std::exp(-std::pow((u - 250) / 25.0f, 2));
+  zelCutChunks(&set, kSide);
+  zelHorizon horizon;
+  int hidden = 0, looks = 0;
+  for (const int eu : {60, 120, 180, 330, 450})
+    for (const float above : {4.0f, 15.0f, 40.0f}) {
+      const zelv3 p = terrain[eu][256];
+      zelLodView view = eyeAbove(eu, 256);
+      view.eye.z = p.z + above;
+      zelSelectChunkSteps(&set, view, ZEL_LOD_PIXEL_ERROR);
+      hidden += zelHideChunksBehindLand(&set, &horizon, view.eye, 1.0);
+      looks++;
+      for (const zelChunk& c : set.chunks) {
+        if (c.visible) continue;
+        for (int u = c.u0; u <= c.u1; u += 2)
+          for (int v = c.v0; v <= c.v1; v += 2) {
+            const zelv3 q = terrain[u][v], e = view.eye;
+            bool behind = false;
+            for (double t = 0.02; t < 0.98 && !behind; t += 0.002)
+              behind = e.z + t * (q.z - e.z) < landAt(e.x + t * (q.x - e.x), e.y + t * (q.y - e.y)) - 0.05;
+            ASSERT_TRUE(behind) << "vertex " << u << "," << v << " seen from " << eu << " at " << above;
+          }
+      }
+    }
+  EXPECT_GT(hidden, looks * 4) << "the ridge and the hills hide much of the land";
 }
 
 }  // namespace

@@ -74,12 +74,22 @@ uint64_t zelChunkShapeHash(const zelChunk& c) {
 void zelMeasureChunk(zelChunk* c) {
   c->shapeHash = zelChunkShapeHash(*c);
   c->lo = c->hi = terrain[c->u0][c->v0];
+  for (auto& row : c->cellLo)
+    for (float& z : row) z = HUGE_VALF;
   for (int u = c->u0; u <= c->u1; u++)
     for (int v = c->v0; v <= c->v1; v++) {
       const zelv3 p = terrain[u][v];
       c->lo = {std::min(c->lo.x, p.x), std::min(c->lo.y, p.y), std::min(c->lo.z, p.z)};
       c->hi = {std::max(c->hi.x, p.x), std::max(c->hi.y, p.y), std::max(c->hi.z, p.z)};
+      // A vertex on a cell boundary belongs to the cells on both sides.
+      const int du = u - c->u0, dv = v - c->v0;
+      for (int i = std::max(0, (du - 1) / ZEL_CHUNK_CELL); i <= std::min(3, du / ZEL_CHUNK_CELL); i++)
+        for (int j = std::max(0, (dv - 1) / ZEL_CHUNK_CELL); j <= std::min(3, dv / ZEL_CHUNK_CELL); j++)
+          c->cellLo[i][j] = std::min(c->cellLo[i][j], p.z);
     }
+  for (auto& row : c->cellLo)
+    for (float& z : row)
+      if (z == HUGE_VALF) z = c->lo.z;
   c->error[0] = 0;
   // A coarser step never draws closer to the land than a finer one claims.
   for (int k = 1; k < ZEL_CHUNK_LEVELS; k++) c->error[k] = std::max(c->error[k - 1], zelLevelError(*c, 1 << k));

@@ -20,6 +20,7 @@
 
 inline constexpr int ZEL_CHUNK_QUADS = 64;
 inline constexpr int ZEL_CHUNK_LEVELS = 7;  // steps 1, 2, 4, ..., 64
+inline constexpr int ZEL_CHUNK_CELL = 16;   // quads a side of the cells of cellLo
 // Chunks whose positions are checked per frame (a cheap hash of them); only
 // those that changed are measured anew.
 inline constexpr int ZEL_CHUNK_CHECKS_PER_FRAME = 64;
@@ -32,6 +33,10 @@ inline constexpr double ZEL_LOD_PIXEL_ERROR = 1.0;
 struct zelChunk {
   int u0 = 0, u1 = 0, v0 = 0, v1 = 0;  // inclusive vertex range
   zelv3 lo{}, hi{};
+  // Lowest vertex of each 16 x 16-quad cell ([u cell][v cell], from u0, v0;
+  // cells past the chunk's end hold its lowest): no triangle drawn at a step
+  // of 16 or less over a cell dips below it.
+  float cellLo[4][4] = {};
   uint64_t shapeHash = 0;  // hash of its vertex positions when last measured
   float error[ZEL_CHUNK_LEVELS] = {};
   int step = 1;     // chosen by zelSelectChunkSteps

@@ -20,6 +20,7 @@
 
 #include "core/zelpool.h"
 #include "render/zelchunks.h"
+#include "render/zelchunks_horizon.h"
 #include "terrain/zeldef.h"
 
 namespace {
@@ -59,7 +60,9 @@ struct zelChunkDrawState {
   std::vector<int> drawn, inView;  // chunks in the frame arrays; those in view now
   std::vector<int> refreshed;      // chunks in view whose vertex values changed this frame
   std::vector<unsigned char> refresh;  // zelMeshRefresh of each chunk in view, this frame
+  zelHorizon horizon;  // working storage of the hidden-chunk pass
   long trianglesDrawn = 0;  // surface triangles of the last frame
+  int hidden = 0;           // chunks in the view volume left out as hidden by the last frame
 };
 zelChunkDrawState chunkDraw;
 
@@ -166,6 +169,18 @@ zelMeshRefresh refreshMesh(zelChunkMesh* m, zelChunk* c) {
   const bool sameLayout = sameSkirtEdges(*m, *c);
   makeSkirts(m, *c);
   return sameLayout ? zelMeshRefresh::values : zelMeshRefresh::layout;
+}
+
+// Whether drawn land hides what lies behind it in the current GL state: every
+// fragment of it kept and written to a depth buffer that keeps the nearest.
+bool landHidesWhatIsBehind() {
+  GLint func = 0, mode[2] = {0, 0};
+  GLboolean writes = GL_FALSE;
+  glGetIntegerv(GL_DEPTH_FUNC, &func);
+  glGetIntegerv(GL_POLYGON_MODE, mode);
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
+  return glIsEnabled(GL_DEPTH_TEST) && (func == GL_LESS || func == GL_LEQUAL) && writes && !glIsEnabled(GL_BLEND) &&
+         !glIsEnabled(GL_ALPHA_TEST) && !glIsEnabled(GL_STENCIL_TEST) && mode[0] == GL_FILL && mode[1] == GL_FILL;
 }
 
 // The eye and the pixel scale from the current matrices and viewport.
@@ -291,6 +306,7 @@ void zelDrawTerrainChunks(double pixelLimit, bool cull) {
   zelLodView view = currentView();
   view.hasClip = view.hasClip && cull;
   zelSelectChunkSteps(&d.set, view, pixelLimit);
+  d.hidden = cull && landHidesWhatIsBehind() ? zelHideChunksBehindLand(&d.set, &d.horizon, view.eye, zelNearClipDistance(view)) : 0;
   d.inView.clear();
   for (size_t i = 0; i < d.meshes.size(); i++)  // a chunk out of view is brought up to date when it comes back
     if (d.set.chunks[i].visible) d.inView.push_back(static_cast<int>(i));
@@ -317,4 +333,5 @@ void zelDrawTerrainChunks(double pixelLimit, bool cull) {
 
 long zelChunkTrianglesDrawn() { return chunkDraw.trianglesDrawn; }
 int zelChunksDrawn() { return static_cast<int>(chunkDraw.drawn.size()); }
+int zelChunksHidden() { return chunkDraw.hidden; }
 int zelChunkCount() { return static_cast<int>(chunkDraw.set.chunks.size()); }
