@@ -162,7 +162,8 @@ bool zelEyeClearOfLand(const zelChunkSet& set, zelv3 e, double nearDistance) {
   for (const zelChunk& c : set.chunks) {
     // Drawn land within nearDistance lies on triangles whose corners are
     // within nearDistance plus the diagonal of a cell at the chunk's step.
-    const double cx = (c.hi.x - c.lo.x) / std::max(1, c.u1 - c.u0), cy = (c.hi.y - c.lo.y) / std::max(1, c.v1 - c.v0);
+    const double cx = (static_cast<double>(c.hi.x) - c.lo.x) / std::max(1, c.u1 - c.u0);
+    const double cy = (static_cast<double>(c.hi.y) - c.lo.y) / std::max(1, c.v1 - c.v0);
     const double radius = nearDistance + c.step * std::hypot(cx, cy);
     if (groundDistance(c.lo.x, c.hi.x, c.lo.y, c.hi.y, e) > radius) continue;
     if (!(e.z - highestNear(c, e, radius) > nearDistance)) return false;
