@@ -313,10 +313,13 @@ double landAt(double x, double y) {
 }
 
 // Every vertex of every chunk taken as hidden lies behind land: the ray from
-// the eye to it runs under the land, by a margin, somewhere before it.
+// the eye to it runs under the land, by a margin, somewhere before it. The
+// crest of the second ridge peeks over the first: its chunks must stay.
 TEST_F(ChunksTest, AChunkIsHiddenOnlyWhenLandLiesBeforeEveryVertexOfIt) {
   for (int u = 0; u < kSide; u++)
-    for (int v = 0; v < kSide; v++) terrain[u][v].z = hills(u, v) + 90.0f * std::exp(-std::pow((u - 250) / 25.0f, 2));
+    for (int v = 0; v < kSide; v++)  // a ridge, and a higher one behind it whose crest shows over it
+      terrain[u][v].z = hills(u, v) + 90.0f * std::exp(-std::pow((u - 250) / 25.0f, 2)) +
+                        150.0f * std::exp(-std::pow((u - 400) / 12.0f, 2));
   zelCutChunks(&set, kSide);
   zelHorizon horizon;
   int hidden = 0, looks = 0;
