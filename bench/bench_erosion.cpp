@@ -25,6 +25,7 @@
 #include "terrain/zeldistrib.h"
 #include "terrain/zellayers.h"
 #include "terrain/zelerode.h"
+#include "zelbench_land.h"
 #include "zelbench_threads.h"
 
 static std::vector<zelv3> shippedLand;
@@ -118,18 +119,7 @@ static void BM_ErosionFigures(benchmark::State& state) {
 BENCHMARK(BM_ErosionFigures)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The batch start-up land at side n (the own side: the program's own start-up).
-static void zelBenchLandAt(int n) {
-  zelLogCapture(&benchLog, &benchOut);
-  zelResetState();
-  zelSetGridSide(n);
-  zelCliOptions opts;
-  opts.dataDir = ZEL_BENCH_DATA;
-  opts.size = n == MAXTERR ? 0 : n;
-  zelStartUpScripts(opts);
-  zelLogCapture(&benchLog, &benchOut);
-  zelInitWorld(nullptr);
-  zelLogCapture(nullptr, nullptr);
-}
+static void zelBenchErosionLand(int n) { zelBenchLandAt(n, n != MAXTERR); }
 
 static std::vector<float> zelBenchHeights() {
   std::vector<float> z;
@@ -171,7 +161,7 @@ static zelBenchPair zelBenchOneVsAll(benchmark::State& state, const std::functio
 // 2, 8 and 15 threads leave the same heights, flow and sediment.
 static void BM_DropletsParallel(benchmark::State& state) {
   const int n = (int)state.range(0);
-  zelBenchLandAt(n);
+  zelBenchErosionLand(n);
   const std::vector<float> land = zelBenchHeights();
   auto reset = [&] {
     zelBenchSetHeights(land);
@@ -207,7 +197,7 @@ BENCHMARK(BM_DropletsParallel)->Arg(1025)->Arg(2049)->Iterations(5)->UseManualTi
 // and on all cores (threads_ms), and whether all leave the same heights.
 static void BM_ScreeRows(benchmark::State& state) {
   const int n = (int)state.range(0), iterations = n > 1000 ? 4 : 20;
-  zelBenchLandAt(n);
+  zelBenchErosionLand(n);
   zelTalusAngle = 10;
   const std::vector<float> land = zelBenchHeights();
   std::vector<double> sweeps;

@@ -19,6 +19,7 @@
 #include "export/zelexports.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "zelbench_land.h"
 #include "zelbench_threads.h"
 
 namespace fs = std::filesystem;
@@ -88,16 +89,9 @@ void BM_Export(benchmark::State& state, const zelExportFormat* format) {
 // The batch start-up land at side n, every layer complete; seconds of the
 // fastest of `runs` exports of the format, the mesh at every vertex.
 double zelGltfSeconds(const char* format, int n, int runs) {
+  zelBenchLandAt(n);
   std::string logText, outText;
   zelLogCapture(&logText, &outText);
-  zelResetState();
-  zelSetGridSide(n);
-  zelCliOptions opts;
-  opts.dataDir = ZEL_BENCH_DATA;
-  opts.size = n;
-  zelStartUpScripts(opts);
-  zelLogCapture(&logText, &outText);
-  zelInitWorld(nullptr);
   zelExportLod = 1;
   const zelExportFormat& f = *zelFindExportFormat(format);
   zelExportTerrain(f, "warm.glb");  // completes the pending layers, untimed

@@ -22,6 +22,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelshadw.h"
+#include "zelbench_land.h"
 #include "zelbench_threads.h"
 
 // Builds the terrain without the generation module so the figures do not move
@@ -120,19 +121,7 @@ ZEL_BENCH_THREAD_ROWS(BM_ColoursFull);
 // Both compute rows 1 .. side-1 pass by pass, as the viewer's ticks do: the
 // passes 1 .. stride of a computation (the land's own stride, no completion
 // work); same_bits says whether they gave the same layer.
-static void zelBenchShippedLand(int side) {
-  std::string log, out;
-  zelLogCapture(&log, &out);
-  zelResetState();
-  zelSetGridSide(side);
-  zelCliOptions opts;
-  opts.dataDir = ZEL_BENCH_DATA;
-  opts.size = side;
-  zelStartUpScripts(opts);
-  zelLogCapture(&log, &out);
-  zelInitWorld(nullptr);
-  zelLogCapture(nullptr, nullptr);
-}
+static void zelBenchShippedLand(int side) { zelBenchLandAt(side); }
 
 static void BM_ShadowSamplingBeforeAfter(benchmark::State& state) {
   const int threads = state.range(0) > 0 ? (int)state.range(0) : zelPoolDefaultThreads(), side = (int)state.range(1);

@@ -23,6 +23,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelshadw.h"
+#include "zelbench_land.h"
 #include "zelbench_threads.h"
 
 namespace {
@@ -31,15 +32,8 @@ std::string benchLog, benchOut;
 
 // The batch start-up at side n in a scratch folder, the shipped scripts from data/.
 void startAt(int n) {
+  zelBenchLandAt(n);
   zelLogCapture(&benchLog, &benchOut);
-  zelResetState();
-  zelSetGridSide(n);
-  zelCliOptions opts;
-  opts.dataDir = ZEL_BENCH_DATA;
-  opts.size = n;
-  zelStartUpScripts(opts);
-  zelLogCapture(&benchLog, &benchOut);
-  zelInitWorld(nullptr);
   benchLog.clear(), benchOut.clear();
 }
 
