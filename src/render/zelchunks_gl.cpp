@@ -21,25 +21,18 @@
 #include "core/zelpool.h"
 #include "render/zelchunks.h"
 #include "render/zelchunks_horizon.h"
+#include "render/zelvertex_gl.h"
 #include "terrain/zeldef.h"
 
 namespace {
-
-struct zelChunkVertex {  // GL_T2F_C4F_N3F_V3F
-  zelTX tex;
-  grgba col;
-  zelv3 norm;
-  zelv3 pos;
-};
-static_assert(sizeof(zelChunkVertex) == 12 * sizeof(float), "chunk vertices must be packed floats");
 
 struct zelChunkMesh {
   int step = 0;  // 0: nothing made yet
   float edgeSkirt[4] = {-1, -1, -1, -1};  // the depths its skirts were made with
   std::vector<int> su, sv;  // the sampled vertex indices along u and v
-  std::vector<zelChunkVertex> verts;  // [i * sv.size() + j] for (su[i], sv[j])
+  std::vector<zelGLVertex> verts;  // [i * sv.size() + j] for (su[i], sv[j])
   std::vector<GLuint> tris;
-  std::vector<zelChunkVertex> skirtVerts;
+  std::vector<zelGLVertex> skirtVerts;
   std::vector<GLuint> skirtTris;
   size_t frameAt = 0, skirtAt = 0;  // where its vertices start in the frame arrays
 };
@@ -47,7 +40,7 @@ struct zelChunkMesh {
 // The frame's vertices and triangles, every chunk appended: two draw calls a
 // frame instead of two a chunk, whose set-up would cost more than the drawing.
 struct zelFrameArrays {
-  std::vector<zelChunkVertex> verts, skirtVerts;
+  std::vector<zelGLVertex> verts, skirtVerts;
   std::vector<GLuint> tris, skirtTris;
 };
 
@@ -66,7 +59,7 @@ struct zelChunkDrawState {
 };
 zelChunkDrawState chunkDraw;
 
-zelChunkVertex vertexAt(int u, int v) {
+zelGLVertex vertexAt(int u, int v) {
   return {terrainTexCoord[u][v], terrainCol[u][v], terrainNorm[u][v], terrain[u][v]};
 }
 
@@ -96,10 +89,10 @@ enum class zelMeshChange { none, looks, shape };
 // Brings the kept vertices to the layers in one read of them.
 zelMeshChange refreshVertices(zelChunkMesh* m) {
   zelMeshChange change = zelMeshChange::none;
-  zelChunkVertex* kept = m->verts.data();
+  zelGLVertex* kept = m->verts.data();
   for (int u : m->su)
     for (int v : m->sv) {
-      const zelChunkVertex now = vertexAt(u, v);
+      const zelGLVertex now = vertexAt(u, v);
       if (std::memcmp(&now, kept, sizeof now) != 0) {
         if (std::memcmp(&now.pos, &kept->pos, sizeof now.pos) != 0) change = zelMeshChange::shape;
         else if (change == zelMeshChange::none) change = zelMeshChange::looks;
@@ -114,7 +107,7 @@ zelMeshChange refreshVertices(zelChunkMesh* m) {
 void addSkirt(zelChunkMesh* m, size_t first, size_t stride, size_t count, float depth) {
   for (size_t k = 0; k < count; k++) {
     const GLuint top = static_cast<GLuint>(m->skirtVerts.size());
-    zelChunkVertex v = m->verts[first + k * stride];
+    zelGLVertex v = m->verts[first + k * stride];
     m->skirtVerts.push_back(v);
     v.pos.z -= depth;
     m->skirtVerts.push_back(v);
@@ -225,7 +218,7 @@ zelLodView currentView() {
   return view;
 }
 
-void drawArrays(const std::vector<zelChunkVertex>& verts, const std::vector<GLuint>& tris) {
+void drawArrays(const std::vector<zelGLVertex>& verts, const std::vector<GLuint>& tris) {
   if (tris.empty()) return;
   glInterleavedArrays(GL_T2F_C4F_N3F_V3F, 0, verts.data());
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tris.size()), GL_UNSIGNED_INT, tris.data());

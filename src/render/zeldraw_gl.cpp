@@ -24,39 +24,31 @@
 
 #include "render/zelchunks.h"
 #include "render/zelchunks_gl.h"
+#include "render/zelvertex_gl.h"
 #include "terrain/zeldef.h"
 
 namespace {
-
-// One vertex in the GL_T2F_C4F_N3F_V3F layout.
-struct zelStripVertex {
-  zelTX tex;
-  grgba col;
-  zelv3 norm;
-  zelv3 pos;
-};
-static_assert(sizeof(zelStripVertex) == 12 * sizeof(float), "strip vertices must be packed floats");
 
 struct zelStripCache {
   int step = 0;  // 0: nothing made yet
   int side = 0;  // grid side the strips were made for
   int strips = 0;
   int stripLength = 0;
-  std::vector<zelStripVertex> vertices;
+  std::vector<zelGLVertex> vertices;
 };
 
 zelStripCache stripCache;
 
 static const int& M = zelSide;  // the grid side in use
 
-zelStripVertex vertexAt(int u, int v) {
+zelGLVertex vertexAt(int u, int v) {
   return {terrainTexCoord[u][v], terrainCol[u][v], terrainNorm[u][v], terrain[u][v]};
 }
 
 // Where the strips keep vertex [u][v] (u and v multiples of the step): in the
 // strip whose lower edge is v, or for the last v, the one it closes.
-const zelStripVertex& storedVertex(const zelStripCache& c, int u, int v) {
-  const zelStripVertex* pair = c.vertices.data() + 2 * (u / c.step);
+const zelGLVertex& storedVertex(const zelStripCache& c, int u, int v) {
+  const zelGLVertex* pair = c.vertices.data() + 2 * (u / c.step);
   const int r = v / c.step;
   if (r < c.strips) return pair[static_cast<size_t>(r) * c.stripLength + (r % 2 == 0 ? 1 : 0)];
   return pair[static_cast<size_t>(r - 1) * c.stripLength + ((r - 1) % 2 == 0 ? 0 : 1)];
@@ -66,7 +58,7 @@ const zelStripVertex& storedVertex(const zelStripCache& c, int u, int v) {
 // unchanged when each of its drawn vertices is, byte for byte.
 bool rowUnchanged(const zelStripCache& c, int u) {
   for (int v = 0; v < M; v += c.step) {
-    const zelStripVertex now = vertexAt(u, v);
+    const zelGLVertex now = vertexAt(u, v);
     if (std::memcmp(&now, &storedVertex(c, u, v), sizeof now) != 0) return false;
   }
   return true;
@@ -78,9 +70,9 @@ bool rowUnchanged(const zelStripCache& c, int u) {
 // when r is odd.
 void placeRow(zelStripCache* c, int u) {
   const int t = c->step;
-  zelStripVertex* pair = c->vertices.data() + 2 * (u / t);
+  zelGLVertex* pair = c->vertices.data() + 2 * (u / t);
   for (int v = 0; v < M; v += t) {
-    const zelStripVertex vertex = vertexAt(u, v);
+    const zelGLVertex vertex = vertexAt(u, v);
     const int asLower = v / t, asUpper = v / t - 1;  // strips with v as b, and with v as b + t
     if (asLower < c->strips) pair[static_cast<size_t>(asLower) * c->stripLength + (asLower % 2 == 0 ? 1 : 0)] = vertex;
     if (asUpper >= 0 && asUpper < c->strips)
@@ -96,7 +88,7 @@ void makeStrips(int t) {
   c.side = M;
   c.strips = M > t ? (M - 1) / t : 0;                 // b < M - t
   c.stripLength = M >= t ? 2 * ((M - t) / t + 1) : 0;  // u <= M - t
-  c.vertices.assign(static_cast<size_t>(c.strips) * c.stripLength, zelStripVertex{});
+  c.vertices.assign(static_cast<size_t>(c.strips) * c.stripLength, zelGLVertex{});
   c.vertices.shrink_to_fit();
   if (c.strips == 0) return;
   for (int u = 0; u <= M - t; u += t) placeRow(&c, u);
