@@ -8,6 +8,7 @@
 
 #include "app/zelcliengine.h"
 #include "export/zelexports.h"
+#include "export/zelmadeby.h"  // ZEL_PROGRAM_VERSION
 #include "terrain/zeldef.h"  // zelGridSide, side limits
 
 const char* const zelUsage =
@@ -60,7 +61,7 @@ const char* const zelHelpText =
     "written; 2 a bad command line.\n";
 
 std::string zelVersionText() {
-  return "zelmora 2.0 (grid " + std::to_string(zelGridSide()) + " x " + std::to_string(zelGridSide()) + ")";
+  return std::string(ZEL_PROGRAM_VERSION) + " (grid " + std::to_string(zelGridSide()) + " x " + std::to_string(zelGridSide()) + ")";
 }
 
 static bool parseCount(const char* text, int min, int* out) {

@@ -10,28 +10,9 @@
 #include "terrain/zeldef.h"
 
 // The file name of an export command: the next token, on the line of the
-// command, of at most 127 characters. Otherwise false with one error line;
-// the rest of a longer name is read too, so that it runs as no command.
-// A token cut by the end of the file carries the end mark: no file name.
+// command, of at most 127 characters (zelScanLineValue).
 static bool zelScanFileName(FILE* fp, const char* cmd, char* file) {
-  if (zelLastTokenEnd() == ZEL_END_LINE) {
-    zelError(ZEL_TO_LOG, "%s needs its file name on the same line.\n", cmd);
-    return false;
-  }
-  zelScanString(fp, file);
-  if (zelLastTokenEnd() == ZEL_END_CUT) {
-    char rest[ZEL_TOKEN_LEN];
-    do zelScanString(fp, rest);
-    while (zelLastTokenEnd() == ZEL_END_CUT);
-    zelError(ZEL_TO_LOG, "%s: file names of more than %d characters are refused ('%.40s...').\n", cmd,
-             ZEL_TOKEN_LEN - 1, file);
-    return false;
-  }
-  if (file[0] == '\0' || std::strchr(file, '\xFF')) {
-    zelError(ZEL_TO_LOG, "%s needs a file name.\n", cmd);
-    return false;
-  }
-  return true;
+  return zelScanLineValue(fp, cmd, "file name", file);
 }
 
 static void zelGenExportLod(FILE* fp) {

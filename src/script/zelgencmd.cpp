@@ -203,8 +203,11 @@ static void zelGenThermal(FILE* fp) {
 // Commands with numbers; false when the token is none of them.
 static bool zelGenNumericCommand(FILE* fp, const char* cmd) {
   if (zelIs(cmd, "SETSEED")) {
-    zelScanSeed(fp, cmd, &seedTerr);
+    uint32_t given = seedTerr;
+    if (zelScanSeed(fp, cmd, &given)) seedTerr = zelMixedSeed(given);
     zelLog("Random Seed Set to %lu.\n", (unsigned long)seedTerr);
+    if (zelScript.seedMixOn)
+      zelLog("(the script's seed %lu mixed with --seed %lu)\n", (unsigned long)given, (unsigned long)zelScript.seedMix);
   } else if (zelIs(cmd, "SETMAG")) {
     zelScanFloat(fp, cmd, &zelPertMag);
     zelLog("Perturbation Magnitudo set to %.2f\n", zelPertMag);
@@ -307,9 +310,11 @@ FILE* zelReadGen(FILE* fp) {
   while (!zelStreamEnded(fp)) {
     zelScanString(fp, cmd);
     if (zelIs(cmd, "END")) return fp;
+    zelMarkKeyword(cmd);
     guard.keep();
     zelGenCommand(fp, cmd);
     guard.check(cmd);
   }
+  zelSectionRanOut();
   return fp;
 }

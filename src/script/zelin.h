@@ -17,13 +17,32 @@ constexpr int ZEL_TOKEN_LEN = 128;  // token buffer of every reader, terminator 
 
 // The master parser's state, written only by zelReadInFile (one run at a time)
 // and zelResetScriptState; the reload command and the information overlay
-// read the names.
+// read the names. The seed mix is set by the --seed option (zelMixSeeds).
 struct zelScriptState {
   char zelLastFile[ZEL_TOKEN_LEN];    // file of the last script file that could be opened
   char zelLastScript[ZEL_TOKEN_LEN];  // its script name
   FILE* finp;                         // stream of the script being run; null between runs
+  bool seedMixOn;                     // every SETSEED mixes its seed with seedMix
+  uint32_t seedMix;                   // the --seed N of the command line
 };
 extern zelScriptState zelScript;
+
+// From now on every SETSEED s sets the seed zelMixedSeed(s) instead of s.
+void zelMixSeeds(uint32_t n);
+// s XOR (n x 2654435761) modulo 2^32 while a mix is on, else s: for one n
+// each script seed gives its own seed, and n = 0 leaves the seeds as written.
+uint32_t zelMixedSeed(uint32_t s);
+
+// The 1-based line of the last keyword or command a section reader read in
+// the script being run (0 outside a run); error lines written while a script
+// runs end with "(FILE:LINE)".
+int zelScriptLine();
+// Section readers call this right after reading each keyword: it notes the
+// keyword's line, and a section name or ENDSCRIPT read as a keyword means the
+// section has no END: one error line for the section (it still reads on).
+void zelMarkKeyword(const char* kw);
+// A section reader that met the end of the file before END calls this.
+void zelSectionRanOut();
 
 void zelReadInFile(const char* filename, const char* scriptname);
 void zelScanString(FILE* fp, char* s);       // one whitespace-delimited token
@@ -33,6 +52,18 @@ void zelScanAlphaString(FILE* fp, char* s);  // one word of letters
 // end, the 128-character cap (the rest stays in the stream), the file's end.
 enum zelTokenEnd { ZEL_END_SPACE, ZEL_END_LINE, ZEL_END_CUT, ZEL_END_FILE };
 zelTokenEnd zelLastTokenEnd();
+
+// The value of a keyword that takes one word or file name (`what`, for the
+// error lines) on the keyword's own line, as the newer keywords and commands
+// do: false with an error line when the keyword ended its line, when no value
+// stands there or the end of the file cuts it, when it is longer than 127
+// characters (the rest is read too), or when it is END, which is then left
+// in the stream so the section still ends there.
+bool zelScanLineValue(FILE* fp, const char* kw, const char* what, char* value);
+
+// "on" or "off" on the keyword's line into *target; otherwise an error line
+// and the target keeps its value.
+void zelScanOnOff(FILE* fp, const char* kw, bool* target);
 
 FILE* zelReadGeneral(FILE* fp);
 FILE* zelReadCam(FILE* fp);

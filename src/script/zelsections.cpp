@@ -57,8 +57,10 @@ static FILE* zelReadWordSection(FILE* fp, const char* header, void (*apply)(FILE
   while (!zelStreamEnded(fp)) {
     zelScanAlphaString(fp, kw);
     if (zelIs(kw, "END")) return fp;
+    zelMarkKeyword(kw);
     apply(fp, kw);
   }
+  zelSectionRanOut();
   return fp;
 }
 
@@ -69,8 +71,10 @@ static FILE* zelReadTokenSection(FILE* fp, const char* header, void (*apply)(FIL
   while (!zelStreamEnded(fp)) {
     zelScanString(fp, kw);
     if (zelIs(kw, "END")) return fp;
+    zelMarkKeyword(kw);
     apply(fp, kw);
   }
+  zelSectionRanOut();
   return fp;
 }
 
@@ -392,17 +396,14 @@ static void zelErosionKey(FILE* fp, const char* kw) {
       return;
     }
   if (zelIs(kw, "HeightMapErosion")) {
-    char value[ZEL_TOKEN_LEN];
-    zelScanString(fp, value);
-    if (zelIs(value, "on")) BzelHMErosion = true;
-    else if (zelIs(value, "off")) BzelHMErosion = false;
+    zelScanOnOff(fp, kw, &BzelHMErosion);
     zelLog("Height Map Erosion %s.\n", BzelHMErosion ? "on" : "off");
   } else if (zelIs(kw, "DropletForm")) {
     char value[ZEL_TOKEN_LEN];
-    zelScanString(fp, value);
+    if (!zelScanLineValue(fp, kw, "form", value)) value[0] = '\0';
     if (zelIs(value, "parallel")) zelDropParallel = true;
     else if (zelIs(value, "serial")) zelDropParallel = false;
-    else zelError(ZEL_TO_LOG, "DropletForm takes serial or parallel, not '%s'.\n", value);
+    else if (value[0]) zelError(ZEL_TO_LOG, "DropletForm takes serial or parallel, not '%s'.\n", value);
     zelLog("Droplet Form %s.\n", zelDropParallel ? "parallel" : "serial");
   } else if (zelIs(kw, "CLEARErosionLayers")) {
     zelInitErosionLayers();
