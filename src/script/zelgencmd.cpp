@@ -176,6 +176,7 @@ static void zelGenHydraulic(FILE* fp) {
   const double cells = (double)zelGridSide() * zelGridSide();
   const double most = percent ? 100.0 * ZEL_MAX_DROPS_PER_VERTEX : ZEL_MAX_DROPS_PER_VERTEX * cells;
   float n = 0.0f;
+  zelOwnMissingNumber own;  // said below
   if (!zelScanFloatIn(fp, "HYDRAULIC_EROSION", &n, {0, most, ZEL_RANGE_ERROR})) {
     if (!zelScanConsumed()) zelError(ZEL_TO_LOG, "HYDRAULIC_EROSION: no droplet count, no droplets released.\n");
     return;
@@ -191,6 +192,7 @@ static void zelGenHydraulic(FILE* fp) {
 
 static void zelGenThermal(FILE* fp) {
   int n = 0;
+  zelOwnMissingNumber own;  // said below
   if (!zelScanIntIn(fp, "THERMAL_EROSION", &n, {0, (double)zelLimits.thermalIterations, ZEL_RANGE_ERROR})) {
     if (!zelScanConsumed()) zelError(ZEL_TO_LOG, "THERMAL_EROSION: no iteration count, nothing run.\n");
     return;

@@ -18,6 +18,7 @@ zelScriptState zelScript = {"", "", nullptr, false, 0};
 struct zelScanState {
   zelTokenEnd tokenEnd = ZEL_END_SPACE;  // what ended the last token or word
   bool consumed = false;                 // the last value reader took a number
+  int ownMissing = 0;                    // zelOwnMissingNumber guards alive
   int line = 1;                          // line of the next character of the stream
   int tokenLine = 1;                     // line where the last token or word began
   int keywordLine = 0;                   // line of the last keyword a reader marked
@@ -43,6 +44,7 @@ uint32_t zelMixedSeed(uint32_t s) {
 int zelScriptLine() { return zelScan.runFile ? zelScan.keywordLine : 0; }
 
 void zelMarkKeyword(const char* kw) {
+  if (!kw[0]) return;  // the empty word or token between two blanks
   zelScan.keywordLine = zelScan.tokenLine;
   if (!zelScan.section.name || zelScan.section.unendedReported) return;
   if (!zelSectionReader(kw) && std::strcmp(kw, "ENDSCRIPT") != 0) return;
@@ -237,6 +239,7 @@ static bool zelScanNumber(FILE* fp, char* text, double* value, std::string* seen
 static bool zelScanNumberFor(FILE* fp, const char* name, const char* kept, char* text, double* value) {
   std::string seen;
   if (zelScanNumber(fp, text, value, &seen)) return true;
+  if (zelScan.ownMissing > 0) return false;
   if (seen.empty())
     zelError(ZEL_TO_LOG, "%s has no value before the end of the script: %s kept.\n", name, kept);
   else if (seen == "END")
@@ -312,6 +315,18 @@ bool zelScanFloatIn(FILE* fp, const char* name, float* target, const zelRange& r
 
 void zelScanFloatsIn(FILE* fp, const char* name, float* target, int n, const zelRange& range) {
   for (int i = 0; i < n; i++) zelScanFloatIn(fp, name, &target[i], range);
+}
+
+zelOwnMissingNumber::zelOwnMissingNumber() { zelScan.ownMissing++; }
+zelOwnMissingNumber::~zelOwnMissingNumber() { zelScan.ownMissing--; }
+
+bool zelScanInt(FILE* fp, int* target) {
+  zelOwnMissingNumber own;
+  return zelScanInt(fp, "value", target);
+}
+bool zelScanFloat(FILE* fp, float* target) {
+  zelOwnMissingNumber own;
+  return zelScanFloat(fp, "value", target);
 }
 
 bool zelScanInt(FILE* fp, const char* name, int* target) { return zelScanIntIn(fp, name, target, ZEL_INT_RANGE); }

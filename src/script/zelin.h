@@ -129,7 +129,14 @@ bool zelScanConsumed();
 bool zelScanInt(FILE* fp, const char* name, int* target);
 bool zelScanFloat(FILE* fp, const char* name, float* target);
 void zelScanFloats(FILE* fp, const char* name, float* target, int n);
-// Older two-argument forms, naming the value "value" in their error lines.
-inline bool zelScanInt(FILE* fp, int* target) { return zelScanInt(fp, "value", target); }
-inline bool zelScanFloat(FILE* fp, float* target) { return zelScanFloat(fp, "value", target); }
-inline void zelScanFloats(FILE* fp, float* target, int n) { zelScanFloats(fp, "value", target, n); }
+// A value reader reports a missing number (a word, END or the end of the
+// file where the number should stand) with an error line naming the value,
+// unless one of these lives: then the caller says it in its own words.
+struct zelOwnMissingNumber {
+  zelOwnMissingNumber();
+  ~zelOwnMissingNumber();
+};
+// Older two-argument forms, naming the value "value" in their error lines;
+// a missing number is left to the caller to report.
+bool zelScanInt(FILE* fp, int* target);
+bool zelScanFloat(FILE* fp, float* target);
