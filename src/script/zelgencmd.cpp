@@ -2,6 +2,7 @@
 // after the other the moment they are read; random placements draw from seedTerr.
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/zellog.h"
@@ -64,6 +65,12 @@ static const zelRandomPert zelRandomPerts[] = {
     {"FLAT", PERT_FLAT, "Flat"},
 };
 
+// A marker other than "%" or ">": the command does nothing, and its numbers
+// are read as commands and skipped.
+static void zelBadMarker(const char* cmd, const char* marker) {
+  zelError(ZEL_TO_LOG, "%s takes the marker %% or >, not '%s': nothing done.\n", cmd, marker);
+}
+
 // A percentage of the grid side in vertices, held to the int range.
 static int zelPercentOfGrid(int x) {
   long long v = (long long)x * zelGridSide() / 100;
@@ -76,7 +83,7 @@ static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
   char marker[ZEL_TOKEN_LEN];
   zelScanString(fp, marker);
   bool percent = zelIs(marker, "%");
-  if (!percent && !zelIs(marker, ">")) return;
+  if (!percent && !zelIs(marker, ">")) return zelBadMarker(pert.name, marker);
   int r[4] = {0, 0, 0, 0};  // ur, vr, urV, vrV
   int count = 0;
   for (int& x : r) zelScanInt(fp, pert.name, &x);
@@ -109,6 +116,8 @@ static void zelGenHeightFilter(FILE* fp) {
   } else if (zelIs(name, "LOG")) {
     zelPertFilter = PLOG;
     zelScanFloat(fp, "SETHEIGHTFILTER", &FilterParam[3]);
+  } else {
+    zelError(ZEL_TO_LOG, "SETHEIGHTFILTER takes NONE, RIDGED, CUT or LOG, not '%s': the filter stays.\n", name);
   }
   zelLog("Height Filter set to %s.\n", name);
 }
@@ -143,11 +152,17 @@ static const zelFilterName zelFilterNames[] = {
 static void zelGenTerrainFilter(FILE* fp) {
   char name[ZEL_TOKEN_LEN];
   zelScanString(fp, name);
+  const zelFilterName* found = nullptr;
   for (const zelFilterName& f : zelFilterNames)
-    if (zelIs(name, f.name)) {
-      zelApplyTerrainFilter(f.filter, tfpar.data());
-      break;
-    }
+    if (zelIs(name, f.name)) found = &f;
+  if (found) {
+    zelApplyTerrainFilter(found->filter, tfpar.data());
+  } else {
+    std::string known;
+    for (const zelFilterName& f : zelFilterNames) known += (known.empty() ? "" : ", ") + std::string(f.name);
+    zelError(ZEL_TO_LOG, "APPLYTERRAINFILTER: unknown filter '%s' (known: %s): nothing applied.\n", name,
+             known.c_str());
+  }
   zelLog("Terrain Filter '%s' applied.\n", name);
 }
 
@@ -172,7 +187,7 @@ static void zelGenHydraulic(FILE* fp) {
   char marker[ZEL_TOKEN_LEN];
   zelScanString(fp, marker);
   bool percent = zelIs(marker, "%");
-  if (!percent && !zelIs(marker, ">")) return;
+  if (!percent && !zelIs(marker, ">")) return zelBadMarker("HYDRAULIC_EROSION", marker);
   const double cells = (double)zelGridSide() * zelGridSide();
   const double most = percent ? 100.0 * ZEL_MAX_DROPS_PER_VERTEX : ZEL_MAX_DROPS_PER_VERTEX * cells;
   float n = 0.0f;

@@ -110,7 +110,7 @@ static void zelDistributedComputation(FILE* fp) {
   else if (zelIs(layer, "SHADOWLAYER"))
     L = L_SHADOW;
   else
-    return;
+    return zelError(ZEL_TO_LOG, "DistributedComputation takes COLORLAYER or SHADOWLAYER, not '%s'.\n", layer);
   float p;
   if (!zelScanFloat(fp, "DistributedComputation", &p)) return;
   zelSetLayerPassages(L, zelPassesFromPercent(p));
@@ -489,6 +489,7 @@ static void zelPhysicsKey(FILE* fp, const char* kw) {
     zelScanString(fp, value);
     if (zelIs(value, "on")) BzelGravity = true;
     else if (zelIs(value, "off")) BzelGravity = false;
+    else zelError(ZEL_TO_LOG, "Gravity takes on or off, not '%s'.\n", value);
   } else if (zelIs(kw, "SlopingSurfaceGrip")) {
     float grip;
     // Stored as the slide fraction.
@@ -567,6 +568,7 @@ static void zelExportKey(FILE* fp, const char* kw) {
     zelScanString(fp, value);
     if (zelIs(value, "YES")) BzelUseAdapt = true;
     else if (zelIs(value, "NO")) BzelUseAdapt = false;
+    else zelError(ZEL_TO_LOG, "XCM_UseAdaptive takes YES or NO, not '%s'.\n", value);
   }
 }
 
