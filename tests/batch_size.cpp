@@ -85,7 +85,9 @@ TEST(BatchSize, ShippedScriptsRunCleanAtSidesTwoToEight) {
     EXPECT_EQ(zelFind(run.log, "ERROR"), std::string::npos) << "side " << side << ":\n" << run.log;
     EXPECT_NE(zelReadFile(run.dir + "/h.png"), "") << side;
     EXPECT_NE(zelReadFile(run.dir + "/island_height.png"), "") << side;
-    if (side == 2) EXPECT_NE(zelFind(run.out, "Note : HILL 10 cut to 4, one per vertex of this 2 x 2 land."), std::string::npos);
+    if (side == 2) {
+      EXPECT_NE(zelFind(run.out, "Note : HILL 10 cut to 4, one per vertex of this 2 x 2 land."), std::string::npos);
+    }
     zelRunRemove(run);
   }
 }

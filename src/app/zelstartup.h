@@ -3,6 +3,7 @@
 // the log and the start-up scripts, zelInit's world set-up, the --run
 // scripts, and the --export files.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "app/zelcli.h"
@@ -33,3 +34,8 @@ bool zelUnattendedFailed(const zelCliOptions& opts);
 // The one summary line of a failed run, for standard error:
 // "zelmora: 1 error (first: ERROR : ...); written: a.png; not written: b.glb".
 std::string zelRunSummary();
+
+// Runs one stage of a run; running out of memory in it (an allocation that
+// fails, a thread the system refuses) is one error line naming the side
+// instead of an abort. False when it happened; the stage is then cut short.
+bool zelRunGuardingMemory(const std::function<void()>& stage);
