@@ -6,6 +6,7 @@
 
 #include "core/zellog.h"
 #include "core/zelrng.h"
+#include "core/zelstop.h"  // progress of each command; a stop ends the section
 #include "script/zelenginecmd.h"
 #include "script/zelexpcmd.h"
 #include "script/zelin.h"
@@ -308,8 +309,10 @@ FILE* zelReadGen(FILE* fp) {
     zelScanString(fp, cmd);
     if (zelIs(cmd, "END")) return fp;
     guard.keep();
+    zelProgressBegin(cmd);
     zelGenCommand(fp, cmd);
     guard.check(cmd);
+    if (zelStopRequested()) return fp;  // the rest of the script is not run
   }
   return fp;
 }
