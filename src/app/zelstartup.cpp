@@ -4,6 +4,8 @@
 #include "app/zelcliengine.h"
 #include "app/zelinstall.h"
 
+#include <cstdio>  // snprintf
+
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
 #include "core/zelfile.h"
@@ -114,3 +116,9 @@ bool zelUnattendedFailed(const zelCliOptions& opts) {
 }
 
 std::string zelRunSummary() { return "zelmora: " + zelErrorSummary() + "; " + zelExportRecordSummary(); }
+
+std::string zelBatchSummary(double seconds) {
+  char tail[64];
+  std::snprintf(tail, sizeof tail, "; %d x %d vertices; %.2f s", zelGridSide(), zelGridSide(), seconds);
+  return zelRunSummary() + tail;
+}
