@@ -1,6 +1,7 @@
 // zelheadless: the batch mode (see zelheadless.h).
 #include "app/zelheadless.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/zelstartup.h"
@@ -21,13 +22,14 @@ static void zelBatchMakeLand(const zelCliOptions& opts) {
 }
 
 int zelRunBatch(const zelCliOptions& opts) {
+  const auto started = std::chrono::steady_clock::now();
   // A land cut short by a lack of memory is never exported, --lenient or not.
   bool enough = zelRunGuardingMemory([&] { zelBatchMakeLand(opts); });
   if (!enough) zelExports.heldAfterErrors = true;
   // held back after an error line unless --lenient
   enough = zelRunGuardingMemory([&] { zelWriteCliExports(opts); }) && enough;
   zelLogFlush();
-  if (enough && !zelUnattendedFailed(opts)) return 0;
-  std::fprintf(stderr, "%s\n", zelRunSummary().c_str());
-  return 1;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  std::fprintf(stderr, "%s\n", zelBatchSummary(took.count()).c_str());
+  return enough && !zelUnattendedFailed(opts) ? 0 : 1;
 }
