@@ -1,8 +1,9 @@
 // Guards the documentation against what the program makes today, with no
 // display: the side-file figures shown for the island are those of a fresh
 // run of its script, the three map pictures of the island are its maps, every
-// picture the pages show exists, and the list of shipped files names exactly
-// the files of data/ under version control.
+// picture the pages show exists, the measures table of the natural lands is
+// what zelmeasure prints, and the list of shipped files names exactly the
+// files of data/ under version control.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -10,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,61 @@ TEST(DocPictures, EveryPictureShownExists) {
     for (std::sregex_iterator m(text.begin(), text.end(), shown), end; m != end; ++m, ++found)
       EXPECT_TRUE(fs::is_regular_file(kSource + "/docs/images/" + (*m)[1].str())) << page << " shows " << (*m)[0];
   EXPECT_GT(found, 0);
+}
+
+// zelmeasure run on `args` in a copy of the shipped data/ (plus `files`).
+zelRunResult measure(const std::vector<std::string>& args, const std::map<std::string, std::string>& files = {}) {
+  zelRunRequest req;
+  req.binary = ZEL_MEASURE_BIN;
+  req.withDisplay = false;
+  req.timeoutSec = 110;
+  req.args = args;
+  req.files = files;
+  zelRunResult run = zelRun(req);
+  zelRunRemove(run);
+  return run;
+}
+
+// The measures table of docs/natural-land.md holds the rows zelmeasure prints
+// today for the lands its opening marker names ("FILE SCRIPT...; FILE SCRIPT...").
+TEST(DocMeasures, TableIsWhatZelmeasurePrints) {
+  const std::string page = zelReadFile(kSource + "/docs/natural-land.md");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(page, m, std::regex("\n<!-- measures: ([^\n]*) -->\n([\\s\\S]*?)"
+                                                    "<!-- end of measures -->\n")))
+      << "docs/natural-land.md has no measures table between its markers";
+  std::string made = "| Script | axis | tau | spectrum | hypsometric |\n|---|---|---|---|---|\n";
+  std::stringstream groups(m[1].str());
+  for (std::string group; std::getline(groups, group, ';');) {
+    std::stringstream words(group);
+    std::vector<std::string> args = {"--markdown", ""};
+    for (std::string w; words >> w;) args.push_back(w);
+    ASSERT_GE(args.size(), 4u) << "a group of the measures marker names no script: " << group;
+    if (made.find("| `") != std::string::npos) args[1] = "(" + args[2] + ")";
+    const zelRunResult run = measure(args);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.err;
+    made += run.out;
+  }
+  EXPECT_EQ(m[2].str(), made) << "the measures table of docs/natural-land.md is stale: run tools/make_measures.sh";
+}
+
+// The plain table holds its header and one row per script: nothing the run
+// of a script prints reaches it.
+TEST(DocMeasures, PlainTableHoldsOnlyItsRows) {
+  const zelRunResult run =
+      measure({"hills.txt", "HILLS", "HILLS"},
+              {{"hills.txt", "HILLS\nGeneration\nINIT\nSETSEED 1\nSETMAG 5\nHILL % 20 20 5 5 6\n"
+                             "UPDATEHEIGHTBOUNDS\nEND\nENDSCRIPT\n"}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::stringstream lines(run.out);
+  int rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("script ", 0) == 0) continue;
+    EXPECT_TRUE(std::regex_match(line, std::regex("HILLS( +[-0-9.]+){5} +0"))) << "not a row of the table: " << line;
+    rows++;
+  }
+  EXPECT_EQ(rows, 2) << run.out;
 }
 
 // tools/data-files.txt names exactly the files of data/ that git tracks (when

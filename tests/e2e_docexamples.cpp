@@ -1,6 +1,6 @@
 // Runs every command example of the README and the docs/ pages, so none goes
 // stale. A command example is a code block whose first line starts a command
-// of the program (zelmora, ../build/zelmora, $ZELMORA, $Z/...) or a shell
+// of the program (zelmora, build/zelmora, ../build/zelmora, $ZELMORA, $Z/...) or a shell
 // step before one (cd, mkdir, printf, Z=); tools/run.sh and tools/test.sh
 // at the top of the README are the set-up commands CI itself runs, and the
 // synopsis "zelmora [OPTIONS] ..." is no command.
@@ -12,7 +12,9 @@
 // for the user leaves after 100 ticks. Paths the examples spell for the
 // reader are mapped into the scratch folder: /path/to/zelmora/data to data/,
 // /some/folder and /tmp/ to scratch folders; "my.txt" is the short example
-// script of the script-language page, as that page says to save it.
+// script of the script-language page, as that page says to save it. An
+// example writes only into such a scratch folder, never into the checkout (the
+// reader's own data/ or build/ folder, or the folder the reader stands in).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -40,7 +43,7 @@ struct Example {
 };
 
 bool isCommandStart(const std::string& first) {
-  static const std::regex start(R"(^(zelmora |\.\./build/zelmora |\$ZELMORA |\$Z/|cd |mkdir |printf |Z=))");
+  static const std::regex start(R"(^(zelmora |\.\./build/zelmora |build/zelmora |\$ZELMORA |\$Z/|cd |mkdir |printf |Z=))");
   return std::regex_search(first, start) && first.find("[OPTIONS]") == std::string::npos;
 }
 
@@ -140,8 +143,35 @@ std::string makeScratch() {
   return dir;
 }
 
+// Every file of the scratch checkout-and-install with its size and time of
+// change, but for tmp/ and some/, the scratch folders the examples write in.
+using zelFileStamps = std::map<std::string, std::pair<uintmax_t, fs::file_time_type>>;
+zelFileStamps checkoutFiles(const std::string& dir) {
+  zelFileStamps files;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string rel = fs::relative(it->path(), dir).string();
+    if (rel == "tmp" || rel == "some") {
+      it.disable_recursion_pending();
+    } else if (it->is_regular_file()) {
+      files[rel] = {it->file_size(), it->last_write_time()};
+    }
+  }
+  return files;
+}
+
+// The files an example wrote or changed in the checkout.
+std::string writtenInto(const zelFileStamps& before, const zelFileStamps& after) {
+  std::string names;
+  for (const auto& [name, stamp] : after) {
+    const auto was = before.find(name);
+    if (was == before.end() || was->second != stamp) names += " " + name;
+  }
+  return names;
+}
+
+// The example as a bash script beside the scratch folder (not in it).
 int runBash(const std::string& dir, const std::string& script, std::string* output) {
-  const std::string file = dir + "/example.sh";
+  const std::string file = dir + "-example.sh";
   std::ofstream(file) << "set -e\ncd '" << dir << "'\nexport ZELMORA='" << dir << "/prefix/bin/zelmora'\n"
                       << "export ZELMORA_DATA='" << dir << "/data'\nexport PATH='" << dir
                       << "/prefix/bin':\"$PATH\"\n" << script;
@@ -169,11 +199,14 @@ TEST(DocExamples, EveryCommandExampleRuns) {
     script = replaceAll(script, "@TMP@/", dir + "/tmp/");
     // Each block starts from the checkout's root, as the reader would.
     std::string output;
+    const zelFileStamps before = checkoutFiles(dir);
     const int status = runBash(dir, script, &output);
+    EXPECT_EQ(writtenInto(before, checkoutFiles(dir)), "")
+        << e.page << ":" << e.line << " writes these files into the checkout; run it in a scratch folder\n" << e.text;
     EXPECT_EQ(status, 0) << e.page << ":" << e.line << "\n" << e.text << "---\n" << output;
     EXPECT_EQ(output.find("ERROR : "), std::string::npos) << e.page << ":" << e.line << "\n" << output;
     ran++;
   }
   std::printf("ran %d command examples of the documentation\n", ran);
-  if (!getenv("ZEL_KEEP_RUNS")) fs::remove_all(dir);
+  if (!getenv("ZEL_KEEP_RUNS")) fs::remove_all(dir), fs::remove(dir + "-example.sh");
 }

@@ -7,7 +7,9 @@
 #     itself (start-up view, presets, erosion views, and those made with keys,
 #     replacing the GL tests' framing of them);
 #  3. tools/make_export_images.sh: the island's maps and view and the
-#     side-file figures of its example.
+#     side-file figures of its example;
+#  4. tools/make_natural_images.sh and tools/make_measures.sh: the natural
+#     landscapes' pictures and their measures table.
 # tools/test.sh fails while a committed picture or figure differs from what
 # its command makes; run this, look at the pictures, and commit docs/.
 # Usage: tools/make_docs.sh [BUILD_DIR]   (default build; built when missing)
@@ -24,3 +26,4 @@ echo "wrote the pictures of the GL tests"
 tools/make_screenshots.sh "$build"
 tools/make_export_images.sh "$build"
 tools/make_natural_images.sh "$build"
+tools/make_measures.sh "$build"

@@ -7,6 +7,10 @@
 // The start-up script "INIT" of zm_main.txt runs first when the working
 // directory has one. Heights at or below the water level count as sea.
 // --shade FILE.pgm (before FILE) also writes a shaded relief of the last land.
+// --markdown NOTE prints the rows of the measures table of docs/natural-land.md
+// instead (NOTE, when not empty, after the first script's name) and exits 1
+// when a script met an ERROR line; tools/make_measures.sh writes them there.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,41 +43,80 @@ static void zelWriteShade(const char* path, const std::vector<float>& z, int sid
   std::fclose(f);
 }
 
+// One row of the plain table; relief is taken from the heights themselves, so
+// nothing the grid module prints reaches the table.
+static void zelPrintPlainRow(const char* script, const zelLandStats& s, const std::vector<float>& z) {
+  const auto [lo, hi] = std::minmax_element(z.begin(), z.end());
+  std::printf("%-22s %8.3f %8.3f %10.2f %12.3f %8.1f %7d\n", script, s.axisShare, s.tau, s.spectrumSlope,
+              s.hypsometric, (double)*hi - *lo, zelLogErrorCount());
+  if (zelLogErrorCount() > 0) std::printf("  first error: %s\n", zelLogFirstError().c_str());
+}
+
+// "-3.4" written with a typographic minus, as the pages write negative figures.
+static std::string zelPageNumber(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, std::fabs(value));
+  const bool negative = value < 0 && std::strspn(text, "0.") != std::strlen(text);
+  return (negative ? "\u2212" : "") + std::string(text);
+}
+
+// One row of the measures table of docs/natural-land.md (`label` names the script).
+static void zelPrintMarkdownRow(const std::string& label, const zelLandStats& s) {
+  std::printf("| %s | %s | %s | %s | %s |\n", label.c_str(), zelPageNumber(s.axisShare, 3).c_str(),
+              zelPageNumber(s.tau, 2).c_str(), zelPageNumber(s.spectrumSlope, 1).c_str(),
+              zelPageNumber(s.hypsometric, 2).c_str());
+}
+
+// The land of SCRIPT of FILE after the start-up script, on fresh settings; the
+// messages of the run go to `log` and `out`, never to standard output.
+static std::vector<float> zelMeasuredLand(const char* file, const char* script, std::string* log, std::string* out) {
+  zelResetState();
+  zelClearLayers();
+  zelLogCapture(log, out);
+  zelInitTerrain(Ustretch, Vstretch);
+  if (std::FILE* f = std::fopen("zm_main.txt", "r")) {  // the start-up settings, as in the program
+    std::fclose(f);
+    zelReadInFile("zm_main.txt", "INIT");
+  }
+  zelLogResetErrors();
+  zelReadInFile(file, script);
+  std::vector<float> z = zelGridHeights();
+  zelLogCapture(nullptr, nullptr);
+  return z;
+}
+
 int main(int argc, char** argv) {
   const char* shade = nullptr;
-  if (argc > 2 && std::strcmp(argv[1], "--shade") == 0) {
-    shade = argv[2];
-    argc -= 2;
-    argv += 2;
+  std::string label;  // --markdown LABEL: table rows; LABEL follows the first script's name
+  bool markdown = false;
+  for (bool more = true; more && argc > 2;) {
+    more = false;
+    if (std::strcmp(argv[1], "--shade") == 0) shade = argv[2], more = true;
+    if (std::strcmp(argv[1], "--markdown") == 0) label = argv[2], markdown = more = true;
+    if (more) argc -= 2, argv += 2;
   }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: zelmeasure [--shade FILE.pgm] FILE SCRIPT [SCRIPT...]\n");
+    std::fprintf(stderr, "usage: zelmeasure [--shade FILE.pgm] [--markdown NOTE] FILE SCRIPT [SCRIPT...]\n");
     return 2;
   }
-  std::string log, out;
-  std::printf("%-22s %8s %8s %10s %12s %8s %7s\n", "script", "axis", "tau", "spectrum", "hypsometric", "relief",
-              "errors");
+  if (!markdown)
+    std::printf("%-22s %8s %8s %10s %12s %8s %7s\n", "script", "axis", "tau", "spectrum", "hypsometric", "relief",
+                "errors");
+  int failed = 0;
   for (int i = 2; i < argc; i++) {
-    zelResetState();
-    zelClearLayers();
-    zelLogCapture(&log, &out);
-    zelInitTerrain(Ustretch, Vstretch);
-    if (std::FILE* f = std::fopen("zm_main.txt", "r")) {  // the start-up settings, as in the program
-      std::fclose(f);
-      zelReadInFile("zm_main.txt", "INIT");
+    std::string log, out;
+    const std::vector<float> z = zelMeasuredLand(argv[1], argv[i], &log, &out);
+    const zelLandStats s = zelMeasureLand(z.data(), zelGridSide(), zwater);
+    if (zelLogErrorCount() > 0) failed = 1;
+    if (!markdown) {
+      zelPrintPlainRow(argv[i], s, z);
+    } else if (zelLogErrorCount() > 0) {
+      std::fprintf(stderr, "zelmeasure: %s of %s: %s\n", argv[i], argv[1], zelLogFirstError().c_str());
+    } else {
+      const std::string name = std::string("`") + argv[i] + "`";
+      zelPrintMarkdownRow(i == 2 && !label.empty() ? name + " " + label : name, s);
     }
-    zelLogResetErrors();
-    zelReadInFile(argv[1], argv[i]);
-    zelLogCapture(nullptr, nullptr);
-    std::vector<float> z = zelGridHeights();
-    zelLandStats s = zelMeasureLand(z.data(), zelGridSide(), zwater);
-    zelTerrainUpdateMinMaxH();
-    std::printf("%-22s %8.3f %8.3f %10.2f %12.3f %8.1f %7d\n", argv[i], s.axisShare, s.tau, s.spectrumSlope,
-                s.hypsometric, (double)zelHmax - zelHmin, zelLogErrorCount());
-    if (zelLogErrorCount() > 0) std::printf("  first error: %s\n", zelLogFirstError().c_str());
     if (shade && i == argc - 1) zelWriteShade(shade, z, zelGridSide(), zwater);
-    log.clear();
-    out.clear();
   }
-  return 0;
+  return markdown ? failed : 0;
 }

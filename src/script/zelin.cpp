@@ -9,6 +9,7 @@
 
 #include "core/zelfile.h"  // zelOpenRead: only regular files, never blocking
 #include "core/zellog.h"
+#include "core/zelstop.h"      // a stopped script reads no further
 #include "script/zelnatcmd.h"  // the Landform section
 #include "script/zelvocab.h"   // zelNearestSection: misspelt section names
 
@@ -389,10 +390,11 @@ static FILE* zelRunSection(FILE* fp, const zelSection& section) {
   return fp;
 }
 
-// Reads words up to "ENDSCRIPT", running every section met; other words are skipped.
+// Reads words up to "ENDSCRIPT", running every section met; other words are
+// skipped. A stop request ends the script after the section it came in.
 static void zelRunScript(FILE* fp) {
   char word[ZEL_TOKEN_LEN];
-  while (!zelStreamEnded(fp)) {
+  while (!zelStreamEnded(fp) && !zelStopRequested()) {
     zelScanAlphaString(fp, word);
     if (std::strcmp(word, "ENDSCRIPT") == 0) return;
     const zelSection* found = nullptr;
