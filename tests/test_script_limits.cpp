@@ -33,11 +33,11 @@ TEST_F(ScriptLimitsTest, LoweredLimitsCutEachLongCommand) {
     const char* error;  // the cut's error line
     const char* ran;    // the command's report of what it did
   } cases[] = {
-      {"THERMAL_EROSION 50", {ZEL_MAX_DROP_WORK, 5, ZEL_MAX_RIVER_STEPS},
+      {"THERMAL_EROSION 50", {ZEL_MAX_DROP_WORK, 5, ZEL_MAX_RIVER_WORK},
        "ERROR : THERMAL_EROSION 50 outside 0 .. 5: 5 used.\n", "Thermal Erosion: "},
-      {"STREAM_POWER 20", {ZEL_MAX_DROP_WORK, ZEL_MAX_THERMAL_ITERATIONS, 3},
+      {"STREAM_POWER 20", {ZEL_MAX_DROP_WORK, ZEL_MAX_THERMAL_ITERATIONS, 3.5 * MAXTERR * MAXTERR},
        "ERROR : STREAM_POWER: 20 steps outside 0..3, 3 run.\n", "Stream Power: 3 steps;"},
-      {"HYDRAULIC_EROSION > 1000", {1e5, ZEL_MAX_THERMAL_ITERATIONS, ZEL_MAX_RIVER_STEPS},
+      {"HYDRAULIC_EROSION > 1000", {1e5, ZEL_MAX_THERMAL_ITERATIONS, ZEL_MAX_RIVER_WORK},
        "are more work than one command may take (100000): ", "Hydraulic Erosion: "},
   };
   for (const Case& c : cases) {
@@ -50,7 +50,7 @@ TEST_F(ScriptLimitsTest, LoweredLimitsCutEachLongCommand) {
 }
 
 TEST_F(ScriptLimitsTest, ThermalAndDropletCutsRunNoMoreThanTheLimit) {
-  zelLimits = {1e5, 4, ZEL_MAX_RIVER_STEPS};
+  zelLimits = {1e5, 4, ZEL_MAX_RIVER_WORK};
   gen("THERMAL_EROSION 10000\nHYDRAULIC_EROSION > 100000");
   int iterations = -1;
   long long droplets = -1;

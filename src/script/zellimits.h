@@ -12,10 +12,10 @@ constexpr int ZEL_MAX_THERMAL_ITERATIONS = 10000;
 struct zelCommandLimits {
   double dropWork;        // HYDRAULIC_EROSION: droplet steps x brush vertices
   int thermalIterations;  // THERMAL_EROSION: iterations
-  int riverSteps;         // STREAM_POWER: steps
+  double riverWork;       // STREAM_POWER: steps x vertices
 };
 constexpr zelCommandLimits ZEL_DEFAULT_LIMITS = {ZEL_MAX_DROP_WORK, ZEL_MAX_THERMAL_ITERATIONS,
-                                                 ZEL_MAX_RIVER_STEPS};
+                                                 ZEL_MAX_RIVER_WORK};
 
 // The limits in force: the built-in ones unless a harness set others.
 extern zelCommandLimits zelLimits;
