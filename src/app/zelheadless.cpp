@@ -1,6 +1,7 @@
 // zelheadless: the batch mode (see zelheadless.h).
 #include "app/zelheadless.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/zelstartup.h"
@@ -10,6 +11,7 @@
 #include "terrain/zelgrid.h"
 
 int zelRunBatch(const zelCliOptions& opts) {
+  const auto started = std::chrono::steady_clock::now();
   zelStartUpScripts(opts);
   zelInitWorld(nullptr);
   zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
@@ -18,7 +20,7 @@ int zelRunBatch(const zelCliOptions& opts) {
     zelError(ZEL_TO_BOTH, "The colour and shadow layers did not complete.\n");
   zelWriteCliExports(opts);  // held back after an error line unless --lenient
   zelLogFlush();
-  if (!zelUnattendedFailed(opts)) return 0;
-  std::fprintf(stderr, "%s\n", zelRunSummary().c_str());
-  return 1;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  std::fprintf(stderr, "%s\n", zelBatchSummary(took.count()).c_str());
+  return zelUnattendedFailed(opts) ? 1 : 0;
 }

@@ -33,3 +33,7 @@ bool zelUnattendedFailed(const zelCliOptions& opts);
 // The one summary line of a failed run, for standard error:
 // "zelmora: 1 error (first: ERROR : ...); written: a.png; not written: b.glb".
 std::string zelRunSummary();
+// The batch mode's last line, for standard error, after a failed run or not:
+// zelRunSummary() and the side and wall time of the run,
+// "zelmora: no errors; written: h.png; 400 x 400 vertices; 2.41 s".
+std::string zelBatchSummary(double seconds);

@@ -80,11 +80,13 @@ struct zelLogState {
 };
 static zelLogState zelLogs;
 
-// Large, fully buffered standard output: per-perturbation report lines must not
-// cost a system call each when standard output is a terminal.
+// Standard output pushed out at every line end, whatever it is (a terminal, a
+// pipe, a file): a long batch run shows its progress lines as they come. The
+// bound on lines of one shape keeps the count of writes small; the large
+// buffer takes long lines whole.
 static void zelBufferStdout() {
   if (zelLogs.stdoutBuffered) return;
-  setvbuf(stdout, zelLogs.stdoutBuffer, _IOFBF, sizeof zelLogs.stdoutBuffer);
+  setvbuf(stdout, zelLogs.stdoutBuffer, _IOLBF, sizeof zelLogs.stdoutBuffer);
   zelLogs.stdoutBuffered = true;
 }
 

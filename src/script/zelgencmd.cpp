@@ -6,6 +6,7 @@
 
 #include "core/zellog.h"
 #include "core/zelrng.h"
+#include "core/zelstop.h"  // progress of each command; a stop ends the section
 #include "script/zelenginecmd.h"
 #include "script/zelexpcmd.h"
 #include "script/zelin.h"
@@ -20,6 +21,7 @@
 #include "terrain/zelpert.h"
 #include "terrain/zelshadw.h"
 #include "terrain/zeltfil.h"
+#include "terrain/zelworld.h"
 
 static bool zelIs(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -30,7 +32,7 @@ struct zelPlainCommand {
   const char* logLine;  // null: the command writes none of its own
 };
 
-static void zelGenInit() { zelInitTerrain(Ustretch, Vstretch); }
+static void zelGenInit() { zelInitTerrain((float)zelCellSpacingU(), (float)zelCellSpacingV()); }
 static void zelGenShadows() {
   zelTerrainUpdateMinMaxH();
   zelTerrainUpdShadows();
@@ -153,18 +155,19 @@ static void zelGenTerrainFilter(FILE* fp) {
 
 // Droplets: marker "%" gives them in percent of the grid's vertices, ">" as a
 // count; any other marker reads no number and releases none. At most
-// ZEL_MAX_DROPS_PER_VERTEX per vertex, and no more than zelLimits.dropWork of
+// ZEL_MAX_DROPS_PER_VERTEX per vertex, and no more than zelDropWorkLimit of
 // work in one command; past either, fewer droplets with an error line.
 constexpr int ZEL_MAX_DROPS_PER_VERTEX = 50;
 
 static long long zelDropletsWithinWork(long long want) {
-  double work = zelDropWork(want);
-  if (work <= zelLimits.dropWork) return want;
-  long long fit = (long long)((double)want * (zelLimits.dropWork / work));
+  const double work = zelDropWork(want);
+  const double limit = zelDropWorkLimit((double)zelGridSide() * zelGridSide());
+  if (work <= limit) return want;
+  long long fit = (long long)((double)want * (limit / work));
   zelError(ZEL_TO_LOG,
            "HYDRAULIC_EROSION: %lld droplets of %d steps with a brush of %d vertices are more work than one "
            "command may take (%.0f): %lld released.\n",
-           want, zelDropLifetime, zelBrushVertices(zelDropRadius), zelLimits.dropWork, fit);
+           want, zelDropLifetime, zelBrushVertices(zelDropRadius), limit, fit);
   return fit;
 }
 
@@ -308,8 +311,10 @@ FILE* zelReadGen(FILE* fp) {
     zelScanString(fp, cmd);
     if (zelIs(cmd, "END")) return fp;
     guard.keep();
+    zelProgressBegin(cmd);
     zelGenCommand(fp, cmd);
     guard.check(cmd);
+    if (zelStopRequested()) return fp;  // the rest of the script is not run
   }
   return fp;
 }
