@@ -61,16 +61,14 @@ double sharedCorrelation(const std::vector<float>& small, int s, const std::vect
   return cov / std::sqrt((saa / n - sa / n * sa / n) * (sbb / n - sb / n * sb / n));
 }
 
-// A river land for the program's own world (its side - 1 units across): the
-// rates of a 399-unit world scaled to it (areas and diffusion by the square
-// of the extent; K with m = 0.5 and n = 1 keeps its meaning).
+// A river land with a hillslope regime (rates in land sides and land areas).
 std::string worldLand(double deposition = 0.5) {
-  const double c = (MAXTERR - 1) / 399.0;
+  const double c = 1 / 399.0;
   char text[512];
   std::snprintf(text, sizeof text,
                 "RiverErodibility 1\nRiverAreaExponent 0.5\nRiverSlopeExponent 1\nRiverUplift 1\n"
                 "RiverUpliftShape 1\nRiverDiffusion %g\nRiverChannelArea %g\nRiverDeposition %g\n"
-                "RiverTimeStep 10\nRiverJitter 1\n",
+                "RiverTimeStep 10\nRiverJitter 1\nRiverFlood pits\n",
                 30 * c * c, 100 * c * c, deposition);
   return text;
 }
@@ -107,7 +105,8 @@ zelRiverParams upliftParams(int side) {
   zelRiverParams p;
   p.erodibility = 1, p.areaExp = 0.5, p.slopeExp = 1, p.uplift = 1, p.diffusion = 30, p.timeStep = 10;
   p.jitter = 1, p.seaLevel = -INFINITY, p.channelArea = 100, p.deposition = 0;
-  p.cellSize = 399.0 / (side - 1);
+  p.cellSize = 399.0 / (side - 1);  // a world 399 units across
+  p.floodOnlyPits = true;
   return p;
 }
 

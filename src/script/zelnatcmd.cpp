@@ -217,7 +217,7 @@ static const zelLandformKey zelLandformKeys[] = {
     {"RiverUpliftShape", {&zelRiverUpliftShape}, 1, "River Uplift Shape", {ZEL_LAND_SHARE}},
     {"RiverDiffusion", {&zelRiverDiffusion}, 1, "River Diffusion", {ZEL_LAND_POSITIVE}},
     {"RiverTimeStep", {&zelRiverTimeStep}, 1, "River Time Step", {ZEL_LAND_POSITIVE}},
-    {"RiverChannelArea", {&zelRiverChannelArea}, 1, "River Channel Area", {{0, 1e12, ZEL_RANGE_ERROR}}},
+    {"RiverChannelArea", {&zelRiverChannelArea}, 1, "River Channel Area", {ZEL_LAND_SHARE}},
     {"RiverDeposition", {&zelRiverDeposition}, 1, "River Deposition", {{0, 10, ZEL_RANGE_ERROR}}},
     {"RiverJitter", {&zelRiverJitter}, 1, "River Jitter", {ZEL_LAND_SHARE}},
     {"RiverSeaLevel", {&zelRiverSeaLevel}, 1, "River Sea Level"},
@@ -241,6 +241,13 @@ static void zelApplyLandformKey(FILE* fp, const char* kw) {
   } else if (zelIs(kw, "RiverColorOFF")) {
     zelRiverCol.on = false;
     zelLog("River Color off.\n");
+  } else if (zelIs(kw, "RiverFlood")) {
+    char value[ZEL_TOKEN_LEN];
+    zelScanString(fp, value);
+    if (zelIs(value, "pits")) zelRiverFloodPits = true;
+    else if (zelIs(value, "always")) zelRiverFloodPits = false;
+    else zelError(ZEL_TO_LOG, "RiverFlood: '%s' is neither 'always' nor 'pits'.\n", value);
+    zelLog("River Flood %s.\n", zelRiverFloodPits ? "only where the land has pits" : "at every step");
   } else if (zelIs(kw, "HeightMapRivers")) {
     char value[ZEL_TOKEN_LEN];
     zelScanString(fp, value);

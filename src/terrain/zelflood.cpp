@@ -229,19 +229,19 @@ static void zelReceivers(zelDrainage& d, const std::vector<int>& rank, double ji
 // ---- stack order and drainage area, basin by basin ----
 
 // Appends to `out` the tree of outlet o, breadth first: every vertex after its
-// receiver, donors in neighbour order.
+// receiver, the donors of each vertex in index order.
 static void zelBasinTree(const zelDrainage& d, int o, std::vector<int>& out) {
   const int side = d.side;
   size_t k = out.size();
   out.push_back(o);
   for (; k < out.size(); k++) {
     int i = out[k], u = i / side, v = i % side;
-    for (int c = 0; c < 8; c++) {
-      int a = u + zelDU[c], b = v + zelDV[c];
-      if (a < 0 || b < 0 || a >= side || b >= side) continue;
-      int j = a * side + b;
-      if (j != i && d.receiver[j] == i) out.push_back(j);
-    }
+    for (int a = u - 1; a <= u + 1; a++)  // donors in index order
+      for (int b = v - 1; b <= v + 1; b++) {
+        if (a < 0 || b < 0 || a >= side || b >= side) continue;
+        int j = a * side + b;
+        if (j != i && d.receiver[j] == i) out.push_back(j);
+      }
   }
 }
 
@@ -294,7 +294,7 @@ void zelComputeDrainage(const float* z, int side, float seaLevel, double jitter,
   if (!(jitter >= 0)) jitter = 0;
   if (jitter > 1) jitter = 1;
   std::vector<int> rank;
-  d.flooded = zelNeedsFlood(z, side, seaLevel);
+  d.flooded = !d.floodOnlyPits || zelNeedsFlood(z, side, seaLevel);
   if (d.flooded)
     zelFlood(z, side, seaLevel, d, rank);
   else

@@ -1,8 +1,10 @@
-// zelflood: where water goes on a height field. When some vertex inside has
-// no lower neighbour (a pit or a flat), a priority flood from the outlets (the
-// border and, optionally, every vertex at or below a sea level) fills each
-// depression up to its spill point, so lakes fill and spill; a land without
-// pits needs no flood (the water surface is the land). Then every vertex gets
+// zelflood: where water goes on a height field. A priority flood from the
+// outlets (the border and, optionally, every vertex at or below a sea level)
+// fills each depression up to its spill point, so lakes fill and spill. With
+// floodOnlyPits the flood runs only when some vertex inside has no lower
+// neighbour (a pit or a flat): a land without pits holds no lake, and its
+// water surface is the land itself (the flood's buckets of height would
+// raise a few vertices by up to one bucket where no depression is). Then every vertex gets
 // one receiver, the drainage tree is put in stack order basin by basin (each
 // outlet followed by the vertices that drain to it, every vertex after its
 // receiver) and the drainage area is summed down each tree. Every step is
@@ -36,7 +38,8 @@ struct zelDrainage {
   std::vector<int> basinStart;  // basin b is order[basinStart[b] .. basinStart[b + 1]); its outlet comes first
   std::vector<float> area;    // drainage area in vertices, the vertex itself included
   std::vector<char> outlet;   // 1 on the border and the sea
-  bool flooded = false;       // the last routing needed the priority flood (the land had pits)
+  bool floodOnlyPits = false;  // set by the caller: flood only a land with pits (else every routing)
+  bool flooded = false;       // the last routing ran the priority flood
 };
 
 // Routes the water of z (side x side) into d. Vertices on the border and those

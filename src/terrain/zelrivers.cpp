@@ -20,7 +20,7 @@ static double zelClampR(double x, double lo, double hi) {
 
 double zelRiverCellSize() {
   const int side = zelGridSide();
-  return side > 1 ? (double)(MAXTERR - 1) / (side - 1) : 1.0;
+  return 1.0 / (side > 1 ? side - 1 : 1);
 }
 
 zelRiverParams zelRiverSettings() {
@@ -36,6 +36,7 @@ zelRiverParams zelRiverSettings() {
   p.channelArea = zelRiverChannelArea;
   p.deposition = zelRiverDeposition;
   p.cellSize = zelRiverCellSize();
+  p.floodOnlyPits = zelRiverFloodPits;
   return p;
 }
 

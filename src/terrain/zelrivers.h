@@ -1,8 +1,9 @@
 // zelrivers: river networks carved by uplift and fluvial erosion on the grid:
 // the Landform settings of the stream-power step (zelriverstep), runs of
 // steps on the grid heights, the drainage layers and their colours.
-// Lengths are world units (the vertices of the grid lie zelRiverCellSize()
-// apart), so the same settings give the same land at every grid side.
+// Lengths are in land sides and areas in land areas (the land is 1 across,
+// its vertices zelRiverCellSize() apart, whatever the grid side), so the
+// same settings give the same land at every grid side.
 //
 // The grid layers terrainDrainage and terrainLakeDepth (zeldef.h) keep the
 // drainage area and the lake depths of the last routing; zelRiverTint and
@@ -18,7 +19,7 @@
 // Vertex-steps (steps x vertices) past which a run prints progress lines.
 constexpr double ZEL_PROGRESS_RIVER_WORK = 2e8;
 
-// World units between neighbouring vertices of the grid.
+// Land sides between neighbouring vertices of the grid: 1 / (side - 1).
 double zelRiverCellSize();
 // The settings of the Landform section (their keywords keep them in range).
 zelRiverParams zelRiverSettings();

@@ -60,8 +60,8 @@ static double zelLift(const zelRiverParams& p, int i) {
   return p.uplift * p.timeStep * (p.upliftShare ? p.upliftShare[i] : 1.0);
 }
 
-// From the tops down: each vertex's new height as c + k x its receiver's, and
-// the sediment it sends on as P - Q x its own new height, summed into its
+// From the tops down: each vertex's new height as (c + F x its receiver's) / e,
+// and the sediment it sends on as P - Q x its own new height, summed into its
 // receiver's P and Q. A lake bed keeps its height and sends nothing on here
 // (what reaches it settles later).
 static void zelAffinePass(const float* z, const zelDrainage& d, const zelRiverParams& p, const zelStepRates& r,
@@ -72,22 +72,23 @@ static void zelAffinePass(const float* z, const zelDrainage& d, const zelRiverPa
     if (rc == i) continue;
     double h0 = (double)z[i] + zelLift(p, i);
     if (d.filled[i] > z[i]) {
-      w.c[i] = h0, w.k[i] = 0;
+      w.c[i] = h0, w.k[i] = 0, w.e[i] = 1;
       continue;
     }
     double F = zelChannelFactor(z, d, p, r, i);
     double g = zelGain(r, d, i);
-    double denom = 1 + F + g * w.Q[i];
-    w.c[i] = (h0 + g * w.P[i]) / denom;
-    w.k[i] = F / denom;
-    w.P[rc] += h0 + w.P[i] - (1 + w.Q[i]) * w.c[i];
-    w.Q[rc] += (1 + w.Q[i]) * w.k[i];
+    w.c[i] = h0 + g * w.P[i];
+    w.k[i] = F;
+    w.e[i] = 1 + F + g * w.Q[i];
+    w.P[rc] += h0 + w.P[i] - (1 + w.Q[i]) * (w.c[i] / w.e[i]);
+    w.Q[rc] += (1 + w.Q[i]) * (F / w.e[i]);
   }
 }
 
-// From the outlet up: the new heights. Leaves in c the net height each vertex
-// lost to the rivers, in Q what deposition laid on it, in k the room left over
-// a lake bed, and P at 0 for the sediment pass.
+// From the outlet up: the new heights; a vertex whose receiver rose above it
+// keeps its own (no erosion). Leaves in c the net height each vertex lost to
+// the rivers, in Q what deposition laid on it, in k the room left over a lake
+// bed, and P at 0 for the sediment pass.
 static void zelSolvePass(float* z, const zelDrainage& d, const zelRiverParams& p, const zelStepRates& r,
                          zelRiverWork& w, int k0, int k1) {
   for (int k = k0; k < k1; k++) {
@@ -98,9 +99,10 @@ static void zelSolvePass(float* z, const zelDrainage& d, const zelRiverParams& p
     }
     double h0 = (double)z[i] + zelLift(p, i);
     bool lake = d.filled[i] > z[i];
-    double x = w.c[i] + w.k[i] * z[rc];
+    double g = lake ? 0.0 : zelGain(r, d, i);
+    double F = h0 > z[rc] ? w.k[i] : 0.0;
+    double x = F > 0 ? (w.c[i] + F * z[rc]) / w.e[i] : w.c[i] / (1 + g * w.Q[i]);
     z[i] = (float)x;
-    double g = zelGain(r, d, i);
     w.Q[i] = lake ? 0.0 : g * (w.P[i] - w.Q[i] * (double)z[i]);
     w.c[i] = lake ? 0.0 : h0 - (double)z[i];
     w.k[i] = lake ? (double)d.filled[i] - z[i] : 0.0;
@@ -156,10 +158,10 @@ static void zelSumErosion(int side, const zelRiverParams& p, zelRiverWork& w, ze
   st.carriedOff += zelRowSum(side, [&](int u) { return rowOf(u, [&](int i) { return w.P[i]; }); });
 }
 
-// ---- diffusion: implicit along u, then along v ----
+// ---- diffusion: implicit along v (rows), then along u (columns) ----
 // Each half is a backward Euler step of one line (an M-matrix), so the step
-// is stable at any time step and never makes a new pit or peak; the order of
-// the halves alternates from step to step so that neither axis leads.
+// is stable at any time step and never makes a new pit or peak. Each line is
+// solved by elimination, then back substitution through the stored heights.
 
 static void zelFactors(int n, double k, std::vector<double>& cp, std::vector<double>& m) {
   cp.assign(n, 0.0);
@@ -191,10 +193,10 @@ static void zelDiffuseColumns(float* z, int side, double k, const std::vector<do
           double prev = u == 1 ? 0.0 : r[(size_t)(u - 1) * B + l];
           r[(size_t)u * B + l] = (rhs + k * prev) / m[u];
         }
+      for (int l = 0; l < width; l++) z[(size_t)(side - 2) * side + v0 + l] = (float)r[(size_t)(side - 2) * B + l];
       for (int u = side - 3; u >= 1; u--)
-        for (int l = 0; l < width; l++) r[(size_t)u * B + l] -= cp[u] * r[(size_t)(u + 1) * B + l];
-      for (int u = 1; u <= side - 2; u++)
-        for (int l = 0; l < width; l++) z[(size_t)u * side + v0 + l] = (float)r[(size_t)u * B + l];
+        for (int l = 0; l < width; l++)
+          z[(size_t)u * side + v0 + l] = (float)(r[(size_t)u * B + l] - cp[u] * z[(size_t)(u + 1) * side + v0 + l]);
     }
   });
 }
@@ -211,8 +213,8 @@ static void zelDiffuseRows(float* z, int side, double k, const std::vector<doubl
         if (v == side - 2) rhs += k * row[side - 1];
         r[v] = (rhs + k * (v == 1 ? 0.0 : r[v - 1])) / m[v];
       }
-      for (int v = side - 3; v >= 1; v--) r[v] -= cp[v] * r[v + 1];
-      for (int v = 1; v <= side - 2; v++) row[v] = (float)r[v];
+      row[side - 2] = (float)r[side - 2];
+      for (int v = side - 3; v >= 1; v--) row[v] = (float)(r[v] - cp[v] * row[v + 1]);
     }
   });
 }
@@ -232,13 +234,8 @@ static void zelDiffuse(float* z, int side, const zelRiverParams& p, zelRiverStat
   double before = zelSumHeights(z, side);
   std::vector<double> cp, m;
   zelFactors(side, k, cp, m);
-  if (st.steps % 2 == 0) {
-    zelDiffuseColumns(z, side, k, cp, m);
-    zelDiffuseRows(z, side, k, cp, m);
-  } else {
-    zelDiffuseRows(z, side, k, cp, m);
-    zelDiffuseColumns(z, side, k, cp, m);
-  }
+  zelDiffuseRows(z, side, k, cp, m);
+  zelDiffuseColumns(z, side, k, cp, m);
   st.diffused += zelSumHeights(z, side) - before;
 }
 
@@ -306,6 +303,7 @@ void zelStreamPowerStep(float* z, int side, const zelRiverParams& p, uint32_t se
   if (!w.started) w.base = zelBaseLevel(z, side, p.seaLevel), w.started = true;
   const size_t n = (size_t)side * side;
   w.before.assign(z, z + n);
+  w.d.floodOnlyPits = p.floodOnlyPits;
   zelComputeDrainage(z, side, p.seaLevel, p.jitter, seed, w.d);
   zelStepRates r;
   r.cellArea = p.cellSize * p.cellSize;
@@ -313,7 +311,7 @@ void zelStreamPowerStep(float* z, int side, const zelRiverParams& p, uint32_t se
   r.gain = p.deposition;
   r.channelCells = p.channelArea / r.cellArea;
   r.channelRun = ZEL_CHANNEL_RUN * std::sqrt(p.channelArea) / p.cellSize;
-  w.c.resize(n), w.k.resize(n), w.P.resize(n), w.Q.resize(n);
+  w.c.resize(n), w.k.resize(n), w.e.resize(n), w.P.resize(n), w.Q.resize(n);
   zelErodeBasins(z, p, r, w);
   zelSumErosion(side, p, w, st);
   zelDiffuse(z, side, p, st);

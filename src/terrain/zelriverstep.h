@@ -22,9 +22,9 @@
 //     sea level if higher); elsewhere the land continues past the border
 //     (its height follows the two vertices inside in a straight line, never
 //     below the base level), so the border makes no ramp or wall.
-// A is in world area, S a height over a world distance, U per unit time, D in
-// world area per unit time: K, D, G and the time step mean the same at every
-// side. At steady state the slope from a channel vertex to its receiver is
+// Distances are in the units of cellSize (the grid's callers use land sides:
+// the land is 1 across), A in their square, U in height per unit time, D in
+// area per unit time: K, D, G and the time step mean the same at every side. At steady state the slope from a channel vertex to its receiver is
 // ((1 + G) U / (K A^m))^(1/n) under uniform uplift.
 //
 // Every part is linear in the vertex count and runs on the worker pool:
@@ -42,13 +42,14 @@ struct zelRiverParams {
   double areaExp;      // m, 0..2
   double slopeExp;     // n, 0.5..4
   double uplift;       // U, height per unit time
-  double diffusion;    // D, world area per unit time
+  double diffusion;    // D, area per unit time
   double timeStep;     // dt
   double jitter;       // 0..1, randomness of the receivers
   float seaLevel;      // vertices at or below are outlets
-  double channelArea = 0;  // world area a vertex must gather to be a channel
+  double channelArea = 0;  // area a vertex must gather to be a channel
   double deposition = 0;   // G, 0: every grain eroded leaves (detachment-limited)
-  double cellSize = 1;     // world units between neighbouring vertices
+  double cellSize = 1;     // distance between neighbouring vertices
+  bool floodOnlyPits = false;  // route without the flood where the land has no pits
   const float* upliftShare = nullptr;       // per vertex 0..1 times U; null: U everywhere
   const float* erodibilityShare = nullptr;  // per vertex factor of K; null: K everywhere
 };
@@ -73,7 +74,7 @@ struct zelRiverWork {
   bool started = false;
   float base = 0;  // base level of the border
   double edgeChange = 0;
-  std::vector<double> c, k, P, Q;  // affine coefficients of the implicit pass
+  std::vector<double> c, k, e, P, Q;  // coefficients of the implicit passes
   std::vector<float> before;
 };
 
