@@ -82,15 +82,20 @@ zelMask zelScaled(const std::function<double(int, int)>& value, zelMaskScale sca
 }
 
 constexpr int ZEL_AO_DIRECTIONS = 16;
+// The horizon is sought up to this world distance (a quarter of the 400
+// program's land), and never past a quarter of the side: the programs' own
+// sides keep their masks, and a larger land costs no more per vertex.
+constexpr double ZEL_AO_REACH = 100.0;
 
 // 1 - sin(elevation) of the highest horizon from (u, v) along one direction,
-// marched over the ground at distances growing by about 1.4 up to the reach.
+// marched over the ground at distances growing by about 1.4 up to `reach`
+// vertices and ZEL_AO_REACH world units.
 double zelOpenness(int u, int v, double cu, double cv, double reach) {
   const int S = zelGridSide();
   const zelv3& p = terrain[u][v];
   const double du = cu * Ustretch, dv = cv * Vstretch, unit = std::hypot(du, dv);
   double best = 0;  // tangent of the highest elevation seen, at least level
-  for (double d = 1; d <= reach; d = std::max(d + 1, std::floor(d * 1.41))) {
+  for (double d = 1; d <= reach && d * unit <= ZEL_AO_REACH; d = std::max(d + 1, std::floor(d * 1.41))) {
     double gu = u + d * cu, gv = v + d * cv;
     if (gu < 0 || gv < 0 || gu > S - 1 || gv > S - 1) break;
     double h = zelGetH((float)(p.x + d * du), (float)(p.y + d * dv));
