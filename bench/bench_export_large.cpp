@@ -52,18 +52,7 @@ double zelAoSeconds(int n, int runs) {
 }
 
 void BM_AoPerVertex(benchmark::State& state) {
-  double small = 0, large = 0;
-  for (auto _ : state) {
-    small = zelAoSeconds(400, 5);
-    large = zelAoSeconds(4097, 1);
-    state.SetIterationTime(large);
-  }
-  zelResetState();
-  zelSetGridSide(MAXTERR);
-  const double perSmall = small / (400.0 * 400.0) * 1e9, perLarge = large / (4097.0 * 4097.0) * 1e9;
-  state.counters["ns_per_vertex_400"] = perSmall;
-  state.counters["ns_per_vertex_4097"] = perLarge;
-  state.counters["ratio"] = perLarge / perSmall;
+  zelBenchPerVertex400And4097(state, [](int n) { return zelAoSeconds(n, n > 400 ? 1 : 5); });
 }
 BENCHMARK(BM_AoPerVertex)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
