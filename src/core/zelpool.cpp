@@ -22,6 +22,9 @@ namespace {
 // This thread is running a range of a loop: each thread writes its own copy,
 // so it stays apart from the shared state below.
 thread_local bool insideLoop = false;
+// This thread is running a range of a loop, the serial ones (one thread, or
+// a loop shorter than its grain) included: what zelPoolInsideLoop tells.
+thread_local int rangeDepth = 0;
 
 // One loop in flight: its body and the ranges still to claim.
 struct zelLoop {
@@ -87,7 +90,9 @@ class zelPool {
     insideLoop = true;
     for (int k; (k = loop_.next.fetch_add(1)) < loop_.chunks;) {
       int begin = k * loop_.chunk;
+      rangeDepth++;
       (*loop_.body)(begin, std::min(loop_.n, begin + loop_.chunk));
+      rangeDepth--;
     }
     insideLoop = false;
   }
@@ -120,7 +125,8 @@ class zelPool {
 // WorkerThreads setting, tests).
 struct zelPoolState {
   zelPool pool;
-  int forcedThreads = 0;  // 0: not forced
+  int forcedThreads = 0;              // 0: not forced
+  void (*bandHook)() = nullptr;       // called between bands; see zelPoolSetBandHook
 };
 zelPoolState zelPoolShared;
 
@@ -153,14 +159,36 @@ int zelPoolThreads() {
 
 void zelPoolSetThreads(int n) { zelPoolShared.forcedThreads = n >= 1 ? zelClampThreads(n) : 0; }
 
+bool zelPoolInsideLoop() { return rangeDepth > 0; }
+
+void zelPoolSetBandHook(void (*hook)()) { zelPoolShared.bandHook = hook; }
+
+static void zelParallelRun(int n, int grain, const std::function<void(int, int)>& body);
+
 void zelParallelFor(int n, int grain, const std::function<void(int, int)>& body) {
+  void (*hook)() = zelPoolShared.bandHook;
+  grain = std::max(grain, 1);
+  const int bands = hook && rangeDepth == 0 ? std::min(ZEL_POOL_BANDS, n / grain) : 1;
+  if (bands <= 1) {
+    zelParallelRun(n, grain, body);
+    return;
+  }
+  for (int b = 0; b < bands; b++) {
+    const int begin = (int)((long long)n * b / bands), end = (int)((long long)n * (b + 1) / bands);
+    zelParallelRun(end - begin, grain, [&](int lo, int hi) { body(begin + lo, begin + hi); });
+    hook();
+  }
+}
+
+static void zelParallelRun(int n, int grain, const std::function<void(int, int)>& body) {
   if (n <= 0) return;
   int threads = zelPoolThreads();
-  grain = std::max(grain, 1);
   // A loop started from inside a range (which the callers never do) runs on
   // its thread alone rather than waiting for workers that are busy with it.
   if (threads == 1 || n <= grain || insideLoop) {
+    rangeDepth++;
     body(0, n);
+    rangeDepth--;
     return;
   }
   // About eight ranges a thread: small enough to even out uneven rows, large

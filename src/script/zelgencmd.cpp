@@ -6,6 +6,7 @@
 
 #include "core/zellog.h"
 #include "core/zelrng.h"
+#include "core/zelstop.h"  // progress of each command; a stop ends the section
 #include "script/zelenginecmd.h"
 #include "script/zelexpcmd.h"
 #include "script/zelin.h"
@@ -20,6 +21,7 @@
 #include "terrain/zelpert.h"
 #include "terrain/zelshadw.h"
 #include "terrain/zeltfil.h"
+#include "terrain/zelworld.h"
 
 static bool zelIs(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -30,7 +32,7 @@ struct zelPlainCommand {
   const char* logLine;  // null: the command writes none of its own
 };
 
-static void zelGenInit() { zelInitTerrain(Ustretch, Vstretch); }
+static void zelGenInit() { zelInitTerrain((float)zelCellSpacingU(), (float)zelCellSpacingV()); }
 static void zelGenShadows() {
   zelTerrainUpdateMinMaxH();
   zelTerrainUpdShadows();
@@ -309,8 +311,10 @@ FILE* zelReadGen(FILE* fp) {
     zelScanString(fp, cmd);
     if (zelIs(cmd, "END")) return fp;
     guard.keep();
+    zelProgressBegin(cmd);
     zelGenCommand(fp, cmd);
     guard.check(cmd);
+    if (zelStopRequested()) return fp;  // the rest of the script is not run
   }
   return fp;
 }
