@@ -1,7 +1,8 @@
 // Guards what keeps large exports affordable: the ambient-occlusion mask seeks
-// the horizon up to a fixed world distance (and never past a quarter of the
-// side, so the programs' own sides keep their masks), and the OBJ file made
-// on the worker pool is byte for byte the one-thread file.
+// the horizon up to a fixed world distance (a quarter of the program's own
+// land, so the programs' own sides keep their masks) at the same world
+// distances at every side, and the OBJ file made on the worker pool is byte
+// for byte the one-thread file.
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelgrid.h"
+#include "terrain/zelworld.h"
 
 namespace {
 
@@ -28,35 +30,34 @@ class ExportLargeTest : public ZelTest, public ZelScratchDir {
   }
 };
 
-// A flat land of this side and spacing with a high plateau from `plateau`
-// vertices east of (20, side / 2) onwards; the openness at that vertex.
-double opennessBeforeAPlateau(int side, float spacing, int plateau) {
-  EXPECT_TRUE(zelSetGridSide(side));
-  Ustretch = Vstretch = spacing;
-  zelInitTerrain(Ustretch, Vstretch);
-  for (int u = 20 + plateau; u < side; u++)
-    for (int v = 0; v < side; v++) terrain[u][v].z = 1000.0f;
+// A flat land of side 161, 640 world units across (4 units between
+// vertices), with a high plateau from `plateau` world units east of vertex
+// (20, 80) onwards; the openness at that vertex.
+double opennessBeforeAPlateau(double plateau) {
+  constexpr int kSide = 161;
+  EXPECT_TRUE(zelSetGridSide(kSide));
+  zelWorldExtentSet = 640;
+  zelInitTerrain((float)zelCellSpacingU(), (float)zelCellSpacingV());
+  for (int u = 20 + (int)std::ceil(plateau / 4); u < kSide; u++)
+    for (int v = 0; v < kSide; v++) terrain[u][v].z = 1000.0f;
   zelTerrainUpdateMinMaxH();
-  return zelAmbientOcclusionMask().value[(size_t)20 * side + side / 2];
+  return zelAmbientOcclusionMask().value[(size_t)20 * kSide + 80];
 }
 
+// The reach is a quarter of the program's own land (100 world units in the
+// 400 program), not a quarter of this grid's side (160 units here).
 TEST_F(ExportLargeTest, OcclusionReachesAFixedWorldDistance) {
+  const double reach = MAXTERR / 4;
   struct Case {
-    float spacing;
-    int plateau;  // vertices from the vertex to the plateau
-    bool open;    // the plateau lies beyond the reach
-  } cases[] = {
-      {4.0f, 30, true},    // 120 world units away, within a quarter of the side: beyond 100 units
-      {4.0f, 20, false},   // 80 world units away
-      {1.0f, 30, false},   // within both 100 units and a quarter of the side (40 vertices)
-      {1.0f, 45, true},    // past a quarter of the side, as before
-  };
+    double plateau;  // world units to the plateau, in reaches
+    bool open;       // the plateau lies beyond the reach
+  } cases[] = {{1.2, true}, {0.8, false}};
   for (const Case& c : cases) {
-    const double open = opennessBeforeAPlateau(161, c.spacing, c.plateau);
+    const double open = opennessBeforeAPlateau(c.plateau * reach);
     if (c.open)
-      EXPECT_EQ(open, 1.0) << c.spacing << " " << c.plateau;
+      EXPECT_EQ(open, 1.0) << c.plateau;
     else
-      EXPECT_LT(open, 0.97) << c.spacing << " " << c.plateau;
+      EXPECT_LT(open, 0.97) << c.plateau;
   }
 }
 
