@@ -115,7 +115,7 @@ TEST_F(ScriptMistakes, AMissingValueLeavesTheNextLineAlone) {
 // count past the int range is one line with the value used.
 TEST_F(ScriptMistakes, NumberErrorsNameTheCommandAndTheValue) {
   ASSERT_TRUE(zelSetGridSide(9));
-  zelLimits.riverSteps = 3;  // keeps the steps cheap; the cut takes the same path
+  zelLimits.riverWork = 3.5 * 9 * 9;  // three steps of the 9 x 9 grid: cheap, and the cut takes the same path
   const struct {
     const char* command;
     const char* errors;  // every error line, in order
