@@ -42,8 +42,6 @@ uint32_t zelMixedSeed(uint32_t s) {
   return zelScript.seedMixOn ? s ^ (uint32_t)(zelScript.seedMix * 2654435761u) : s;
 }
 
-int zelScriptLine() { return zelScan.runFile ? zelScan.keywordLine : 0; }
-
 void zelMarkKeyword(const char* kw) {
   if (!kw[0]) return;  // the empty word or token between two blanks
   zelScan.keywordLine = zelScan.tokenLine;
@@ -165,9 +163,11 @@ bool zelScanLineValue(FILE* fp, const char* kw, const char* what, char* value) {
     zelError(ZEL_TO_LOG, "%s needs a %s.\n", kw, what);
     return false;
   }
-  if (std::strcmp(value, "END") == 0 && mark >= 0 && std::fseek(fp, mark, SEEK_SET) == 0) {
-    zelScan.line = line;  // END is read again, by the section
-    zelScan.tokenEnd = ZEL_END_SPACE;
+  if (std::strcmp(value, "END") == 0) {
+    if (mark >= 0 && std::fseek(fp, mark, SEEK_SET) == 0) {
+      zelScan.line = line;  // END is read again, by the section
+      zelScan.tokenEnd = ZEL_END_SPACE;
+    }
     zelError(ZEL_TO_LOG, "%s needs a %s before END.\n", kw, what);
     return false;
   }

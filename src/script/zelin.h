@@ -33,10 +33,9 @@ void zelMixSeeds(uint32_t n);
 // each script seed gives its own seed, and n = 0 leaves the seeds as written.
 uint32_t zelMixedSeed(uint32_t s);
 
-// The 1-based line of the last keyword or command a section reader read in
-// the script being run (0 outside a run); error lines written while a script
-// runs end with "(FILE:LINE)".
-int zelScriptLine();
+// While a script runs, every error line is followed by the place of the
+// keyword or command being run, "  at FILE:LINE (script NAME)" (zellog).
+//
 // Section readers call this right after reading each keyword: it notes the
 // keyword's line, and a section name or ENDSCRIPT read as a keyword means the
 // section has no END: one error line for the section (it still reads on).
