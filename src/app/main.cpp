@@ -65,7 +65,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zelmora: %s; %s\n", error.c_str(), zelUsage);
     return 2;
   }
-  if (opts.size > 0 && !zelSetGridSide(opts.size)) return 1;
+  if (opts.size > 0 && !zelSetGridSide(opts.size)) {
+    std::fprintf(stderr, "%s\n", zelRunSummary().c_str());
+    return 1;
+  }
   if (opts.help || opts.version) {
     std::printf("%s%s", opts.help ? zelHelpText : zelVersionText().c_str(), opts.help ? "" : "\n");
     return 0;
@@ -87,15 +90,22 @@ int main(int argc, char** argv) {
   zelMenuInstallGL();
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
-  zelStartUpScripts(opts);
-  zelInit();
-  zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
-  zelAddMainMenu();
-  if (BzelScanImportMenu) zelAddImportMenu();
-  zelRegisterCallbacks();
+  const bool enough = zelRunGuardingMemory([&] {
+    zelStartUpScripts(opts);
+    zelInit();
+    zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
+    zelAddMainMenu();
+    if (BzelScanImportMenu) zelAddImportMenu();
+    zelRegisterCallbacks();
 
-  zelRunCliScripts(opts);
-  zelWriteCliExports(opts);  // held back after an error line in strict runs
+    zelRunCliScripts(opts);
+    zelWriteCliExports(opts);  // held back after an error line in strict runs
+  });
+  if (!enough) {
+    zelLogFlush();
+    std::fprintf(stderr, "%s\n", zelRunSummary().c_str());
+    return 1;
+  }
   zelLogFlush();
   zelBatchStart(opts);
   if (opts.watch) zelWatchStart(opts.runs);
