@@ -19,6 +19,7 @@
 #include "terrain/zelshadw.h"     // zelTerrainUpdShadows
 #include "terrain/zeltexcoord.h"  // zelInitTexCoords
 #include "ui/zelactions.h"       // the actions shared with the keys
+#include "ui/zeljob.h"           // the reload runs off the frame loop
 #include "vegetation/zelplants.h"  // the plant record
 #include "vegetation/zelveg.h"    // plant generators
 
@@ -64,8 +65,7 @@ bool zelEnvCommand(int entry) {
     case GMARSENV: zelRunEnv("MARS_ENVIRONMENT"); return true;
     case GUNRENV: zelRunEnv("UNREAL_ENVIRONMENT"); return true;
     case GRELOAD:
-      zelReadInFile(zelScript.zelLastFile, zelScript.zelLastScript);
-      zelInitEnv();
+      zelJobRunScripts({{zelScript.zelLastFile, zelScript.zelLastScript}}, true, nullptr);
       return true;
   }
   return false;
