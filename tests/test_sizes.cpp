@@ -114,9 +114,10 @@ TEST_F(GridSideTest, EveryScriptLayerExportAndMapViewFitsAwkwardSides) {
     for (const zelv3& p : terrain.cells()) bad += !std::isfinite(p.z);
     for (float s : terrainShdw.cells()) bad += !(s >= 0.0f && s <= 1.0f);
     EXPECT_EQ(bad, 0);
-    // The corner vertices lie n - 1 spacings apart, give or take their jitter.
-    EXPECT_NEAR(terrain[n - 1][0].x - terrain[0][0].x, (n - 1) * Ustretch, 2 * Umaxvar);
-    EXPECT_NEAR(terrain[0][n - 1].y - terrain[0][0].y, (n - 1) * Vstretch, 2 * Vmaxvar);
+    // The corner vertices lie the own land's width apart (the same world at
+    // every side), give or take their jitter.
+    EXPECT_NEAR(terrain[n - 1][0].x - terrain[0][0].x, (MAXTERR - 1) * Ustretch, 2 * Umaxvar);
+    EXPECT_NEAR(terrain[0][n - 1].y - terrain[0][0].y, (MAXTERR - 1) * Vstretch, 2 * Vmaxvar);
 
     for (const char* f : {"heightmap", "heightraw", "heightexr", "colormap", "normalmap", "gltf", "obj"})
       EXPECT_TRUE(zelExportTerrain(*zelFindExportFormat(f), (std::string("out.") + f).c_str())) << f;

@@ -19,6 +19,7 @@
 #include "terrain/zelgrid.h"
 #include "terrain/zellayers.h"
 #include "terrain/zelnormals.h"
+#include "terrain/zelworld.h"
 
 static_assert(TGA_OK == ZEL_TEXTURE_LOADED, "the script reports TGA codes other than TGA_OK as failures");
 
@@ -35,6 +36,7 @@ void zelStartUpScripts(const zelCliOptions& opts) {
   // unless a script says otherwise. The programs' own sides keep the serial
   // form, so their lands stay what they were.
   if (opts.size > 0) zelDropParallel = true;
+  if (opts.extent > 0) zelWorldExtentSet = (float)opts.extent;
   zelReadInFile(opts.startupScript.c_str(), "INIT");
   zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
 }
@@ -68,8 +70,8 @@ void zelInitWorld(void (*glSetUp)()) {
   BzelSky = true;
 
   ortho = 0.1f;
-  uHor = Ustretch * 16;
-  vHor = Vstretch * 16;
+  uHor = (float)zelCellSpacingU() * 16;
+  vHor = (float)zelCellSpacingV() * 16;
 
   hmx = 0.0f;
   hmy = 0.0f;
@@ -90,6 +92,7 @@ void zelRunCliScripts(const zelCliOptions& opts) {
 bool zelWriteCliExports(const zelCliOptions& opts) {
   if (opts.exportLod > 0) zelExportLod = opts.exportLod;
   if (opts.exportShadows >= 0) BzelExportShadows = opts.exportShadows == 1;
+  if (opts.exportScale > 0) zelExportScale = (float)opts.exportScale;
   bool all = true;
   for (const zelExportItem& e : opts.exports) {
     const zelExportFormat* f = zelFindExportFormat(e.format.c_str());

@@ -21,6 +21,7 @@
 #include "terrain/zelpert.h"
 #include "terrain/zelshadw.h"
 #include "terrain/zeltfil.h"
+#include "terrain/zelworld.h"
 
 static bool zelIs(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -31,7 +32,7 @@ struct zelPlainCommand {
   const char* logLine;  // null: the command writes none of its own
 };
 
-static void zelGenInit() { zelInitTerrain(Ustretch, Vstretch); }
+static void zelGenInit() { zelInitTerrain((float)zelCellSpacingU(), (float)zelCellSpacingV()); }
 static void zelGenShadows() {
   zelTerrainUpdateMinMaxH();
   zelTerrainUpdShadows();

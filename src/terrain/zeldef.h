@@ -146,6 +146,7 @@ size_t zelLayerBytesPerVertex();
   /* grid */                                                                             \
   X(float, Ustretch, {1.0f})                                                             \
   X(float, Vstretch, {1.0f})                                                             \
+  X(float, zelWorldExtentSet, {0.0f}) /* world units across, 0: the own land's (zelworld) */ \
   X(float, zelHmax, {0.0f})        /* highest height last measured, >= 0 */              \
   X(float, zelHmin, {0.0f})        /* lowest height last measured, <= 0 */               \
   X(float, zwater, {0.2f})         /* water level, oscillated every tick */              \
@@ -267,6 +268,7 @@ size_t zelLayerBytesPerVertex();
   X(zelXCMparams, XCpar, {})                                                             \
   X(int, zelExportLod, {1})        /* mesh export step, vertices */                      \
   X(bool, BzelExportShadows, {true}) /* colour exports darkened by the shadows */        \
+  X(float, zelExportScale, {1.0f}) /* metres per world unit in the side files */         \
   /* perturbation area of menus and keys; the edit pointer */                            \
   X(int, pUrange, {10})                                                                  \
   X(int, pVrange, {10})                                                                  \
