@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/zelpool.h"
+#include "core/zelstop.h"  // safe points in the long serial passes
 #include "terrain/zelgnoise.h"  // zelHash3
 
 constexpr double ZEL_SQRT2 = 1.41421356237309504880;
@@ -58,6 +59,7 @@ struct zelBuckets {
 
 // Fills d.filled and, in `rank`, the place of each vertex in the flood order
 // (outlets first; every vertex after the one it was flooded from).
+constexpr int ZEL_FLOOD_YIELD_MASK = 0xFFFF;  // vertices flooded between two safe points, less one
 static void zelFlood(const float* z, int side, float seaLevel, zelDrainage& d, std::vector<int>& rank) {
   const int n = side * side;
   float zlo = INFINITY, zhi = -INFINITY;
@@ -82,7 +84,9 @@ static void zelFlood(const float* z, int side, float seaLevel, zelDrainage& d, s
       q.push(i, h);
     }
   std::vector<char> reached(done);
+  zelStopPoint();
   for (int i; (i = q.pop()) >= 0;) {
+    if ((next & ZEL_FLOOD_YIELD_MASK) == 0) zelStopPoint();  // a turn for the viewer's frames
     rank[i] = next++;
     int u = i / side, v = i % side;
     for (int k = 0; k < 8; k++) {
@@ -192,14 +196,17 @@ static void zelStackOrder(zelDrainage& d) {
   for (int i = 0; i < n; i++)
     if (d.receiver[i] != i) first[d.receiver[i] + 1]++;
   for (int i = 0; i < n; i++) first[i + 1] += first[i];
+  zelStopPoint();
   std::vector<int> fill(first.begin(), first.end() - 1);
   for (int i = 0; i < n; i++)
     if (d.receiver[i] != i) donors[fill[d.receiver[i]]++] = i;
+  zelStopPoint();
   d.order.clear();
   d.order.reserve(n);
   for (int i = 0; i < n; i++)
     if (d.receiver[i] == i) d.order.push_back(i);
   for (size_t k = 0; k < d.order.size(); k++) {
+    if ((k & ZEL_FLOOD_YIELD_MASK) == 0) zelStopPoint();
     int i = d.order[k];
     for (int j = first[i]; j < first[i + 1]; j++) d.order.push_back(donors[j]);
   }
@@ -208,6 +215,7 @@ static void zelStackOrder(zelDrainage& d) {
 static void zelAccumulate(zelDrainage& d) {
   d.area.assign(d.receiver.size(), 1.0f);
   for (size_t k = d.order.size(); k-- > 0;) {
+    if ((k & ZEL_FLOOD_YIELD_MASK) == 0) zelStopPoint();
     int i = d.order[k];
     if (d.receiver[i] != i) d.area[d.receiver[i]] += d.area[i];
   }
@@ -221,7 +229,9 @@ void zelComputeDrainage(const float* z, int side, float seaLevel, double jitter,
   std::vector<int> rank;
   zelFlood(z, side, seaLevel, d, rank);
   zelReceivers(d, rank, jitter, seed);
+  zelStopPoint();
   zelStackOrder(d);
+  zelStopPoint();
   zelAccumulate(d);
 }
 

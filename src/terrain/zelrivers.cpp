@@ -8,6 +8,7 @@
 
 #include "core/zelpool.h"
 #include "core/zelrng.h"
+#include "core/zelstop.h"  // safe points between the steps
 #include "terrain/zelgnoise.h"  // zelHash3
 
 zelRiverStats zelLastRiverRun;
@@ -61,7 +62,9 @@ static void zelErodeAlongTree(float* z, const zelDrainage& d, const zelRiverPara
   const double kdt = p.erodibility * p.timeStep;
   eroded.assign(d.order.size(), 0.0);
   room.assign(d.order.size(), 0.0);
-  for (int i : d.order) {
+  for (size_t k = 0; k < d.order.size(); k++) {
+    if ((k & 0xFFFF) == 0) zelStopPoint();  // a turn for the viewer's frames
+    const int i = d.order[k];
     int r = d.receiver[i];
     if (r == i) continue;
     double lift = p.uplift * p.timeStep * (p.upliftShare ? p.upliftShare[i] : 1.0);
@@ -88,6 +91,7 @@ static void zelErodeAlongTree(float* z, const zelDrainage& d, const zelRiverPara
 static void zelSettleInLakes(float* z, const zelDrainage& d, std::vector<double>& load,
                              const std::vector<double>& room, zelRiverStats& st) {
   for (size_t k = d.order.size(); k-- > 0;) {
+    if ((k & 0xFFFF) == 0) zelStopPoint();  // a turn for the viewer's frames
     int i = d.order[k];
     if (room[i] > 0 && load[i] > 0) {
       double put = load[i] < room[i] ? load[i] : room[i];
@@ -131,6 +135,7 @@ static void zelDiffuse(float* z, int side, const zelRiverParams& p, zelRiverStat
   const double k = p.diffusion * p.timeStep / (dx * dx);
   double before = 0, after = 0;
   for (long i = 0; i < (long)side * side; i++) before += z[i];
+  zelStopPoint();
   zelParallelFor(side - 2, 16, [&](int begin, int end) {
     std::vector<double> c, r;
     for (int u = begin + 1; u < end + 1; u++)
@@ -149,9 +154,11 @@ void zelStreamPowerStep(float* z, int side, const zelRiverParams& p, uint32_t se
                         zelRiverStats& st) {
   if (side < 2) return;
   zelComputeDrainage(z, side, p.seaLevel, p.jitter, seed, d);
+  zelStopPoint();  // a turn for the viewer's frames; the step itself goes on
   std::vector<double> load, room;
   zelErodeAlongTree(z, d, p, load, room, st);
   zelSettleInLakes(z, d, load, room, st);
+  zelStopPoint();
   zelDiffuse(z, side, p, st);
   st.steps++;
 }
@@ -218,8 +225,11 @@ void zelStreamPower(int steps) {
     p.upliftShare = shares.data();
   }
   zelDrainage d;
-  for (int s = 0; s < steps; s++) zelStreamPowerStep(z.data(), side, p, zelHash3(seed, (uint32_t)s, 0x51EEu), d,
-                                                     zelLastRiverRun);
+  // Stopped between two steps, the grid keeps its heights and drainage.
+  for (int s = 0; s < steps; s++) {
+    if (zelStopPoint((double)s / steps)) return;
+    zelStreamPowerStep(z.data(), side, p, zelHash3(seed, (uint32_t)s, 0x51EEu), d, zelLastRiverRun);
+  }
   zelSetGridHeights(z);
   zelComputeDrainage(z.data(), side, p.seaLevel, p.jitter, zelHash3(seed, (uint32_t)steps, 0x51EEu), d);
   zelStoreDrainage(z, d);
