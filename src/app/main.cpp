@@ -19,6 +19,7 @@
 #include "app/zelwatch.h"
 #include "core/zelfile.h"
 #include "core/zellog.h"
+#include "export/zelshot.h"
 #include "render/zelenv.h"
 #include "script/zelcheck.h"
 #include "script/zelin.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
   XCloseDisplay(probe);
   zelGfxInstallGL();
   zelMenuInstallGL();
+  zelShot.viewer = true;  // SCREENSHOT commands are taken by the frame loop
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
   zelStartUpScripts(opts);

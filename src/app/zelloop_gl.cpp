@@ -11,6 +11,7 @@
 #endif
 
 #include "app/zeloverlay_gl.h"  // progress and help boxes
+#include "app/zelshot_gl.h"     // the pictures scripts ask for
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
 #include "core/zellog.h"
@@ -113,6 +114,7 @@ void display() {
     zelDisplayHM();
   else
     zelDisplay3D(zelWindow.strFrameRate, zelWindow.working);
+  zelTakeAskedShot();
   zelShowOverlays();
   if (zelLoop.beforeSwap) zelLoop.beforeSwap();
   // A locked frame is still drawn, and finished at once: unswapped frames
