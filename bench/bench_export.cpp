@@ -103,18 +103,7 @@ double zelGltfSeconds(const char* format, int n, int runs) {
 
 void BM_GltfPerVertex(benchmark::State& state, const char* format) {
   zelBenchFolder folder;
-  double small = 0, large = 0;
-  for (auto _ : state) {
-    small = zelGltfSeconds(format, 400, 5);
-    large = zelGltfSeconds(format, 4097, 2);
-    state.SetIterationTime(large);
-  }
-  zelResetState();
-  zelSetGridSide(MAXTERR);
-  const double perSmall = small / (400.0 * 400.0) * 1e9, perLarge = large / (4097.0 * 4097.0) * 1e9;
-  state.counters["ns_per_vertex_400"] = perSmall;
-  state.counters["ns_per_vertex_4097"] = perLarge;
-  state.counters["ratio"] = perLarge / perSmall;
+  zelBenchPerVertex400And4097(state, [&](int n) { return zelGltfSeconds(format, n, n > 400 ? 2 : 5); });
 }
 BENCHMARK_CAPTURE(BM_GltfPerVertex, gltf, "gltf")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GltfPerVertex, gltftextured, "gltftextured")

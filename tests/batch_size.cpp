@@ -9,6 +9,7 @@
 
 #include "app/zelpng.h"
 #include "support/zelrun.h"
+#include "support/zelshipped.h"
 
 namespace {
 
@@ -65,6 +66,28 @@ TEST(BatchSize, VersionNamesTheSideAndBadSidesAreRefused) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     EXPECT_EQ(run.log, "") << "the start-up ran";
+    zelRunRemove(run);
+  }
+}
+
+// Guards the smallest documented sides: the shipped scripts ask for more hills
+// and smoothings than a land of 2 to 8 vertices a side has vertices, which used
+// to be ERROR lines that failed every batch run and wrote nothing. Every
+// shipped script runs clean there, the cut said in a note line.
+TEST(BatchSize, ShippedScriptsRunCleanAtSidesTwoToEight) {
+  for (int side = 2; side <= 8; side++) {
+    std::vector<std::string> args = {"--size", std::to_string(side), "--batch"};
+    for (const auto& script : kZelShippedScripts) args.insert(args.end(), {"--run", script[0], script[1]});
+    args.insert(args.end(), {"--run", "zm_island.txt", "ISLAND", "--export", "heightmap", "h.png"});
+    zelRunResult run = zelRun(sizedRun(ZEL_BIN_100, args));
+    ASSERT_FALSE(run.timedOut) << side;
+    EXPECT_EQ(run.status, 0) << "side " << side << ": " << run.err;
+    EXPECT_EQ(zelFind(run.log, "ERROR"), std::string::npos) << "side " << side << ":\n" << run.log;
+    EXPECT_NE(zelReadFile(run.dir + "/h.png"), "") << side;
+    EXPECT_NE(zelReadFile(run.dir + "/island_height.png"), "") << side;
+    if (side == 2) {
+      EXPECT_NE(zelFind(run.out, "Note : HILL 10 cut to 4, one per vertex of this 2 x 2 land."), std::string::npos);
+    }
     zelRunRemove(run);
   }
 }

@@ -34,11 +34,11 @@ TEST_F(ScriptLimitsTest, LoweredLimitsCutEachLongCommand) {
     const char* error;  // the cut's error line
     const char* ran;    // the command's report of what it did
   } cases[] = {
-      {"THERMAL_EROSION 50", {ZEL_MAX_DROP_WORK, 5, ZEL_MAX_RIVER_STEPS, 0},
+      {"THERMAL_EROSION 50", {ZEL_MAX_DROP_WORK, 5, ZEL_MAX_RIVER_WORK, 0},
        "ERROR : THERMAL_EROSION 50 outside 0 .. 5: 5 used.\n", "Thermal Erosion: "},
-      {"STREAM_POWER 20", {ZEL_MAX_DROP_WORK, ZEL_MAX_THERMAL_ITERATIONS, 3, 0},
+      {"STREAM_POWER 20", {ZEL_MAX_DROP_WORK, ZEL_MAX_THERMAL_ITERATIONS, 3.5 * MAXTERR * MAXTERR, 0},
        "ERROR : STREAM_POWER: 20 steps outside 0..3, 3 run.\n", "Stream Power: 3 steps;"},
-      {"HYDRAULIC_EROSION > 1000", {1e5, ZEL_MAX_THERMAL_ITERATIONS, ZEL_MAX_RIVER_STEPS, 0},
+      {"HYDRAULIC_EROSION > 1000", {1e5, ZEL_MAX_THERMAL_ITERATIONS, ZEL_MAX_RIVER_WORK, 0},
        "are more work than one command may take (100000): ", "Hydraulic Erosion: "},
   };
   for (const Case& c : cases) {
@@ -51,7 +51,7 @@ TEST_F(ScriptLimitsTest, LoweredLimitsCutEachLongCommand) {
 }
 
 TEST_F(ScriptLimitsTest, ThermalAndDropletCutsRunNoMoreThanTheLimit) {
-  zelLimits = {1e5, 4, ZEL_MAX_RIVER_STEPS, 0};
+  zelLimits = {1e5, 4, ZEL_MAX_RIVER_WORK, 0};
   gen("THERMAL_EROSION 10000\nHYDRAULIC_EROSION > 100000");
   int iterations = -1;
   long long droplets = -1;

@@ -90,7 +90,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zelmora: %s; %s\n", error.c_str(), zelUsage);
     return 2;
   }
-  if (opts.size > 0 && !zelSetGridSide(opts.size)) return 1;
+  if (opts.size > 0 && !zelSetGridSide(opts.size)) {
+    std::fprintf(stderr, "%s\n", zelRunSummary().c_str());
+    return 1;
+  }
   if (opts.help || opts.version) {
     std::printf("%s%s", opts.help ? zelHelpText : zelVersionText().c_str(), opts.help ? "" : "\n");
     return 0;
@@ -113,15 +116,22 @@ int main(int argc, char** argv) {
   zelShot.viewer = true;  // SCREENSHOT commands are taken by the frame loop
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
-  zelStartUpScripts(opts);
-  zelInit();
-  zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
-  zelAddMainMenu();
-  if (BzelScanImportMenu) zelAddImportMenu();
-  zelRegisterCallbacks();
+  const bool enough = zelRunGuardingMemory([&] {
+    zelStartUpScripts(opts);
+    zelInit();
+    zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
+    zelAddMainMenu();
+    if (BzelScanImportMenu) zelAddImportMenu();
+    zelRegisterCallbacks();
 
-  if (!zelCliBatch(opts)) zelLoopInstallJobs();
-  zelStartCliRuns(opts);
+    if (!zelCliBatch(opts)) zelLoopInstallJobs();
+    zelStartCliRuns(opts);
+  });
+  if (!enough) {
+    zelLogFlush();
+    std::fprintf(stderr, "%s\n", zelRunSummary().c_str());
+    return 1;
+  }
   zelLogFlush();
   zelBatchStart(opts);
   if (opts.watch) zelWatchStart(opts.runs);

@@ -9,6 +9,7 @@
 #include "app/zelstartup.h"
 #include "core/zellog.h"
 #include "core/zelstop.h"
+#include "export/zelexports.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelgrid.h"
@@ -31,32 +32,38 @@ static void zelBatchCatchInterrupt() {
   sigaction(SIGINT, &sa, &zelBatchOldInterrupt);
 }
 
-// After the scripts: the layers and the exports, unless a SIGINT stopped
-// them (then nothing of the unfinished land is written). From the exports on
-// SIGINT ends the program at once again, as it always did, leaving no
-// temporary file.
-static bool zelBatchFinish(const zelCliOptions& opts) {
+// The start-up and --run scripts, then the layers they left pending; a
+// SIGINT on the way leaves out what follows it.
+static void zelBatchMakeLand(const zelCliOptions& opts) {
+  zelStartUpScripts(opts);
+  zelInitWorld(nullptr);
+  zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
+  if (!zelStopRequested()) zelRunCliScripts(opts);
   if (!zelStopRequested() && !zelCompletePendingLayers())
     zelError(ZEL_TO_BOTH, "The colour and shadow layers did not complete.\n");
+}
+
+// After a SIGINT nothing of the unfinished land is written. From the exports
+// on SIGINT ends the program at once again, as it always did, leaving no
+// temporary file.
+static bool zelBatchStopped() {
   if (!zelStopRequested()) sigaction(SIGINT, &zelBatchOldInterrupt, nullptr);
-  if (zelStopRequested()) {
-    zelLogOut("Stopped by SIGINT: the rest of the scripts and the exports were not run; no file was written.\n");
-    return false;
-  }
-  zelWriteCliExports(opts);  // held back after an error line unless --lenient
+  if (!zelStopRequested()) return false;
+  zelLogOut("Stopped by SIGINT: the rest of the scripts and the exports were not run; no file was written.\n");
   return true;
 }
 
 int zelRunBatch(const zelCliOptions& opts) {
   const auto started = std::chrono::steady_clock::now();
   zelBatchCatchInterrupt();
-  zelStartUpScripts(opts);
-  zelInitWorld(nullptr);
-  zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
-  if (!zelStopRequested()) zelRunCliScripts(opts);
-  const bool finished = zelBatchFinish(opts);
+  // A land cut short by a lack of memory is never exported, --lenient or not.
+  bool enough = zelRunGuardingMemory([&] { zelBatchMakeLand(opts); });
+  if (!enough) zelExports.heldAfterErrors = true;
+  const bool stopped = zelBatchStopped();
+  // held back after an error line unless --lenient
+  if (!stopped) enough = zelRunGuardingMemory([&] { zelWriteCliExports(opts); }) && enough;
   zelLogFlush();
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
   std::fprintf(stderr, "%s\n", zelBatchSummary(took.count()).c_str());
-  return !finished || zelUnattendedFailed(opts) ? 1 : 0;
+  return enough && !stopped && !zelUnattendedFailed(opts) ? 0 : 1;
 }

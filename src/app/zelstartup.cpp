@@ -1,6 +1,9 @@
 // zelstartup: start-up steps without OpenGL (see zelstartup.h).
 #include "app/zelstartup.h"
 
+#include <new>  // std::bad_alloc
+#include <system_error>
+
 #include "app/zelcliengine.h"
 #include "app/zelinstall.h"
 
@@ -123,4 +126,19 @@ std::string zelBatchSummary(double seconds) {
   char tail[64];
   std::snprintf(tail, sizeof tail, "; %d x %d vertices; %.2f s", zelGridSide(), zelGridSide(), seconds);
   return zelRunSummary() + tail;
+}
+
+bool zelRunGuardingMemory(const std::function<void()>& stage) {
+  const char* what = nullptr;
+  try {
+    stage();
+    return true;
+  } catch (const std::bad_alloc&) {
+    what = "a memory block could not be had";
+  } catch (const std::system_error&) {
+    what = "the system refused a thread or a resource";
+  }
+  zelError(ZEL_TO_BOTH, "Out of memory at a grid of %d x %d vertices (%s): the run stops here.\n", zelGridSide(),
+           zelGridSide(), what);
+  return false;
 }

@@ -3,6 +3,7 @@
 // the log and the start-up scripts, zelInit's world set-up, the --run
 // scripts, and the --export files.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "app/zelcli.h"
@@ -37,3 +38,8 @@ std::string zelRunSummary();
 // zelRunSummary() and the side and wall time of the run,
 // "zelmora: no errors; written: h.png; 400 x 400 vertices; 2.41 s".
 std::string zelBatchSummary(double seconds);
+
+// Runs one stage of a run; running out of memory in it (an allocation that
+// fails, a thread the system refuses) is one error line naming the side
+// instead of an abort. False when it happened; the stage is then cut short.
+bool zelRunGuardingMemory(const std::function<void()>& stage);

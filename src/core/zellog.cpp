@@ -170,14 +170,21 @@ static void zelNoteError(const std::string& text) {
   while (!first.empty() && (first.back() == '\n' || first.back() == '\r')) first.pop_back();
 }
 
+// An error line starts a line of its own, even after a message that waits
+// for its end ("MASTER PARSER : Reading Inputs... ").
+static void zelEmitOwnLine(zelStream& st, const std::string& text) {
+  if (!st.atLineStart) zelEmit(st, "\n");
+  zelEmit(st, text);
+}
+
 void zelError(zelLogDest dest, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   const std::string text = ZEL_ERROR_PREFIX + zelFormat(fmt, ap);
   va_end(ap);
   zelNoteError(text);
-  if (dest & ZEL_TO_LOG) zelEmit(zelLogs.logStream, text);
-  if (dest & ZEL_TO_OUT) zelEmit(zelLogs.outStream, text);
+  if (dest & ZEL_TO_LOG) zelEmitOwnLine(zelLogs.logStream, text);
+  if (dest & ZEL_TO_OUT) zelEmitOwnLine(zelLogs.outStream, text);
 }
 
 int zelLogErrorCount() { return zelLogs.errorCount; }

@@ -85,14 +85,18 @@ zelMask zelScaled(const std::function<double(int, int)>& value, zelMaskScale sca
 constexpr int ZEL_AO_DIRECTIONS = 16;
 
 // 1 - sin(elevation) of the highest horizon from (u, v) along one direction,
-// marched over the ground at distances growing by about 1.4 up to the reach.
+// marched over the ground at the distances a step of the program's own grid
+// makes (the stretch along each axis, in world units), growing by about 1.4
+// up to `reach` such steps. Every side samples the same world distances, so
+// a finer grid of the same land costs no more per vertex.
 double zelOpenness(int u, int v, double cu, double cv, double reach) {
   const int S = zelGridSide();
   const zelv3& p = terrain[u][v];
-  const double du = cu * (float)zelCellSpacingU(), dv = cv * (float)zelCellSpacingV(), unit = std::hypot(du, dv);
+  const double du = cu * Ustretch, dv = cv * Vstretch, unit = std::hypot(du, dv);
+  const double perStep = 1.0 / zelCellSpacing();  // this grid's vertices in one own step
   double best = 0;  // tangent of the highest elevation seen, at least level
   for (double d = 1; d <= reach; d = std::max(d + 1, std::floor(d * 1.41))) {
-    double gu = u + d * cu, gv = v + d * cv;
+    double gu = u + d * perStep * cu, gv = v + d * perStep * cv;
     if (gu < 0 || gv < 0 || gu > S - 1 || gv > S - 1) break;
     double h = zelGetH((float)(p.x + d * du), (float)(p.y + d * dv));
     best = std::max(best, (h - p.z) / (d * unit));
@@ -155,7 +159,9 @@ zelMask zelShadowMask() {
 
 zelMask zelAmbientOcclusionMask() {
   const int S = zelGridSide();
-  const double reach = std::max(1, S / 4);
+  // A quarter of the program's own land, in its own steps: 100 world units
+  // at stretch 1 for the 400 program, at every side and extent.
+  const double reach = std::max(1, (int)(zelOwnWorldExtent() + 1) / 4);
   zelMask m{std::vector<float>((size_t)S * S), {"ao", "openness", "linear", 0.0, 1.0}};
   zelParallelFor(S, 4, [&](int u0, int u1) {
     for (int u = u0; u < u1; u++)

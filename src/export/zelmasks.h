@@ -16,7 +16,9 @@
 //   shadow    shadow amount of the shadow layer, 0 lit .. 1 in full shadow
 //   ao        ambient occlusion from the horizon: 1 open sky .. 0 enclosed;
 //             the mean over 16 directions of 1 - sin(horizon elevation),
-//             the horizon marched over the ground up to a quarter of the side
+//             the horizon marched over the ground up to a quarter of the
+//             program's own land (100 world units at stretch 1 in the 400
+//             program) at the same world distances at every side and extent
 //
 // The map and its side file are written to temporary files and renamed into
 // place only when both are complete (zelWriteMapFiles).

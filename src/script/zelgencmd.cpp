@@ -73,6 +73,16 @@ static int zelPercentOfGrid(int x) {
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int)v;
 }
 
+// A count past the most this land's side allows, but one a larger side would
+// take, is the side's limit and not the script's mistake: it is cut with one
+// note line instead of an error.
+static int zelCutToSide(const char* name, int count, int most) {
+  if (count <= most) return count;
+  zelLogOut("Note : %s %d cut to %d, one per vertex of this %d x %d land.\n", name, count, most, zelGridSide(),
+            zelGridSide());
+  return most;
+}
+
 // Marker "%" gives radii in percent of the grid side, ">" in vertices; any
 // other marker reads no numbers and generates nothing.
 static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
@@ -84,8 +94,9 @@ static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
   int count = 0;
   for (int& x : r) zelScanInt(fp, pert.name, &x);
   // Each perturbation writes a report line to the log and to standard output:
-  // a count past what a grid can use would fill the disk.
-  zelScanIntIn(fp, pert.name, &count, {0, (double)zelMaxPerts(), ZEL_RANGE_ERROR});
+  // a count past what the largest grid can use would fill the disk.
+  if (zelScanIntIn(fp, pert.name, &count, {0, (double)ZEL_MAX_SIDE * ZEL_MAX_SIDE, ZEL_RANGE_ERROR}))
+    count = zelCutToSide(pert.name, count, zelMaxPerts());
   if (percent)
     for (int& x : r) x = zelPercentOfGrid(x);
   for (int i = 0; i < count; i++) {

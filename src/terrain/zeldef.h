@@ -210,6 +210,9 @@ size_t zelLayerBytesPerVertex();
   X(float, zelRiverUplift, {0.0f})      /* height per unit time */                       \
   X(float, zelRiverUpliftShape, {0.0f}) /* 0..1: share of the uplift following the land */ \
   X(float, zelRiverDiffusion, {0.0f})   /* hillslope diffusion, sides^2 per unit time */ \
+  X(float, zelRiverChannelArea, {0.0f}) /* share of the land a channel gathers at least */ \
+  X(bool, zelRiverFloodPits, {false})   /* flood only a land with pits */                 \
+  X(float, zelRiverDeposition, {0.0f})  /* G: share of the sediment flux laid down */      \
   X(float, zelRiverTimeStep, {1.0f})                                                     \
   X(float, zelRiverJitter, {1.0f})      /* 0..1: grid-bound to unbiased routing */       \
   X(float, zelRiverSeaLevel, {-999999.0f}) /* heights at or below end the rivers */      \
