@@ -184,8 +184,8 @@ size_t zelLayerBytesPerVertex();
   X(float, zelDropGravity, {4.0f})                                                       \
   X(float, zelDropStartSpeed, {1.0f})                                                    \
   X(float, zelDropStartWater, {1.0f})                                                    \
-  X(int, zelDropLifetime, {50})         /* steps of one cell each */                     \
-  X(int, zelDropRadius, {2})            /* erosion brush radius, vertices */             \
+  X(int, zelDropLifetime, {50})         /* world units travelled (zelworld) */           \
+  X(int, zelDropRadius, {2})            /* erosion brush radius, world units */          \
   X(float, zelTalusAngle, {38.0f})      /* degrees; steeper material slides */           \
   X(float, zelThermalRate, {0.5f})      /* share of the excess moved per iteration */    \
   X(float, zelDropDensity, {0.0f})      /* droplets released per vertex since cleared */ \
