@@ -9,16 +9,17 @@
 #include "core/zellog.h"
 #include "terrain/zeldef.h"
 
-// With sizeOption false the start-up is that of a program at its own side
-// (no --size), which keeps the serial droplet form among the defaults.
-inline void zelBenchLandAt(int side, bool sizeOption = true) {
+// The side the benchmarks of one land measure at: zelmora's own.
+constexpr int ZEL_BENCH_SIDE = ZEL_SIDE_ZELMORA;
+
+inline void zelBenchLandAt(int side) {
   std::string log, out;
   zelLogCapture(&log, &out);
   zelResetState();
   zelSetGridSide(side);
   zelCliOptions opts;
   opts.dataDir = ZEL_BENCH_DATA;
-  opts.size = sizeOption ? side : 0;
+  opts.size = side;
   zelStartUpScripts(opts);
   zelLogCapture(&log, &out);
   zelInitWorld(nullptr);

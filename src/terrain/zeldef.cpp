@@ -51,9 +51,6 @@ size_t zelLayerBytesPerVertex() {
   return bytes;
 }
 
-// The program's own side, before anything else runs.
-static const bool zelSideReady = zelSetGridSide(MAXTERR);
-
 #define ZEL_DEFINE(type, name, ...) type name = type __VA_ARGS__;
 ZEL_STATE(ZEL_DEFINE)
 #undef ZEL_DEFINE
