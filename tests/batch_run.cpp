@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -61,7 +62,8 @@ TEST(Batch, ShippedIslandFromAnotherFolderWithoutDisplay) {
   zelRunResult run = zelRun(req);
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(countLines(run.err), 1) << run.err;
+  EXPECT_EQ(run.err.rfind("zelmora: no errors; written: island_height.png, ", 0), 0u) << run.err;
   for (const char* f : kIslandFiles) EXPECT_TRUE(fs::is_regular_file(run.dir + "/" + f)) << f;
   int w = 0, h = 0;
   std::vector<unsigned char> rgb;
@@ -198,12 +200,65 @@ TEST(Batch, StopSignalsLeaveNoTemporaryFile) {
   }
 }
 
+// A batch run ends with one line on standard error whether it failed or not:
+// what it wrote, the side and the time, so a script driving many runs can
+// tell each one's outcome without reading the log.
+TEST(Batch, EveryRunEndsWithOneSummaryLine) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* summary;  // the line up to its time
+  } cases[] = {
+      {{"--export", "heightraw", "h.r16", "--export", "obj", "t.obj"}, 0,
+       "zelmora: no errors; written: h.r16, t.obj; 100 x 100 vertices; "},
+      {{"--size", "33", "--export", "colormap", "c.png"}, 0,
+       "zelmora: no errors; written: c.png; 33 x 33 vertices; "},
+      {{"--export", "colormap", "no/such/dir/c.png"}, 1, "; nothing written; not written: no/such/dir/c.png; "
+                                                         "100 x 100 vertices; "},
+  };
+  for (const Case& c : cases) {
+    zelRunResult run = zelRun(batchRun(ZEL_BIN_100, c.args));
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    ASSERT_EQ(countLines(run.err), 1) << run.err;
+    size_t at = run.err.find(c.summary);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    double seconds = -1;
+    char unit = 0;
+    EXPECT_EQ(std::sscanf(run.err.c_str() + at + std::strlen(c.summary), "%lf %c", &seconds, &unit), 2) << run.err;
+    EXPECT_GE(seconds, 0.0) << run.err;
+    EXPECT_EQ(unit, 's') << run.err;
+    zelRunRemove(run);
+  }
+}
+
+// Standard output is written line by line, not held until the program ends:
+// a long batch run piped into another program shows how far it is. The run
+// is killed while it writes its exports, so only what already left the
+// program is seen.
+TEST(Batch, LinesLeaveTheProgramAsTheyAreWritten) {
+  std::vector<std::string> args = {"--export-lod", "1"};
+  for (int i = 0; i < 12; i++) args.insert(args.end(), {"--export", "obj", "t.obj"});
+  zelRunRequest req = batchRun(ZEL_BIN_400, args);
+  StopProbe probe{SIGKILL};
+  req.whileRunning = stopDuringAnExport;
+  req.ctx = &probe;
+  zelRunResult run = zelRun(req);
+  ASSERT_TRUE(probe.sawTemporary) << "no export seen in progress";
+  EXPECT_EQ(run.status, -1) << "the program ended before the kill";
+  EXPECT_NE(run.out.find("Zelmora INIT...\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("MASTER PARSER : Done.\n"), std::string::npos) << run.out;
+  zelRunRemove(run);
+}
+
 TEST(Batch, LenientRunsGoOnAsBefore) {
   zelRunResult run = zelRun(batchRun(ZEL_BIN_100, {"--lenient", "--run", "gone.txt", "ISLAND", "--export",
                                                    "heightexr", "h.exr"}));
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(countLines(run.err), 1) << run.err;  // the summary names the error it went on after
+  EXPECT_NE(run.err.find("zelmora: 1 error (first: ERROR : Input File 'gone.txt' not found.); written: h.exr; "),
+            std::string::npos) << run.err;
   EXPECT_TRUE(fs::is_regular_file(run.dir + "/h.exr"));
   EXPECT_NE(run.log.find("ERROR : Input File 'gone.txt' not found.\n"), std::string::npos);
   zelRunRemove(run);

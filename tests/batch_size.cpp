@@ -1,8 +1,8 @@
 // Guards --size in the real program: a batch run at 1025 writes maps of 1025 x
 // 1025 pixels and a side file that names that side; --version names the side;
 // a side out of range is a command-line error (status 2) and runs nothing; a
-// side chosen with --size makes the land the program of that side makes at
-// its own, droplets and scree included, whichever program is asked.
+// program given its own side with --size makes the land it makes without,
+// droplets and scree included.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +11,7 @@
 
 #include "app/zelpng.h"
 #include "support/zelrun.h"
+#include "support/zelshipped.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ TEST(BatchSize, ExportsAt1025HaveThatSize) {
 
 namespace {
 
-// The eroded range (droplets, then scree) at a side, given with --size or as
-// the program's own: its heights and its colour map, decoded.
+// The eroded range (droplets, then scree), with or without --size: its
+// heights and its colour map, decoded.
 struct ErodedLand {
   std::string heights;
   std::vector<unsigned char> colours;
@@ -74,18 +75,14 @@ ErodedLand erodedLand(const char* binary, std::vector<std::string> side) {
 
 }  // namespace
 
-TEST(BatchSize, AChosenSideMakesTheLandOfTheProgramOfThatSide) {
+TEST(BatchSize, ItsOwnSideGivenWithSizeMakesTheProgramsOwnLand) {
   struct Case {
     const char* binary;
     const char* size;
-    const char* own;  // the program whose own side that is
-  } cases[] = {{ZEL_BIN_400, "400", ZEL_BIN_400},
-               {ZEL_BIN_400, "200", ZEL_BIN_200},
-               {ZEL_BIN_100, "200", ZEL_BIN_200},
-               {ZEL_BIN_200, "100", ZEL_BIN_100}};
+  } cases[] = {{ZEL_BIN_400, "400"}, {ZEL_BIN_200, "200"}, {ZEL_BIN_100, "100"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.binary) + " --size " + c.size);
-    const ErodedLand chosen = erodedLand(c.binary, {"--size", c.size}), own = erodedLand(c.own, {});
+    const ErodedLand chosen = erodedLand(c.binary, {"--size", c.size}), own = erodedLand(c.binary, {});
     const size_t side = std::stoul(c.size);
     ASSERT_EQ(chosen.heights.size(), 2 * side * side);
     EXPECT_TRUE(chosen.heights == own.heights) << "the heights differ";
@@ -112,6 +109,28 @@ TEST(BatchSize, VersionNamesTheSideAndBadSidesAreRefused) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     EXPECT_EQ(run.log, "") << "the start-up ran";
+    zelRunRemove(run);
+  }
+}
+
+// Guards the smallest documented sides: the shipped scripts ask for more hills
+// and smoothings than a land of 2 to 8 vertices a side has vertices, which used
+// to be ERROR lines that failed every batch run and wrote nothing. Every
+// shipped script runs clean there, the cut said in a note line.
+TEST(BatchSize, ShippedScriptsRunCleanAtSidesTwoToEight) {
+  for (int side = 2; side <= 8; side++) {
+    std::vector<std::string> args = {"--size", std::to_string(side), "--batch"};
+    for (const auto& script : kZelShippedScripts) args.insert(args.end(), {"--run", script[0], script[1]});
+    args.insert(args.end(), {"--run", "zm_island.txt", "ISLAND", "--export", "heightmap", "h.png"});
+    zelRunResult run = zelRun(sizedRun(ZEL_BIN_100, args));
+    ASSERT_FALSE(run.timedOut) << side;
+    EXPECT_EQ(run.status, 0) << "side " << side << ": " << run.err;
+    EXPECT_EQ(zelFind(run.log, "ERROR"), std::string::npos) << "side " << side << ":\n" << run.log;
+    EXPECT_NE(zelReadFile(run.dir + "/h.png"), "") << side;
+    EXPECT_NE(zelReadFile(run.dir + "/island_height.png"), "") << side;
+    if (side == 2) {
+      EXPECT_NE(zelFind(run.out, "Note : HILL 10 cut to 4, one per vertex of this 2 x 2 land."), std::string::npos);
+    }
     zelRunRemove(run);
   }
 }

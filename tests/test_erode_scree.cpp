@@ -72,6 +72,7 @@ TEST_F(ErodeScreeTest, RowsOnThePoolGiveTheSweepBytes) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(zelSetGridSide(c.side ? c.side : MAXTERR));
     zelTalusAngle = c.talus, zelThermalRate = c.rate, Ustretch = c.stretchU;
+    zelWorldExtentSet = (float)(zelGridSide() - 1);  // vertex steps of one unit times the stretch
     build(c.land);
     double movedSweep;
     const int itSweep = zelScreeSweepReference(c.iterations, &movedSweep);

@@ -134,3 +134,16 @@ TEST_F(LogBoundsTest, RunLimitEndsTheOutputWithOneLine) {
 }
 
 }  // namespace
+
+// An error met while a message waits for its line end ("MASTER PARSER :
+// Reading Inputs... ") used to be glued to it: the error starts its own line
+// on both destinations, and a line already ended gets no empty line.
+TEST_F(LogBoundsTest, ErrorLinesStartTheirOwnLine) {
+  bounds(LONG_MAX, SIZE_MAX);
+  zelOut("MASTER PARSER : Reading Inputs... ");
+  zelLog("partial ");
+  zelError(ZEL_TO_BOTH, "Script 'X' NOT FOUND.\n");
+  zelError(ZEL_TO_BOTH, "second.\n");
+  EXPECT_EQ(outText, "MASTER PARSER : Reading Inputs... \nERROR : Script 'X' NOT FOUND.\nERROR : second.\n");
+  EXPECT_EQ(logText, "partial \nERROR : Script 'X' NOT FOUND.\nERROR : second.\n");
+}

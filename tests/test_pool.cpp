@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -157,3 +159,35 @@ TEST_F(PoolTest, GeneralKeywordSetsTheCount) {
 }
 
 }  // namespace
+
+// A range that runs out of memory on a worker thread used to end the program
+// (std::terminate): the exception reaches the thread that started the loop,
+// once every thread is done, and the next loop runs whole.
+TEST_F(PoolTest, ExceptionOfARangeReachesTheCaller) {
+  zelPoolSetThreads(4);
+  std::atomic<int> done{0};
+  std::atomic<bool> thrown{false};
+  const std::thread::id caller = std::this_thread::get_id();
+  bool caught = false;
+  try {
+    zelParallelFor(64, 1, [&](int, int) {
+      // The caller's ranges are slow, so the workers take ranges too; the
+      // first range a worker takes fails.
+      if (std::this_thread::get_id() == caller) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } else if (!thrown.exchange(true)) {
+        throw std::bad_alloc();
+      }
+      done++;
+    });
+  } catch (const std::bad_alloc&) {
+    caught = true;
+  }
+  EXPECT_TRUE(caught);
+  EXPECT_LT(done.load(), 64);
+  std::vector<int> seen(64, 0);
+  zelParallelFor(64, 1, [&](int begin, int end) {
+    for (int i = begin; i < end; i++) seen[i]++;
+  });
+  EXPECT_EQ(seen, std::vector<int>(64, 1));
+}

@@ -92,26 +92,32 @@ TEST_F(RobustValues, SettingsPastWhatTheFrameLoopHonoursAreCut) {
   EXPECT_EQ(zelTimerPeriod(), ZEL_MAX_REFRESH_MS);
 }
 
-// One script line must not write more report lines than a grid can use.
+// One script line must not write more report lines than a grid can use: past
+// one per vertex of the largest side a count is the script's mistake (an error
+// line); past one per vertex of this side only, the side's limit (a note).
 TEST_F(RobustValues, PerturbationCountIsCappedAtTheVertexCount) {
+  const double most = (double)ZEL_MAX_SIDE * ZEL_MAX_SIDE;
   const struct {
-    const char* count;
+    std::string count;
     int made;
     const char* error;
+    bool note;
   } cases[] = {
-      {"5", 5, ""},
-      {"-3", 0, "ERROR : HILL -3 outside 0 .. %d: 0 used.\n"},
-      {"2147483647", zelMaxPerts(), "ERROR : HILL 2147483647 outside 0 .. %d: %d used.\n"},
-      {"99999999999", zelMaxPerts(), "ERROR : HILL 99999999999 outside 0 .. %d: %d used.\n"},
+      {"5", 5, "", false},
+      {"-3", 0, "ERROR : HILL -3 outside 0 .. %.0f: 0 used.\n", false},
+      {std::to_string(zelMaxPerts() + 1), zelMaxPerts(), "", true},
+      {"2147483647", zelMaxPerts(), "ERROR : HILL 2147483647 outside 0 .. %.0f: %.0f used.\n", true},
+      {"99999999999", zelMaxPerts(), "ERROR : HILL 99999999999 outside 0 .. %.0f: %.0f used.\n", true},
   };
   for (const auto& c : cases) {
     fresh();
-    runScript(std::string("Generation HILL > 0 0 0 0 ") + c.count + " END");
+    runScript("Generation HILL > 0 0 0 0 " + c.count + " END");
     EXPECT_EQ((int)occurrences(logText, "Generated Hill"), c.made) << c.count;
     EXPECT_EQ((int)occurrences(outText, "HILL Perturbation"), c.made) << c.count;
     char expected[128];
-    std::snprintf(expected, sizeof expected, c.error, zelMaxPerts(), zelMaxPerts());
+    std::snprintf(expected, sizeof expected, c.error, most, most);
     EXPECT_EQ(errorLines(), expected) << c.count;
+    EXPECT_EQ(occurrences(logText, "Note : HILL "), c.note ? 1u : 0u) << c.count;
   }
 }
 

@@ -114,9 +114,10 @@ TEST_F(GridSideTest, EveryScriptLayerExportAndMapViewFitsAwkwardSides) {
     for (const zelv3& p : terrain.cells()) bad += !std::isfinite(p.z);
     for (float s : terrainShdw.cells()) bad += !(s >= 0.0f && s <= 1.0f);
     EXPECT_EQ(bad, 0);
-    // The corner vertices lie n - 1 spacings apart, give or take their jitter.
-    EXPECT_NEAR(terrain[n - 1][0].x - terrain[0][0].x, (n - 1) * Ustretch, 2 * Umaxvar);
-    EXPECT_NEAR(terrain[0][n - 1].y - terrain[0][0].y, (n - 1) * Vstretch, 2 * Vmaxvar);
+    // The corner vertices lie the own land's width apart (the same world at
+    // every side), give or take their jitter.
+    EXPECT_NEAR(terrain[n - 1][0].x - terrain[0][0].x, (MAXTERR - 1) * Ustretch, 2 * Umaxvar);
+    EXPECT_NEAR(terrain[0][n - 1].y - terrain[0][0].y, (MAXTERR - 1) * Vstretch, 2 * Vmaxvar);
 
     for (const char* f : {"heightmap", "heightraw", "heightexr", "colormap", "normalmap", "gltf", "obj"})
       EXPECT_TRUE(zelExportTerrain(*zelFindExportFormat(f), (std::string("out.") + f).c_str())) << f;
@@ -184,26 +185,25 @@ TEST_F(GridSideTest, SidesOutOfRangeAreRefused) {
 
 namespace {
 
-// Above zelmora's own side no pass of the shadows covers more vertices than a
-// pass of the same setting at that side, whichever program runs (so a side
-// makes the same passes in all three): a tick's work does not grow with the side.
+// Above the program's own side no pass of the shadows covers more vertices
+// than a pass of the same setting at that side: a tick's work does not grow
+// with the side.
 TEST_F(GridSideTest, APassNeverDoesMoreThanAPassAtTheOwnSide) {
-  const int ref = ZEL_SIDE_ZELMORA, own = ref * ref, big = ref * 2 + 1;
+  const int own = MAXTERR * MAXTERR, big = MAXTERR * 2 + 1;
   struct Case {
     int side, passes, stride;
   } cases[] = {{MAXTERR, 1, 1},
                {MAXTERR, 9, 9},
-               {ref, 9, 9},
                {big, 1, 5},
-               {big, 9, (9 * big + ref - 1) / ref},
-               {big, ref, big},  // one row a pass at most
-               {300, 1, 1}};
+               {big, 9, (9 * big + MAXTERR - 1) / MAXTERR},
+               {big, MAXTERR, big},  // one row a pass at most
+               {300, 1, MAXTERR < 300 ? (300 * 300 + own - 1) / own : 1}};
   for (const Case& c : cases) {
     ASSERT_TRUE(zelSetGridSide(c.side));
     zelSetLayerPassages(L_SHADOW, c.passes);
     EXPECT_EQ(zelLayerStride(L_SHADOW), c.stride) << c.side << " " << c.passes;
   }
-  ASSERT_TRUE(zelSetGridSide(ref * 3));
+  ASSERT_TRUE(zelSetGridSide(MAXTERR * 3));
   zelTestFlatGrid();
   SunLightPos = {1, 1, 1, 0}, zelShadowsPrec = 1, zelShadowMaxDist = 5;
   // 1: one pass; 12: 1 % of this side, 4 passes of 1 % at the own side.
@@ -221,7 +221,7 @@ TEST_F(GridSideTest, APassNeverDoesMoreThanAPassAtTheOwnSide) {
       long long done = 0;
       for (float s : terrainShdw.cells()) done += s != -1;
       const long long ownPass = setting == 1 ? own : own / 4;  // rounding of the rows: one row more
-      EXPECT_LE(done - before, ownPass + ref * 3) << "pass " << passes;
+      EXPECT_LE(done - before, ownPass + MAXTERR * 3) << "pass " << passes;
       before = done;
     }
     EXPECT_EQ(passes, (setting == 1 ? 9 : 36) + 1);  // the stride, and the pass of counter 0 that completes the layer

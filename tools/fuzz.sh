@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
-#   tools/fuzz.sh [SECONDS] [TARGET...]    (default 60 s each; targets script tga import)
+#   tools/fuzz.sh [SECONDS] [TARGET...]    (default 60 s each; targets script tga import check;
+#                                          heightmap, the height-map and mask readers, by name)
 # The seed corpus is made from the shipped files of data/ (tools/data-files.txt) plus the inputs kept
-# in tests/fuzz/corpus/TARGET/ (every input that once crashed); the corpus the
+# in tests/fuzz/corpus/TARGET/ (every input that once crashed, and for heightmap
+# small exports of each map form with their side files); the corpus the
 # fuzzer grows stays in build-fuzz/corpus/TARGET/. A crash leaves its input in
 # build-fuzz/crashes/ and makes the script fail. ZEL_FUZZ_JOBS runs parallel workers.
 set -euo pipefail
@@ -12,7 +14,7 @@ tools/setup.sh
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(script tga import)
+[ ${#targets[@]} -eq 0 ] && targets=(script tga import check)
 build=${ZEL_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${ZEL_JOBS:-$(nproc)}
 workers=${ZEL_FUZZ_JOBS:-1}
@@ -36,6 +38,22 @@ seed_scripts() {
   rm -rf "$shipped"
 }
 
+# Seeds of the checker target: each shipped script file whole, and once per
+# script it names with that script chosen ("@NAME" on the first line).
+seed_checks() {
+  local dir=$1 f name shipped
+  shipped=$(mktemp -d)
+  tools/copy_data.sh "$shipped" 'zm_*.txt'
+  for f in "$shipped"/zm_*.txt; do
+    cp "$f" "$dir/"
+    grep '^[A-Z_]\+$' "$f" | sort -u | while read -r name; do
+      case $name in END|END_DM|ENDSCRIPT) continue ;; esac
+      { echo "@$name"; cat "$f"; } > "$dir/$(basename "$f" .txt)-$name"
+    done
+  done
+  rm -rf "$shipped"
+}
+
 status=0
 mkdir -p "$build/crashes"
 for t in "${targets[@]}"; do
@@ -46,6 +64,8 @@ for t in "${targets[@]}"; do
     script) seed_scripts "$seeds" ;;
     tga) tools/copy_data.sh "$seeds" '*.tga' ;;
     import) tools/copy_data.sh "$seeds" importree.txt ;;
+    heightmap) tools/copy_data.sh "$seeds" '*.tga' ;;  # no map: each is refused at its first bytes
+    check) seed_checks "$seeds" ;;
   esac
   [ -d "tests/fuzz/corpus/$t" ] && cp tests/fuzz/corpus/"$t"/* "$seeds/" 2>/dev/null || true
   # Scripts name textures relative to the working folder: run beside copies of the shipped data.

@@ -2,7 +2,8 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
 # (float-cast-overflow included, no recovery: the first report fails the test)
 # in build-san/, then runs the tests there: the unit cases at the 100 side, the GL tests and
-# the end-to-end runs of the sanitized programs.
+# the end-to-end runs of the sanitized programs; then tools/tsan.sh: the natural
+# scripts and a large-side export under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -18,3 +19,5 @@ cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$build" --output-on-failure -j"$jobs" \
   -E '^unit(400|200)[.]|^package[.]'
 
+# The lands whose work the worker pool shares out, under ThreadSanitizer.
+tools/tsan.sh

@@ -9,10 +9,11 @@
 #include "app/zelcliengine.h"
 #include "export/zelexports.h"
 #include "terrain/zeldef.h"  // zelGridSide, side limits
+#include "terrain/zelworld.h"  // extent and export scale limits
 
 const char* const zelUsage =
     "usage: zelmora [START-UP-SCRIPT] [--run FILE SCRIPT]... [--export FORMAT FILE]... [--export-lod N] "
-    "[--export-shadows yes|no] [--screenshot FILE.png] [--frames N] [--size N] [--batch] [--data DIR] "
+    "[--export-shadows yes|no] [--screenshot FILE.png] [--frames N] [--size N] [--extent UNITS] [--export-scale M] [--batch] [--data DIR] "
     "[--lenient] [--help] [--version] [--seed N] [--set SECTION KEYWORD VALUE...] [--import FILE] [--watch] "
     "[--check FILE [SCRIPT]] [-- START-UP-SCRIPT]";
 
@@ -32,6 +33,7 @@ const char* const zelHelpText =
     "                           plantscsv, plantsjson, and nurbs (XCmodel NURBS text)\n"
     "  --export-lod N           mesh step of gltf and obj: every N-th vertex (N >= 1)\n"
     "  --export-shadows yes|no  colour map and mesh colours with or without the shadows\n"
+    "  --export-scale M         metres per world unit in the side files of the exports\n"
     "  --batch                  no window and no display: start-up, --run scripts, every\n"
     "                           pending layer completed, --export files, exit\n"
     "  --data DIR               look for scripts and textures missing from the working\n"
@@ -39,7 +41,9 @@ const char* const zelHelpText =
     "  --screenshot FILE.png    save the window once the drawing and layers are complete, exit\n"
     "  --frames N               with --screenshot: after N ticks; alone: leave after N ticks\n"
     "  --size N                 grid of N x N vertices (2 to 8193) instead of the\n"
-    "                           program's own side\n"
+    "                           program's own side: the same world, more or fewer vertices\n"
+    "  --extent UNITS           world units across the land (default: the program's own\n"
+    "                           land's, its side - 1), set before the start-up script\n"
     "  --lenient                batch and screenshot runs exit 0 despite ERROR lines\n"
     "  --seed N                 after start-up, before the runs: the random seed\n"
     "  --set SECTION KEYWORD [VALUE...]\n"
@@ -61,6 +65,16 @@ const char* const zelHelpText =
 
 std::string zelVersionText() {
   return "zelmora 2.0 (grid " + std::to_string(zelGridSide()) + " x " + std::to_string(zelGridSide()) + ")";
+}
+
+// A finite number from `least` to `most`.
+static bool parseNumber(const char* text, double least, double most, double* out) {
+  char* end = nullptr;
+  errno = 0;
+  double x = std::strtod(text, &end);
+  if (errno != 0 || end == text || *end != '\0' || !(x >= least && x <= most)) return false;
+  *out = x;
+  return true;
 }
 
 static bool parseCount(const char* text, int min, int* out) {
@@ -130,6 +144,12 @@ static bool parseValued(int argc, char** argv, int* i, zelCliOptions* opts, std:
     if (!parseCount(value, ZEL_MIN_SIDE, &opts->size) || opts->size > ZEL_MAX_SIDE)
       return fail(error, std::string("--size needs a grid side of ") + std::to_string(ZEL_MIN_SIDE) + " to " +
                              std::to_string(ZEL_MAX_SIDE) + ", not '" + value + "'");
+  } else if (std::strcmp(arg, "--extent") == 0) {
+    if (!parseNumber(value, ZEL_MIN_EXPORT_SCALE, ZEL_MAX_WORLD_EXTENT, &opts->extent))
+      return fail(error, std::string("--extent needs a width in world units above 0, not '") + value + "'");
+  } else if (std::strcmp(arg, "--export-scale") == 0) {
+    if (!parseNumber(value, ZEL_MIN_EXPORT_SCALE, ZEL_MAX_EXPORT_SCALE, &opts->exportScale))
+      return fail(error, std::string("--export-scale needs metres per world unit above 0, not '") + value + "'");
   } else if (std::strcmp(arg, "--run") == 0) {
     opts->runs.push_back({argv[*i - 1], value});
   } else if (std::strcmp(arg, "--export") == 0) {
@@ -151,8 +171,9 @@ static bool parseValued(int argc, char** argv, int* i, zelCliOptions* opts, std:
   return true;
 }
 
-static const char* const zelValuedOptions[] = {"--screenshot", "--frames", "--size", "--run", "--export",
-                                               "--export-lod", "--export-shadows", "--data"};
+static const char* const zelValuedOptions[] = {"--screenshot", "--frames", "--size", "--extent", "--run",
+                                               "--export", "--export-lod", "--export-shadows", "--export-scale",
+                                               "--data"};
 
 static bool isValued(const char* arg) {
   for (const char* o : zelValuedOptions)

@@ -5,7 +5,8 @@
 // option, and after "--" the next argument is the script file whatever it
 // looks like. --run scripts run after start-up, in order; --export files are
 // written after them; --screenshot saves the window as PNG and exits;
-// --size N gives the grid N x N vertices instead of the program's own side;
+// --size N gives the grid N x N vertices instead of the program's own side
+// (the same world, sampled more finely; --extent sets the world's width);
 // --frames N sets the number of timer ticks before the picture or, without
 // --screenshot, before the program leaves on its own; --batch runs without
 // any display and exits once the exports are written.
@@ -31,6 +32,8 @@ struct zelCliOptions {
   std::string screenshot;        // empty: no picture
   int frames = -1;               // ticks to run; -1: until the drawing is refined
   int size = 0;                  // grid side (2..8193); 0: the program's own
+  double extent = 0;             // --extent: world units across the land; 0: as the scripts set it
+  double exportScale = 0;        // --export-scale: metres per world unit; 0: as the scripts set it
   std::vector<zelRunItem> runs;  // scripts run after start-up, in order
   std::vector<zelExportItem> exports;  // files written after the runs, in order
   int exportLod = 0;             // mesh step of the exports; 0: as the scripts set it

@@ -4,7 +4,8 @@
 // incremental layer, writes the --export files and returns the exit status.
 // Strict unless --lenient: after any "ERROR : " line no export (of a script
 // or --export) is written and the status is 1; a file not written makes it 1
-// in any case. A failed run ends with one summary line on standard error.
+// in any case. Every run, failed or not, ends with one summary line on
+// standard error: errors, files written and not written, side, wall time.
 #pragma once
 #include "app/zelcli.h"
 

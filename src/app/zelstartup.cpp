@@ -1,8 +1,13 @@
 // zelstartup: start-up steps without OpenGL (see zelstartup.h).
 #include "app/zelstartup.h"
 
+#include <new>  // std::bad_alloc
+#include <system_error>
+
 #include "app/zelcliengine.h"
 #include "app/zelinstall.h"
+
+#include <cstdio>  // snprintf
 
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
@@ -17,6 +22,7 @@
 #include "terrain/zelgrid.h"
 #include "terrain/zellayers.h"
 #include "terrain/zelnormals.h"
+#include "terrain/zelworld.h"
 
 static_assert(TGA_OK == ZEL_TEXTURE_LOADED, "the script reports TGA codes other than TGA_OK as failures");
 
@@ -29,6 +35,7 @@ void zelStartUpScripts(const zelCliOptions& opts) {
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this
   zelRegisterTerrainLayers();
   zelInitDistribModule();
+  if (opts.extent > 0) zelWorldExtentSet = (float)opts.extent;
   zelReadInFile(opts.startupScript.c_str(), "INIT");
   zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
 }
@@ -62,8 +69,8 @@ void zelInitWorld(void (*glSetUp)()) {
   BzelSky = true;
 
   ortho = 0.1f;
-  uHor = Ustretch * 16;
-  vHor = Vstretch * 16;
+  uHor = (float)zelCellSpacingU() * 16;
+  vHor = (float)zelCellSpacingV() * 16;
 
   hmx = 0.0f;
   hmy = 0.0f;
@@ -84,6 +91,7 @@ void zelRunCliScripts(const zelCliOptions& opts) {
 bool zelWriteCliExports(const zelCliOptions& opts) {
   if (opts.exportLod > 0) zelExportLod = opts.exportLod;
   if (opts.exportShadows >= 0) BzelExportShadows = opts.exportShadows == 1;
+  if (opts.exportScale > 0) zelExportScale = (float)opts.exportScale;
   bool all = true;
   for (const zelExportItem& e : opts.exports) {
     const zelExportFormat* f = zelFindExportFormat(e.format.c_str());
@@ -107,3 +115,24 @@ bool zelUnattendedFailed(const zelCliOptions& opts) {
 }
 
 std::string zelRunSummary() { return "zelmora: " + zelErrorSummary() + "; " + zelExportRecordSummary(); }
+
+std::string zelBatchSummary(double seconds) {
+  char tail[64];
+  std::snprintf(tail, sizeof tail, "; %d x %d vertices; %.2f s", zelGridSide(), zelGridSide(), seconds);
+  return zelRunSummary() + tail;
+}
+
+bool zelRunGuardingMemory(const std::function<void()>& stage) {
+  const char* what = nullptr;
+  try {
+    stage();
+    return true;
+  } catch (const std::bad_alloc&) {
+    what = "a memory block could not be had";
+  } catch (const std::system_error&) {
+    what = "the system refused a thread or a resource";
+  }
+  zelError(ZEL_TO_BOTH, "Out of memory at a grid of %d x %d vertices (%s): the run stops here.\n", zelGridSide(),
+           zelGridSide(), what);
+  return false;
+}

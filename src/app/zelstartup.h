@@ -3,6 +3,7 @@
 // the log and the start-up scripts, zelInit's world set-up, the --run
 // scripts, and the --export files.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "app/zelcli.h"
@@ -33,3 +34,12 @@ bool zelUnattendedFailed(const zelCliOptions& opts);
 // The one summary line of a failed run, for standard error:
 // "zelmora: 1 error (first: ERROR : ...); written: a.png; not written: b.glb".
 std::string zelRunSummary();
+// The batch mode's last line, for standard error, after a failed run or not:
+// zelRunSummary() and the side and wall time of the run,
+// "zelmora: no errors; written: h.png; 400 x 400 vertices; 2.41 s".
+std::string zelBatchSummary(double seconds);
+
+// Runs one stage of a run; running out of memory in it (an allocation that
+// fails, a thread the system refuses) is one error line naming the side
+// instead of an abort. False when it happened; the stage is then cut short.
+bool zelRunGuardingMemory(const std::function<void()>& stage);

@@ -67,7 +67,11 @@ int zelViewerMain(int argc, char** argv, int ownSide) {
     std::fprintf(stderr, "zelmora: %s; %s\n", error.c_str(), zelUsage);
     return 2;
   }
-  if (!zelSetGridSide(opts.size > 0 ? opts.size : ownSide)) return 1;
+  zelSetOwnSide(ownSide);
+  if (!zelSetGridSide(opts.size > 0 ? opts.size : ownSide)) {
+    std::fprintf(stderr, "%s\n", zelRunSummary().c_str());
+    return 1;
+  }
   if (opts.help || opts.version) {
     std::printf("%s%s", opts.help ? zelHelpText : zelVersionText().c_str(), opts.help ? "" : "\n");
     return 0;
@@ -89,15 +93,22 @@ int zelViewerMain(int argc, char** argv, int ownSide) {
   zelMenuInstallGL();
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
-  zelStartUpScripts(opts);
-  zelInit();
-  zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
-  zelAddMainMenu();
-  if (BzelScanImportMenu) zelAddImportMenu();
-  zelRegisterCallbacks();
+  const bool enough = zelRunGuardingMemory([&] {
+    zelStartUpScripts(opts);
+    zelInit();
+    zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
+    zelAddMainMenu();
+    if (BzelScanImportMenu) zelAddImportMenu();
+    zelRegisterCallbacks();
 
-  zelRunCliScripts(opts);
-  zelWriteCliExports(opts);  // held back after an error line in strict runs
+    zelRunCliScripts(opts);
+    zelWriteCliExports(opts);  // held back after an error line in strict runs
+  });
+  if (!enough) {
+    zelLogFlush();
+    std::fprintf(stderr, "%s\n", zelRunSummary().c_str());
+    return 1;
+  }
   zelLogFlush();
   zelBatchStart(opts);
   if (opts.watch) zelWatchStart(opts.runs);

@@ -80,11 +80,13 @@ struct zelLogState {
 };
 static zelLogState zelLogs;
 
-// Large, fully buffered standard output: per-perturbation report lines must not
-// cost a system call each when standard output is a terminal.
+// Standard output pushed out at every line end, whatever it is (a terminal, a
+// pipe, a file): a long batch run shows its progress lines as they come. The
+// bound on lines of one shape keeps the count of writes small; the large
+// buffer takes long lines whole.
 static void zelBufferStdout() {
   if (zelLogs.stdoutBuffered) return;
-  setvbuf(stdout, zelLogs.stdoutBuffer, _IOFBF, sizeof zelLogs.stdoutBuffer);
+  setvbuf(stdout, zelLogs.stdoutBuffer, _IOLBF, sizeof zelLogs.stdoutBuffer);
   zelLogs.stdoutBuffered = true;
 }
 
@@ -168,14 +170,21 @@ static void zelNoteError(const std::string& text) {
   while (!first.empty() && (first.back() == '\n' || first.back() == '\r')) first.pop_back();
 }
 
+// An error line starts a line of its own, even after a message that waits
+// for its end ("MASTER PARSER : Reading Inputs... ").
+static void zelEmitOwnLine(zelStream& st, const std::string& text) {
+  if (!st.atLineStart) zelEmit(st, "\n");
+  zelEmit(st, text);
+}
+
 void zelError(zelLogDest dest, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   const std::string text = ZEL_ERROR_PREFIX + zelFormat(fmt, ap);
   va_end(ap);
   zelNoteError(text);
-  if (dest & ZEL_TO_LOG) zelEmit(zelLogs.logStream, text);
-  if (dest & ZEL_TO_OUT) zelEmit(zelLogs.outStream, text);
+  if (dest & ZEL_TO_LOG) zelEmitOwnLine(zelLogs.logStream, text);
+  if (dest & ZEL_TO_OUT) zelEmitOwnLine(zelLogs.outStream, text);
 }
 
 int zelLogErrorCount() { return zelLogs.errorCount; }

@@ -2,7 +2,9 @@
 // Three destinations, chosen per message: the log file "zolv.log" only (zelLog),
 // standard output only (zelOut), or both with the same text (zelLogOut).
 // A log file that cannot be created is skipped silently; output to standard
-// output goes on. Tests capture both streams with zelLogCapture.
+// output goes on. Standard output is written out at every line end, so a pipe
+// or a file sees each line as it comes. Tests capture both streams with
+// zelLogCapture.
 //
 // What one run writes is bounded, per destination: of whole lines that differ
 // only in their numbers and follow one another (a perturbation report per

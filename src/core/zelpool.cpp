@@ -12,9 +12,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <new>  // placement new after fork
+#include <system_error>
 #include <thread>
+#include <utility>  // std::exchange
 #include <vector>
 
 namespace {
@@ -22,6 +25,14 @@ namespace {
 // This thread is running a range of a loop: each thread writes its own copy,
 // so it stays apart from the shared state below.
 thread_local bool insideLoop = false;
+// This thread is running a range of a loop, the serial ones (one thread, or
+// a loop shorter than its grain) included: what zelPoolInsideLoop tells.
+thread_local int rangeDepth = 0;
+// Marks the running of one range, also when the range throws.
+struct zelRangeMark {
+  zelRangeMark() { rangeDepth++; }
+  ~zelRangeMark() { rangeDepth--; }
+};
 
 // One loop in flight: its body and the ranges still to claim.
 struct zelLoop {
@@ -46,8 +57,15 @@ class zelPool {
     threads_.clear();
     stop_ = false;
     // A new worker counts loops from the present one, so the next loop, which
-    // may be published before the thread first runs, is not missed.
-    for (int i = 0; i < workers; i++) threads_.emplace_back([this, seen = generation_] { work(seen); });
+    // may be published before the thread first runs, is not missed. A thread
+    // the system refuses (no memory for its stack) leaves the pool smaller: the
+    // loops still run, on fewer threads, and no later loop asks for more.
+    workers = std::min(workers, mostWorkers_);
+    try {
+      for (int i = 0; i < workers; i++) threads_.emplace_back([this, seen = generation_] { work(seen); });
+    } catch (const std::system_error&) {
+      mostWorkers_ = (int)threads_.size();
+    }
   }
 
   // In the child of a fork() only the forking thread runs: the workers, and
@@ -79,15 +97,25 @@ class zelPool {
     claim();
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return busy_ == 0; });
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   }
 
  private:
-  // Runs ranges of the current loop until none is left.
+  // Runs ranges of the current loop until none is left. A range that throws
+  // (out of memory) ends the loop's claims; the first exception is thrown
+  // again on the calling thread once every thread is done.
   void claim() {
     insideLoop = true;
-    for (int k; (k = loop_.next.fetch_add(1)) < loop_.chunks;) {
-      int begin = k * loop_.chunk;
-      (*loop_.body)(begin, std::min(loop_.n, begin + loop_.chunk));
+    try {
+      for (int k; (k = loop_.next.fetch_add(1)) < loop_.chunks;) {
+        int begin = k * loop_.chunk;
+        zelRangeMark mark;
+        (*loop_.body)(begin, std::min(loop_.n, begin + loop_.chunk));
+      }
+    } catch (...) {
+      loop_.next.store(loop_.chunks);
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!failure_) failure_ = std::current_exception();
     }
     insideLoop = false;
   }
@@ -112,6 +140,8 @@ class zelPool {
   unsigned generation_ = 0;
   int busy_ = 0;
   bool stop_ = false;
+  int mostWorkers_ = ZEL_MAX_THREADS;  // lowered when the system refuses a thread
+  std::exception_ptr failure_;         // the first exception of the loop in flight
   zelLoop loop_;
 };
 
@@ -120,7 +150,8 @@ class zelPool {
 // WorkerThreads setting, tests).
 struct zelPoolState {
   zelPool pool;
-  int forcedThreads = 0;  // 0: not forced
+  int forcedThreads = 0;              // 0: not forced
+  void (*bandHook)() = nullptr;       // called between bands; see zelPoolSetBandHook
 };
 zelPoolState zelPoolShared;
 
@@ -153,13 +184,34 @@ int zelPoolThreads() {
 
 void zelPoolSetThreads(int n) { zelPoolShared.forcedThreads = n >= 1 ? zelClampThreads(n) : 0; }
 
+bool zelPoolInsideLoop() { return rangeDepth > 0; }
+
+void zelPoolSetBandHook(void (*hook)()) { zelPoolShared.bandHook = hook; }
+
+static void zelParallelRun(int n, int grain, const std::function<void(int, int)>& body);
+
 void zelParallelFor(int n, int grain, const std::function<void(int, int)>& body) {
+  void (*hook)() = zelPoolShared.bandHook;
+  grain = std::max(grain, 1);
+  const int bands = hook && rangeDepth == 0 ? std::min(ZEL_POOL_BANDS, n / grain) : 1;
+  if (bands <= 1) {
+    zelParallelRun(n, grain, body);
+    return;
+  }
+  for (int b = 0; b < bands; b++) {
+    const int begin = (int)((long long)n * b / bands), end = (int)((long long)n * (b + 1) / bands);
+    zelParallelRun(end - begin, grain, [&](int lo, int hi) { body(begin + lo, begin + hi); });
+    hook();
+  }
+}
+
+static void zelParallelRun(int n, int grain, const std::function<void(int, int)>& body) {
   if (n <= 0) return;
   int threads = zelPoolThreads();
-  grain = std::max(grain, 1);
   // A loop started from inside a range (which the callers never do) runs on
   // its thread alone rather than waiting for workers that are busy with it.
   if (threads == 1 || n <= grain || insideLoop) {
+    zelRangeMark mark;
     body(0, n);
     return;
   }

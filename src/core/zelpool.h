@@ -29,3 +29,15 @@ int zelPoolDefaultThreads();
 // Calls body(begin, end) on disjoint ranges that together cover 0..n-1, none
 // shorter than `grain` items except the last; returns when all are done.
 void zelParallelFor(int n, int grain, const std::function<void(int, int)>& body);
+
+// True on a thread while it runs a range of a loop (a worker, or the caller
+// taking its share).
+bool zelPoolInsideLoop();
+
+// Between bands: while a hook is set, a loop started outside a range runs as
+// up to ZEL_POOL_BANDS consecutive loops over bands of its items, with the
+// hook called after each band, so that a caller can do other work between
+// them (the viewer draws a frame while a script runs). Results stay the same:
+// a band is only a coarser cut. Null: loops run whole.
+constexpr int ZEL_POOL_BANDS = 16;
+void zelPoolSetBandHook(void (*hook)());

@@ -12,11 +12,15 @@ static std::string zelNum(double x) {
 }
 
 std::string zelEngineSideFields(double minHeight, double maxHeight, double spacingX, double spacingY) {
+  // The engines get metres: every length of the land times the export scale.
+  const double m = zelExportScale;
+  minHeight *= m, maxHeight *= m, spacingX *= m, spacingY *= m;
   const int S = zelGridSide();
   const double range = maxHeight - minHeight, step = range / 65535.0;
   int unityRes = 33;
   while (unityRes < S && unityRes < 4097) unityRes = (unityRes - 1) * 2 + 1;
-  return "  \"water_level\": " + zelNum(zwater) + ",\n  \"import_scales\": {\n" +
+  return "  \"metres_per_unit\": " + zelNum(m) + ",\n  \"water_level\": " + zelNum(zwater * m) +
+         ",\n  \"import_scales\": {\n" +
          "    \"unreal\": {\"scale_x\": " + zelNum(100 * spacingX) + ", \"scale_y\": " + zelNum(100 * spacingY) +
          ", \"scale_z\": " + zelNum(12800 * step) + ", \"location_z\": " + zelNum(100 * (minHeight + 32768 * step)) +
          "},\n    \"unity\": {\"terrain_width\": " + zelNum((S - 1) * spacingX) +

@@ -1,6 +1,7 @@
 // zelengineside: the engine fields of the height maps' side files: the water
 // level and suggested import scales for the common engines, all in terms of
-// the map's height range and the grid spacing.
+// the map's height range and the grid spacing, in metres: the world units
+// times zelExportScale (metres per unit, written first as "metres_per_unit").
 //   unreal: landscape scale in centimetres per sample (x, y) and the Z scale
 //           and location that put sample s at min_height + s x height_step
 //           metres (Unreal maps sample 32768 to the location, 128 Z-scale

@@ -20,6 +20,7 @@
 #include "core/zelfile.h"  // written beside the target, renamed when complete
 #include "export/zelengineside.h"
 #include "export/zelmasks.h"  // zelJsonText: file names in the side file
+#include "terrain/zelworld.h"  // the vertex spacing
 
 static const int& M = zelSide;  // the grid side in use
 
@@ -105,7 +106,9 @@ static zelFileJob zelHeightSideFile(const char* mapPath, const char* format, con
   std::string side = std::string(mapPath) + ".json";
   const char* slash = std::strrchr(mapPath, '/');
   const std::string base = zelJsonText(slash ? slash + 1 : mapPath);
-  auto write = [base, format, r](FILE* fp, std::string*) {
+  // The spacing the vertices were placed with (zelworld).
+  const double su = (float)zelCellSpacingU(), sv = (float)zelCellSpacingV();
+  auto write = [base, format, r, su, sv](FILE* fp, std::string*) {
     std::fprintf(fp,
                  "{\n  \"file\": \"%s\",\n  \"format\": \"%s\",\n  \"width\": %d,\n  \"height\": %d,\n"
                  "  \"min_height\": %.9g,\n  \"max_height\": %.9g,\n  \"height_step\": %.9g,\n"
@@ -114,8 +117,7 @@ static zelFileJob zelHeightSideFile(const char* mapPath, const char* format, con
                  "  \"vertex_0_0\": \"bottom-left pixel, at x = %.9g, y = %.9g\",\n%s"
                  "  \"up_axis\": \"z\"\n}\n",
                  base.c_str(), format, M, M, (double)r.min, (double)r.max, ((double)r.max - r.min) / 65535.0,
-                 (double)Ustretch, (double)Vstretch, M - 1, -(M / 2) * (double)Ustretch,
-                 -(M / 2) * (double)Vstretch, zelEngineSideFields(r.min, r.max, Ustretch, Vstretch).c_str());
+                 su, sv, M - 1, (double)zelGridCoord(0, (float)su), (double)zelGridCoord(0, (float)sv), zelEngineSideFields(r.min, r.max, su, sv).c_str());
     return true;
   };
   return {side, write, "its side file '" + side + "'"};

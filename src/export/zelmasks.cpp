@@ -16,6 +16,7 @@
 #include "export/zelpngenc.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelshadw.h"
+#include "terrain/zelworld.h"
 
 // ---- writing a set of files ----
 
@@ -88,7 +89,7 @@ constexpr int ZEL_AO_DIRECTIONS = 16;
 double zelOpenness(int u, int v, double cu, double cv, double reach) {
   const int S = zelGridSide();
   const zelv3& p = terrain[u][v];
-  const double du = cu * Ustretch, dv = cv * Vstretch, unit = std::hypot(du, dv);
+  const double du = cu * (float)zelCellSpacingU(), dv = cv * (float)zelCellSpacingV(), unit = std::hypot(du, dv);
   double best = 0;  // tangent of the highest elevation seen, at least level
   for (double d = 1; d <= reach; d = std::max(d + 1, std::floor(d * 1.41))) {
     double gu = u + d * cu, gv = v + d * cv;
@@ -103,7 +104,7 @@ double zelOpenness(int u, int v, double cu, double cv, double reach) {
 
 zelMask zelSlopeMask() {
   const int S = zelGridSide();
-  const double su = zelSpacing(Ustretch), sv = zelSpacing(Vstretch);
+  const double su = zelSpacing((float)zelCellSpacingU()), sv = zelSpacing((float)zelCellSpacingV());
   zelMask m{std::vector<float>((size_t)S * S), {"slope", "degrees", "linear", 0.0, 90.0}};
   for (int u = 0; u < S; u++)
     for (int v = 0; v < S; v++) {

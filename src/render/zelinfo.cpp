@@ -8,6 +8,7 @@
 #include "camera/zelphysics.h"
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
+#include "terrain/zelworld.h"
 
 void zelFormatText(char* buf, const char* format, va_list ap) {
   std::vsnprintf(buf, ZEL_TEXT_LEN, format, ap);
@@ -57,7 +58,7 @@ zelTextLine zelPointerLabel() {
   zelTextLine line;
   line.x = zelTextCoord(p.x);
   line.y = zelTextCoord(p.y);
-  line.z = zelTextCoord((double)p.z + 3.0 * Ustretch);
+  line.z = zelTextCoord((double)p.z + 3.0 * (float)zelCellSpacingU());
   zelFormatTextf(line.text, "(u:%d,v:%d) [ANG: %.2f\xB0][Height: %.2f] RGB(%.2f,%.2f,%.2f)", u, v,
                  vAngle(terrainNorm[u][v], {0, 0, 1}), p.z, k.r, k.g, k.b);
   return line;

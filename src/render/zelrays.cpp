@@ -70,7 +70,7 @@ static inline void zelHashWord(uint64_t& h, float f) {
 uint64_t zelShadowRaysInputs() {
   uint64_t h = 14695981039346656037ull;
   for (int c = 0; c < 3; c++) zelHashWord(h, SunLightPos[c]);
-  for (float f : {zelShadowsPrec, zelShadowMaxDist, zelHmin, zelHmax, Ustretch, Vstretch}) zelHashWord(h, f);
+  for (float f : {zelShadowsPrec, zelShadowMaxDist, zelHmin, zelHmax, Ustretch, Vstretch, zelWorldExtentSet}) zelHashWord(h, f);
   for (int u = 0; u < zelGridSide(); u++)
     for (int v = 0; v < zelGridSide(); v++) {
       zelHashWord(h, terrain[u][v].x);

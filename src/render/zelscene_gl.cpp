@@ -14,6 +14,7 @@
 #include "render/zelrays.h"
 #include "render/zelshow_gl.h"
 #include "terrain/zeldef.h"
+#include "terrain/zelworld.h"
 
 // Half extents of a plane drawn with size factors us, vs.
 static void zelPlaneExtent(float us, float vs, float* U, float* V) {
@@ -155,7 +156,7 @@ void zelDisplay3D(const char* frameRate, const char* working) {
   if (BzelCamP) zelShowCamPath();
   if (BzelBox) zelShowTerrBox();
   if (BeditMode) zelShowPointer();
-  if (BzelZeroPlane) zelShowZeroPlane(Ustretch, Vstretch);
+  if (BzelZeroPlane) zelShowZeroPlane((float)zelCellSpacingU(), (float)zelCellSpacingV());
   if (BzelWater) zelDrawWater(uHor, vHor, waterPlanes);
   if (BzelSky) zelShowSky(uHor, vHor);
   if (BzelRays) zelShowShadowRays();

@@ -6,6 +6,7 @@
 
 #include "core/zellog.h"
 #include "core/zelrng.h"
+#include "core/zelstop.h"  // progress of each command; a stop ends the section
 #include "script/zelenginecmd.h"
 #include "script/zelexpcmd.h"
 #include "script/zelin.h"
@@ -20,6 +21,7 @@
 #include "terrain/zelpert.h"
 #include "terrain/zelshadw.h"
 #include "terrain/zeltfil.h"
+#include "terrain/zelworld.h"
 
 static bool zelIs(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -30,7 +32,7 @@ struct zelPlainCommand {
   const char* logLine;  // null: the command writes none of its own
 };
 
-static void zelGenInit() { zelInitTerrain(Ustretch, Vstretch); }
+static void zelGenInit() { zelInitTerrain((float)zelCellSpacingU(), (float)zelCellSpacingV()); }
 static void zelGenShadows() {
   zelTerrainUpdateMinMaxH();
   zelTerrainUpdShadows();
@@ -70,6 +72,16 @@ static int zelPercentOfGrid(int x) {
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int)v;
 }
 
+// A count past the most this land's side allows, but one a larger side would
+// take, is the side's limit and not the script's mistake: it is cut with one
+// note line instead of an error.
+static int zelCutToSide(const char* name, int count, int most) {
+  if (count <= most) return count;
+  zelLogOut("Note : %s %d cut to %d, one per vertex of this %d x %d land.\n", name, count, most, zelGridSide(),
+            zelGridSide());
+  return most;
+}
+
 // Marker "%" gives radii in percent of the grid side, ">" in vertices; any
 // other marker reads no numbers and generates nothing.
 static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
@@ -81,8 +93,9 @@ static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
   int count = 0;
   for (int& x : r) zelScanInt(fp, pert.name, &x);
   // Each perturbation writes a report line to the log and to standard output:
-  // a count past what a grid can use would fill the disk.
-  zelScanIntIn(fp, pert.name, &count, {0, (double)zelMaxPerts(), ZEL_RANGE_ERROR});
+  // a count past what the largest grid can use would fill the disk.
+  if (zelScanIntIn(fp, pert.name, &count, {0, (double)ZEL_MAX_SIDE * ZEL_MAX_SIDE, ZEL_RANGE_ERROR}))
+    count = zelCutToSide(pert.name, count, zelMaxPerts());
   if (percent)
     for (int& x : r) x = zelPercentOfGrid(x);
   for (int i = 0; i < count; i++) {
@@ -153,18 +166,19 @@ static void zelGenTerrainFilter(FILE* fp) {
 
 // Droplets: marker "%" gives them in percent of the grid's vertices, ">" as a
 // count; any other marker reads no number and releases none. At most
-// ZEL_MAX_DROPS_PER_VERTEX per vertex, and no more than zelLimits.dropWork of
+// ZEL_MAX_DROPS_PER_VERTEX per vertex, and no more than zelDropWorkLimit of
 // work in one command; past either, fewer droplets with an error line.
 constexpr int ZEL_MAX_DROPS_PER_VERTEX = 50;
 
 static long long zelDropletsWithinWork(long long want) {
-  double work = zelDropWork(want);
-  if (work <= zelLimits.dropWork) return want;
-  long long fit = (long long)((double)want * (zelLimits.dropWork / work));
+  const double work = zelDropWork(want);
+  const double limit = zelDropWorkLimit((double)zelGridSide() * zelGridSide());
+  if (work <= limit) return want;
+  long long fit = (long long)((double)want * (limit / work));
   zelError(ZEL_TO_LOG,
            "HYDRAULIC_EROSION: %lld droplets of %d steps with a brush of %d vertices are more work than one "
            "command may take (%.0f): %lld released.\n",
-           want, zelDropLifetime, zelBrushVertices(zelDropRadius), zelLimits.dropWork, fit);
+           want, zelDropLifetime, zelBrushVertices(zelDropRadius), limit, fit);
   return fit;
 }
 
@@ -308,8 +322,10 @@ FILE* zelReadGen(FILE* fp) {
     zelScanString(fp, cmd);
     if (zelIs(cmd, "END")) return fp;
     guard.keep();
+    zelProgressBegin(cmd);
     zelGenCommand(fp, cmd);
     guard.check(cmd);
+    if (zelStopRequested()) return fp;  // the rest of the script is not run
   }
   return fp;
 }

@@ -8,6 +8,7 @@
 
 #include "core/zelfile.h"  // zelOpenRead: only regular files, never blocking
 #include "core/zellog.h"
+#include "core/zelstop.h"      // a stopped script reads no further
 #include "script/zelnatcmd.h"  // the Landform section
 
 zelScriptState zelScript = {"", "", nullptr};
@@ -234,10 +235,11 @@ zelSectionReaderFn zelSectionReader(const char* name) {
   return nullptr;
 }
 
-// Reads words up to "ENDSCRIPT", running every section met; other words are skipped.
+// Reads words up to "ENDSCRIPT", running every section met; other words are
+// skipped. A stop request ends the script after the section it came in.
 static void zelRunScript(FILE* fp) {
   char word[ZEL_TOKEN_LEN];
-  while (!zelStreamEnded(fp)) {
+  while (!zelStreamEnded(fp) && !zelStopRequested()) {
     zelScanAlphaString(fp, word);
     if (std::strcmp(word, "ENDSCRIPT") == 0) return;
     for (const zelSection& section : zelSections)

@@ -12,6 +12,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelerode.h"
+#include "terrain/zelworld.h"
 
 static bool zelIs(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -296,6 +297,7 @@ static const zelFloatKey zelTerrainFloats[] = {
     {"TerrainAmbient", TerrainAMat.data(), 4},
     {"TerrainDiffuse", TerrainDMat.data(), 4},
     {"TerrainSpecular", TerrainSMat.data(), 4},
+    {"TerrainWorldExtent", &zelWorldExtentSet, 1, {0, ZEL_MAX_WORLD_EXTENT, ZEL_RANGE_ERROR}},
 };
 
 static void zelTerrainKey(FILE* fp, const char* kw) {
@@ -557,6 +559,7 @@ static const zelFloatKey zelExportFloats[] = {
     {"XCM_MaxCPweight", &XCpar.max_w, 1},
     {"XCM_MinCPweight", &XCpar.min_w, 1},
     {"XCM_AdaptiveTolerance", &zelAdapTol, 1},
+    {"ExportMetresPerUnit", &zelExportScale, 1, {ZEL_MIN_EXPORT_SCALE, ZEL_MAX_EXPORT_SCALE, ZEL_RANGE_ERROR}},
 };
 
 static void zelExportKey(FILE* fp, const char* kw) {

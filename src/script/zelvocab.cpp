@@ -20,7 +20,7 @@ static constexpr zelKeyword zelTerrainKeywords[] = {
     {"TerrainSpecular", "nnnn"}, {"BaseTerrainColor", "nnnnnnnn"}, {"ShallowsHeight", "nnnnn"},
     {"CLEARHeightColorLayers", ""}, {"HeightColorLayer", "nnnnn"}, {"INITDepMaps", ""},
     {"DepositionMap", "*"}, {"ErosionFlowColor", "nnnnn"}, {"ErosionSedimentColor", "nnnnn"},
-    {"ErosionColorsOFF", ""}};
+    {"ErosionColorsOFF", ""}, {"TerrainWorldExtent", "n"}};
 
 static constexpr zelKeyword zelWorldEnvironmentKeywords[] = {
     {"EnvironmentENABLEFog", ""}, {"EnvironmentDISABLEFog", ""}, {"EnvironmentFogColor", "nnn"},
@@ -46,7 +46,7 @@ static constexpr zelKeyword zelVegetationKeywords[] = {
 static constexpr zelKeyword zelExportKeywords[] = {
     {"XCM_TerrainScale", "n"}, {"XCM_LevelOfDetail", "n"}, {"XCM_SurfaceUdegree", "n"},
     {"XCM_SurfaceVdegree", "n"}, {"XCM_MaxCPweight", "n"}, {"XCM_MinCPweight", "n"},
-    {"XCM_UseAdaptive", "t"}, {"XCM_AdaptiveTolerance", "n"}};
+    {"XCM_UseAdaptive", "t"}, {"XCM_AdaptiveTolerance", "n"}, {"ExportMetresPerUnit", "n"}};
 
 static constexpr zelKeyword zelErosionKeywords[] = {
     {"DropletInertia", "n"}, {"DropletCapacity", "n"}, {"DropletMinSlope", "n"}, {"DropletErosion", "n"},

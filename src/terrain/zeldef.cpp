@@ -4,6 +4,11 @@
 #include "core/zellog.h"  // zelError
 
 int zelSide = 0;
+static int zelOwnGridSide = ZEL_SIDE_ZELMORA;
+
+int zelOwnSide() { return zelOwnGridSide; }
+void zelSetOwnSide(int side) { zelOwnGridSide = side; }
+
 zelLayer<zelv3> terrain;
 zelLayer<zelv3> terrainUndo;
 zelLayer<zelv3> terrainNorm;

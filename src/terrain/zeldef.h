@@ -94,16 +94,22 @@ enum { ANIM_HM = 0, ANIM_3D = 1 };
 constexpr int ZEL_MIN_SIDE = 2;
 constexpr int ZEL_MAX_SIDE = 8193;
 
-// Own sides of the three programs, zelmora, zelmora-medium and zelmora-small:
-// the grid each starts with when no --size is given. Up to the first, every
-// vertex is drawn each frame and an incremental layer's pass covers its share
-// of the grid; a larger land is drawn in chunks and keeps that side's passes.
+// Own sides of the three programs, zelmora, zelmora-medium and zelmora-small.
+// Up to the first, every vertex is drawn each frame, whichever program runs; a
+// larger land is drawn in chunks.
 constexpr int ZEL_SIDE_ZELMORA = 400;
 constexpr int ZEL_SIDE_MEDIUM = 200;
 constexpr int ZEL_SIDE_SMALL = 100;
 
+// The program's own side: the grid it starts with when no --size is given,
+// the land whose world a grid of another side samples (zelworld) and the side
+// whose pass sizes a larger grid keeps (zeldistrib). The program's entry sets
+// it once, before anything else; ZEL_SIDE_ZELMORA until then.
+int zelOwnSide();
+void zelSetOwnSide(int side);
+
 // Vertices per side of the grid in use, as zelSetGridSide last chose it (the
-// program sets its own side first; 0 until then). Every whole-grid loop and
+// program starts with its own side; 0 until then). Every whole-grid loop and
 // layer takes its size from here.
 extern int zelSide;  // written by zelSetGridSide only
 inline int zelGridSide() { return zelSide; }
@@ -145,6 +151,7 @@ size_t zelLayerBytesPerVertex();
   /* grid */                                                                             \
   X(float, Ustretch, {1.0f})                                                             \
   X(float, Vstretch, {1.0f})                                                             \
+  X(float, zelWorldExtentSet, {0.0f}) /* world units across, 0: the own land's (zelworld) */ \
   X(float, zelHmax, {0.0f})        /* highest height last measured, >= 0 */              \
   X(float, zelHmin, {0.0f})        /* lowest height last measured, <= 0 */               \
   X(float, zwater, {0.2f})         /* water level, oscillated every tick */              \
@@ -266,6 +273,7 @@ size_t zelLayerBytesPerVertex();
   X(zelXCMparams, XCpar, {})                                                             \
   X(int, zelExportLod, {1})        /* mesh export step, vertices */                      \
   X(bool, BzelExportShadows, {true}) /* colour exports darkened by the shadows */        \
+  X(float, zelExportScale, {1.0f}) /* metres per world unit in the side files */         \
   /* perturbation area of menus and keys; the edit pointer */                            \
   X(int, pUrange, {10})                                                                  \
   X(int, pVrange, {10})                                                                  \

@@ -22,16 +22,16 @@ void zelInitDistribModule() {
   zelLogOut("Distributed Layer Control Module initialized.\n");
 }
 
-// Above zelmora's own side a pass never covers more vertices than the same
-// setting gives a pass at that side: a whole grid of it (one pass), or for a
-// percentage, which already gives side / ZEL_SIDE_ZELMORA times the passes
-// there, that grid over the passes it gives there. A tick's work stays the
-// same at any side (1 % of 4097 would otherwise be ten times that of 400).
+// Above the program's own side a pass never covers more vertices than the
+// same setting gives a pass at that side: a whole grid of it (one pass), or
+// for a percentage, which already gives side / own side times the passes there,
+// that grid over the passes it gives there. A tick's work stays the same at
+// any side (1 % of 4097 would otherwise be ten times that of 400).
 int zelLayerStride(int L) {
   int passes = DL_control[L].maxPass >= 1 ? DL_control[L].maxPass : 1;
-  const long long n = zelGridSide(), ref = ZEL_SIDE_ZELMORA, refGrid = ref * ref;
-  if (n > ref) {
-    const long long wholeGrid = (n * n + refGrid - 1) / refGrid, sameShare = (passes * n + ref - 1) / ref;
+  const long long n = zelGridSide(), side = zelOwnSide(), own = side * side;
+  if (n > side) {
+    const long long wholeGrid = (n * n + own - 1) / own, sameShare = (passes * n + side - 1) / side;
     passes = (int)std::max<long long>(passes, std::min(n, std::max(wholeGrid, sameShare)));
   }
   return passes;

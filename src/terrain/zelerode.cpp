@@ -2,6 +2,7 @@
 // (see zelerode.h). Depends on the grid layers and settings (zeldef) and the
 // random generator (two draws per droplet, nothing else draws).
 #include "terrain/zelerode.h"
+#include "terrain/zelworld.h"
 
 #include <algorithm>  // max, min
 #include <cfloat>
@@ -33,12 +34,6 @@ struct zelDropParams {
   double stepU, stepV;  // index-space direction factors of the world gradient
 };
 
-// A grid spacing as used for slopes: its size, never quite 0.
-static double zelSpacing(float s) {
-  double a = std::fabs((double)s);
-  return a > 1e-6 ? a : 1e-6;
-}
-
 static zelDropParams zelDropSettings() {
   zelDropParams p;
   p.inertia = zelDropInertia;
@@ -54,7 +49,7 @@ static zelDropParams zelDropSettings() {
   p.radius = zelDropRadius < 0 ? 0 : zelDropRadius > ZEL_MAX_DROP_RADIUS ? ZEL_MAX_DROP_RADIUS : zelDropRadius;
   // Steepest descent in world space, as a move in vertices: the world
   // gradient is (gu / su, gv / sv), and a world step of x is x / s vertices.
-  double su = zelSpacing(Ustretch), sv = zelSpacing(Vstretch);
+  double su = zelSlopeSpacingU(), sv = zelSlopeSpacingV();
   p.stepU = 1 / (su * su);
   p.stepV = 1 / (sv * sv);
   return p;
@@ -670,7 +665,7 @@ int zelThermalErosion(int iterations) {
   zelScree sc;
   sc.size(zelGridSide());
   double tanTalus = std::tan(zelTalusAngle * 3.141592653589793 / 180.0);
-  double su = zelSpacing(Ustretch), sv = zelSpacing(Vstretch), sd = std::sqrt(su * su + sv * sv);
+  double su = zelSlopeSpacingU(), sv = zelSlopeSpacingV(), sd = std::sqrt(su * su + sv * sv);
   const double dist[8] = {su, su, sv, sv, sd, sd, sd, sd};
   double limit[8];
   for (int k = 0; k < 8; k++) limit[k] = tanTalus * dist[k];
@@ -762,8 +757,8 @@ int zelCountPits() {
 }
 
 double zelMeanSlopeAngle() {
-  double su = 2.0 * (Ustretch != 0 ? std::fabs((double)Ustretch) : 1.0);
-  double sv = 2.0 * (Vstretch != 0 ? std::fabs((double)Vstretch) : 1.0);
+  double su = 2.0 * (Ustretch != 0 ? std::fabs(zelCellSpacingU()) : 1.0);
+  double sv = 2.0 * (Vstretch != 0 ? std::fabs(zelCellSpacingV()) : 1.0);
   double sum = 0;
   for (int u = 1; u < M - 1; u++)
     for (int v = 1; v < M - 1; v++) {

@@ -6,12 +6,13 @@
 #include "terrain/zeldef.h"
 #include "terrain/zelerode.h"
 #include "terrain/zelrivers.h"
+#include "terrain/zelworld.h"
 
 static void zelPlaceOnGrid(float us, float vs) {
   for (int u = 0; u < zelGridSide(); u++)
     for (int v = 0; v < zelGridSide(); v++) {
-      terrain[u][v].x = (float)(u - zelGridSide() / 2) * us;
-      terrain[u][v].y = (float)(v - zelGridSide() / 2) * vs;
+      terrain[u][v].x = zelGridCoord(u, us);
+      terrain[u][v].y = zelGridCoord(v, vs);
     }
 }
 

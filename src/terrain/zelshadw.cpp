@@ -17,6 +17,7 @@
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zelworld.h"
 
 // What a height sample reads, fetched once per ray or query rather than at
 // every sample: the storage of the two layers and the constants of the cell
@@ -25,17 +26,18 @@ struct zelHeightGrid {
   const zelv3* pos;  // terrain, vertex [i][j] at i * side + j
   const float* veg;  // terrainVeg, same layout
   int side;
-  double half;       // zelGridSide() / 2, whole
+  double half;       // the index at the world origin (zelGridCentre)
   float ustretch, vstretch;
 };
 
 static zelHeightGrid zelCurrentHeightGrid() {
-  return {terrain.data(), terrainVeg.data(), zelGridSide(), (double)(zelGridSide() / 2), Ustretch, Vstretch};
+  return {terrain.data(), terrainVeg.data(), zelGridSide(), zelGridCentre(),
+          (float)zelCellSpacingU(), (float)zelCellSpacingV()};
 }
 
 // The sampling works in float where float gives the same bits as the wider
 // form it stands for, and in double where it does not:
-//  - the cell index trunc(side/2 + c / stretch) is taken in double: in float
+//  - the cell index trunc(centre + c / spacing) is taken in double: in float
 //    the sum rounds and can cross a cell boundary (c = 0.99999994f gives
 //    200 + c = 201.0f);
 //  - the side of a cell and the offset in it are differences of two floats,
@@ -48,7 +50,7 @@ static zelHeightGrid zelCurrentHeightGrid() {
 //  - the blend (1 - x) a + x b is formed in double and rounded once
 //    (zelLinearInterpolate): its products are not exact in float.
 
-// Cell index of a world coordinate: trunc(side/2 + c / stretch), clamped to
+// Cell index of a world coordinate: trunc(centre + c / spacing), clamped to
 // the last full cell at the far edges and to 0 below (NaN goes to 0 as well).
 template <bool unit = false>
 [[gnu::always_inline]] static inline int zelCellIndex(const zelHeightGrid& g, float c, float stretch) {
@@ -128,8 +130,8 @@ float zelGetH(float x, float y) { return zelHeightAt(zelCurrentHeightGrid(), x, 
 
 zelv3 zelGetNormal(float x, float y) {
   const zelHeightGrid g = zelCurrentHeightGrid();
-  int i = zelCellIndex(g, x, Ustretch);
-  int j = zelCellIndex(g, y, Vstretch);
+  int i = zelCellIndex(g, x, g.ustretch);
+  int j = zelCellIndex(g, y, g.vstretch);
   return vNormalize(vAdd4(terrainNorm[i][j], terrainNorm[i + 1][j], terrainNorm[i][j + 1],
                           terrainNorm[i + 1][j + 1]));
 }
@@ -140,8 +142,9 @@ struct zelBox {
 };
 
 static zelBox zelTerrainBox() {
-  return {(float)((double)(0 - zelGridSide() / 2) * Ustretch), (float)((double)(zelGridSide() - zelGridSide() / 2) * Ustretch),
-          (float)((double)(0 - zelGridSide() / 2) * Vstretch), (float)((double)(zelGridSide() - zelGridSide() / 2) * Vstretch),
+  const double su = (float)zelCellSpacingU(), sv = (float)zelCellSpacingV();
+  const double c = zelGridCentre(), n = zelGridSide();
+  return {(float)((0 - c) * su), (float)((n - c) * su), (float)((0 - c) * sv), (float)((n - c) * sv),
           zelHmin, zelHmax};
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/zelvect.h"
 #include "terrain/zeldef.h"
+#include "terrain/zelworld.h"
 
 void zelInitTexCoords() {
   for (int u = 0; u < zelGridSide(); u++)
@@ -20,8 +21,8 @@ void zelInitTexCoords() {
 }
 
 void zelAdaptTexCoords(float p) {
-  double du = (double)Ustretch / zelGridSide();
-  double dv = (double)Vstretch / zelGridSide();
+  double du = (double)(float)zelCellSpacingU() / zelGridSide();
+  double dv = (double)(float)zelCellSpacingV() / zelGridSide();
   for (int u = 0; u < zelGridSide(); u++)
     for (int v = 0; v < zelGridSide(); v++) {
       zelTX& t = terrainTexCoord[u][v];

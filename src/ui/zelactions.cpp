@@ -14,6 +14,7 @@
 #include "terrain/zelshadw.h"     // zelTerrainUpdShadows
 #include "terrain/zeltexcoord.h"  // texture coordinates
 #include "terrain/zeltfil.h"      // zelVertexAdapt
+#include "terrain/zelworld.h"
 #include "vegetation/zelplants.h"  // zelGrowShownVegetation
 
 namespace {
@@ -122,7 +123,7 @@ void zelRebuildVegetation() { zelGrowShownVegetation(); }
 
 void zelNewRandomTerrain() {
   zelStoreRegion(0, 0, zelGridSide() - 1, zelGridSide() - 1);
-  zelInitTerrain(Ustretch, Vstretch);
+  zelInitTerrain((float)zelCellSpacingU(), (float)zelCellSpacingV());
   zelReadInFile("zm_generation.txt", "STANDARD_PERLIN");
   zelInitEnv();
   zelComputeTerrainNormals();

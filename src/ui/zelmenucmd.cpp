@@ -18,6 +18,7 @@
 #include "terrain/zelpert.h"      // zelTerrainPerturbate and its modes
 #include "terrain/zelshadw.h"     // zelTerrainUpdShadows
 #include "terrain/zeltexcoord.h"  // zelInitTexCoords
+#include "terrain/zelworld.h"
 #include "ui/zelactions.h"       // the actions shared with the keys
 #include "vegetation/zelplants.h"  // the plant record
 #include "vegetation/zelveg.h"    // plant generators
@@ -170,7 +171,7 @@ bool zelTerrainCommand(int entry) {
     case GNEWTR: zelRunAction(ZEL_ACTION_NEW_RANDOM_TERRAIN); break;
     case GNEWFLATR:
       zelStoreAll();
-      zelInitTerrain(Ustretch, Vstretch);
+      zelInitTerrain((float)zelCellSpacingU(), (float)zelCellSpacingV());
       zelComputeTerrainNormals();
       break;
     case GNEWSEED:
@@ -252,7 +253,7 @@ void zelTFilterMenu(int entry) {
     case GFILRIDGED: script = "STANDARD_RIDGED"; break;
     case GFILCUTOFF: script = "CUTOFF"; break;
     case GFILRIDGEDGE: script = "EDRIDGED"; break;
-    case GFILALIGN: zelAlignTerrain(Ustretch, Vstretch); return;
+    case GFILALIGN: zelAlignTerrain((float)zelCellSpacingU(), (float)zelCellSpacingV()); return;
     default: return;
   }
   zelReadInFile("zm_filters.txt", script);

@@ -29,6 +29,7 @@ constexpr zelCommandLimits ZEL_FUZZ_LIMITS = {
     2e7,  // droplet work: the shipped scripts' rains fit, the largest counts are cut
     20,   // scree iterations
     8,    // stream-power steps
+    0,    // no droplet work per vertex beyond the fixed amount
 };
 
 static bool zelFuzzSetUp() {
@@ -58,15 +59,32 @@ void zelFuzzEnd() {
   if (show) std::fprintf(stderr, "---- log\n%s---- output\n%s----\n", logText.c_str(), outText.c_str());
 }
 
-const char* zelFuzzWrite(const uint8_t* data, size_t size) {
+// This process's scratch file, in TMPDIR (or /tmp).
+static const std::string& zelFuzzPath() {
   static std::string path;
   if (path.empty()) {
     const char* dir = std::getenv("TMPDIR");
     path = std::string(dir && *dir ? dir : "/tmp") + "/zelfuzz-" + std::to_string(getpid()) + ".in";
   }
+  return path;
+}
+
+static void zelFuzzWriteFile(const std::string& path, const uint8_t* data, size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();  // the scratch folder must be writable
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
-  return path.c_str();
+}
+
+const char* zelFuzzWrite(const uint8_t* data, size_t size) {
+  zelFuzzWriteFile(zelFuzzPath(), data, size);
+  return zelFuzzPath().c_str();
+}
+
+void zelFuzzWriteBeside(const char* suffix, const uint8_t* data, size_t size) {
+  const std::string path = zelFuzzPath() + suffix;
+  if (data)
+    zelFuzzWriteFile(path, data, size);
+  else
+    std::remove(path.c_str());
 }

@@ -13,3 +13,6 @@ void zelFuzzBegin();
 void zelFuzzEnd();
 // Writes the input to this process's scratch file and returns its path.
 const char* zelFuzzWrite(const uint8_t* data, size_t size);
+// Writes the input to the scratch file path + suffix (suffix ".json": the
+// side file of the scratch file); a null `data` removes that file instead.
+void zelFuzzWriteBeside(const char* suffix, const uint8_t* data, size_t size);

@@ -19,7 +19,11 @@ static int zelSideFromEnvironment() {
   std::exit(2);
 }
 
-int zelOwnSide() {
+int zelTestSide() {
   static const int side = zelSideFromEnvironment();
   return side;
 }
+
+// The core's own side from the start, as a program's entry sets it, so that
+// cases without the fixture see it too (the fixture sets it again).
+static const bool zelTestOwnSideSet = (zelSetOwnSide(zelTestSide()), true);

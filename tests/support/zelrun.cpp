@@ -65,6 +65,11 @@ static std::string makeRunDir(const zelRunRequest& req) {
     struct rlimit limit = {(rlim_t)req.fileSizeLimit, (rlim_t)req.fileSizeLimit};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
+  if (req.addressSpaceLimit > 0) {
+    struct rlimit limit = {(rlim_t)req.addressSpaceLimit, (rlim_t)req.addressSpaceLimit};
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  for (const auto& [name, value] : req.env) setenv(name.c_str(), value.c_str(), 1);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(req.binary.c_str()));
   for (const std::string& a : req.args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -21,6 +21,8 @@ struct zelRunRequest {
   bool withDisplay = true;  // false: DISPLAY is removed from the environment
   bool copyData = true;     // false: the run folder starts empty but for `files`
   long fileSizeLimit = 0;   // > 0: RLIMIT_FSIZE in bytes for the program, SIGXFSZ at its default
+  long long addressSpaceLimit = 0;  // > 0: RLIMIT_AS in bytes for the program
+  std::map<std::string, std::string> env;  // set in the program's environment
   // Called once while the program runs, after waitSec seconds (if still running).
   double waitSec = 0;
   void (*whileRunning)(int pid, void* ctx) = nullptr;

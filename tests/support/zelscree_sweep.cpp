@@ -9,6 +9,7 @@
 
 #include "terrain/zeldef.h"
 #include "terrain/zelerode.h"
+#include "terrain/zelworld.h"
 
 namespace {
 
@@ -24,8 +25,9 @@ struct Sweep {
   bool inGrid(int u, int v) const { return u >= 0 && v >= 0 && u < n && v < n; }
 };
 
-double spacing(float s) {
-  double a = std::fabs((double)s);
+// The world spacing of a vertex step (zelworld), as slopes take it.
+double spacing(double s) {
+  double a = std::fabs(s);
   return a > 1e-6 ? a : 1e-6;
 }
 
@@ -116,7 +118,7 @@ int zelScreeSweepReference(int iterations, double* movedSum) {
   sc.share.assign(cells * 8, 0.0f);
   sc.sends.assign(cells, 0);
   double tanTalus = std::tan(zelTalusAngle * 3.141592653589793 / 180.0);
-  double su = spacing(Ustretch), sv = spacing(Vstretch), sd = std::sqrt(su * su + sv * sv);
+  double su = spacing(zelCellSpacingU()), sv = spacing(zelCellSpacingV()), sd = std::sqrt(su * su + sv * sv);
   const double dist[8] = {su, su, sv, sv, sd, sd, sd, sd};
   double limit[8];
   for (int k = 0; k < 8; k++) limit[k] = tanTalus * dist[k];

@@ -10,11 +10,12 @@
 #include "core/zelinterpol.h"
 #include "core/zelvect.h"
 #include "terrain/zeldef.h"
+#include "terrain/zelworld.h"
 
 namespace zelref {
 
 inline int cellIndex(float c, float stretch) {
-  double t = zelGridSide() / 2 + (stretch == 1.0f ? (double)c : (double)c / stretch);
+  double t = zelGridCentre() + (stretch == 1.0f ? (double)c : (double)c / stretch);
   if (!(t >= 1.0)) return 0;
   if (t >= zelGridSide() - 2) return zelGridSide() - 2;
   return (int)t;
@@ -24,8 +25,8 @@ inline float ratio(double num, double den) { return (float)(den == 1.0 ? num : n
 
 // Kept out of line, as the compiler left it before.
 [[gnu::noinline]] inline float heightAt(float x, float y) {
-  int i = cellIndex(x, Ustretch);
-  int j = cellIndex(y, Vstretch);
+  int i = cellIndex(x, (float)zelCellSpacingU());
+  int j = cellIndex(y, (float)zelCellSpacingV());
   const zelv3 &p00 = terrain[i][j], &p10 = terrain[i + 1][j];
   const zelv3 &p01 = terrain[i][j + 1], &p11 = terrain[i + 1][j + 1];
   float h00 = p00.z + terrainVeg[i][j], h10 = p10.z + terrainVeg[i + 1][j];
@@ -70,8 +71,10 @@ inline long sampleCap(const Box& b, double reach, double len) {
 inline Ray makeRay() {
   const int n = zelGridSide();
   Ray r;
-  r.box = {(float)((double)(0 - n / 2) * Ustretch), (float)((double)(n - n / 2) * Ustretch),
-           (float)((double)(0 - n / 2) * Vstretch), (float)((double)(n - n / 2) * Vstretch), zelHmin, ceiling()};
+  // Where the vertices lie (zelworld): the land's placement is an input of the march.
+  const double c = zelGridCentre(), su = (float)zelCellSpacingU(), sv = (float)zelCellSpacingV();
+  r.box = {(float)((0 - c) * su), (float)((n - c) * su), (float)((0 - c) * sv), (float)((n - c) * sv), zelHmin,
+           ceiling()};
   r.step = {SunLightPos[0] / zelShadowsPrec, SunLightPos[1] / zelShadowsPrec, SunLightPos[2] / zelShadowsPrec};
   r.maxDist = zelShadowMaxDist;
   const Box& b = r.box;
