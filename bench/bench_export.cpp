@@ -1,4 +1,4 @@
-// Cost of the exports at zelmora's own side: the whole batch run of the shipped
+// Cost of the exports at the 400 build: the whole batch run of the shipped
 // island script (start-up scripts, the island, every pending layer completed,
 // all seven exports, as `zelmora --batch --run zm_island.txt ISLAND` does it),
 // and each export alone on the finished island, the mesh at every vertex.
@@ -56,7 +56,7 @@ void BM_BatchIslandWithAllExports(benchmark::State& state) {
   std::string logText, outText;
   for (auto _ : state) {
     zelResetState();
-    zelSetGridSide(ZEL_BENCH_SIDE);
+    zelClearLayers();
     zelLogCapture(&logText, &outText);
     int status = zelRunBatch(zelIslandRun());
     zelLogCapture(nullptr, nullptr);
@@ -73,7 +73,7 @@ void BM_Export(benchmark::State& state, const zelExportFormat* format) {
   std::string logText, outText;
   zelLogCapture(&logText, &outText);
   zelResetState();
-  zelSetGridSide(ZEL_BENCH_SIDE);
+  zelClearLayers();
   zelRunBatch(zelIslandRun());
   zelExportLod = 1;
   const std::string file = std::string("bench.") + format->name;
@@ -103,18 +103,7 @@ double zelGltfSeconds(const char* format, int n, int runs) {
 
 void BM_GltfPerVertex(benchmark::State& state, const char* format) {
   zelBenchFolder folder;
-  double small = 0, large = 0;
-  for (auto _ : state) {
-    small = zelGltfSeconds(format, 400, 5);
-    large = zelGltfSeconds(format, 4097, 2);
-    state.SetIterationTime(large);
-  }
-  zelResetState();
-  zelSetGridSide(ZEL_BENCH_SIDE);
-  const double perSmall = small / (400.0 * 400.0) * 1e9, perLarge = large / (4097.0 * 4097.0) * 1e9;
-  state.counters["ns_per_vertex_400"] = perSmall;
-  state.counters["ns_per_vertex_4097"] = perLarge;
-  state.counters["ratio"] = perLarge / perSmall;
+  zelBenchPerVertex400And4097(state, [&](int n) { return zelGltfSeconds(format, n, n > 400 ? 2 : 5); });
 }
 BENCHMARK_CAPTURE(BM_GltfPerVertex, gltf, "gltf")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GltfPerVertex, gltftextured, "gltftextured")

@@ -70,10 +70,10 @@ void BM_NaturalStreamPower(benchmark::State& state) {
   std::vector<double> t;
   for (auto _ : state) {
     std::vector<float> z = land;
-    zelDrainage d;
+    zelRiverWork w;
     zelRiverStats st = {};
     double s = zelBenchSeconds([&] {
-      for (int k = 0; k < steps; k++) zelStreamPowerStep(z.data(), side, p, 500 + k, d, st);
+      for (int k = 0; k < steps; k++) zelStreamPowerStep(z.data(), side, p, 500 + k, w, st);
     });
     t.push_back(s);
     state.SetIterationTime(s);

@@ -2,6 +2,7 @@
 // keys at their limits, rise and sink at the pointer or of the water, the
 // shadow blur floor, the seed from the clock, the switches and their lines,
 // the vegetation flip, the accuracy lines, zoom, culling and ESC.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "support/zelkeys_fixture.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelpert.h"
+#include "terrain/zelwater.h"
 #include "ui/zelperipherals.h"
 
 namespace {
@@ -139,6 +141,32 @@ TEST_F(KeysTest, RiseAndSinkAtThePointerOrOfTheWater) {
       EXPECT_TRUE(zelHas(outText, c.line)) << outText;
     }
   }
+}
+
+// The ticks' wave moves the water between presses: 'A' and 'Z' print the
+// level they set, 0.5 from the last one set, not where the wave stood. A
+// level set by a script starts the count again. The ticks fall where the
+// wave adds zwatervar each time (sin(4 t) = 1), as slow frames can make it.
+TEST_F(KeysTest, WaterKeysPrintTheLevelSetNotTheWave) {
+  struct Step {
+    int ticks;          // wave steps before the key
+    float scriptLevel;  // > -100: a script sets the level before the ticks
+    unsigned char key;
+    const char* line;
+  } steps[] = {{5, -999, 'A', "Water Height = 0.70\n"}, {7, -999, 'A', "Water Height = 1.20\n"},
+               {3, -999, 'Z', "Water Height = 0.70\n"}, {4, 2.0f, 'A', "Water Height = 2.50\n"}};
+  BeditMode = false;
+  zwater = 0.2f;
+  zwatervar = 0.01f;
+  double t = M_PI / 8;
+  for (const Step& s : steps) {
+    if (s.scriptLevel > -100) zwater = s.scriptLevel;
+    for (int i = 0; i < s.ticks; i++, t += M_PI / 2) zelWaterTick(t);
+    outText.clear();
+    keyboard(s.key, 0, 0);
+    EXPECT_EQ(outText, s.line);
+  }
+  EXPECT_NEAR(zwater, 2.5f + 4 * 0.01f, 1e-5f);  // the wave goes on around the level set
 }
 
 TEST_F(KeysTest, ShadowBlurNeverDropsBelowZero) {

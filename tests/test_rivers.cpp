@@ -47,8 +47,10 @@ std::vector<float> noiseLand(int side, double amplitude, uint32_t seed) {
   return z;
 }
 
-zelRiverParams steadyParams(double n) {
+// A land one world unit across at `side`.
+zelRiverParams steadyParams(double n, int side) {
   zelRiverParams p;
+  p.cellSize = 1.0 / (side - 1);
   p.erodibility = 2;
   p.areaExp = 0.5;
   p.slopeExp = n;
@@ -128,10 +130,11 @@ TEST_F(RiverTest, FlatsAndHostileHeightsStillDrain) {
 // Runs the solver until nothing changes; returns the largest change of the last step.
 double runToSteadyState(std::vector<float>& z, int side, const zelRiverParams& p, zelDrainage& d) {
   zelRiverStats st = {};
+  zelRiverWork w;
   double change = 0;
   for (int s = 0; s < 3000; s++) {
     std::vector<float> before = z;
-    zelStreamPowerStep(z.data(), side, p, 1, d, st);
+    zelStreamPowerStep(z.data(), side, p, 1, w, st);
     change = 0;
     for (size_t i = 0; i < z.size(); i++) change = std::fmax(change, std::fabs(z[i] - before[i]));
     if (change < 1e-6) break;
@@ -142,7 +145,7 @@ double runToSteadyState(std::vector<float>& z, int side, const zelRiverParams& p
 
 // At steady state every slope to a receiver is (U / (K A^m))^(1/n).
 void expectSteadySlopes(const std::vector<float>& z, const zelDrainage& d, const zelRiverParams& p) {
-  const double dx = 1.0 / (d.side - 1);
+  const double dx = p.cellSize;
   int checked = 0;
   for (int i = 0; i < d.side * d.side; i++) {
     if (zelIsOutlet(d, i)) continue;
@@ -164,7 +167,7 @@ TEST_F(RiverTest, TiltedPlaneAndConeReachTheKnownSteadyState) {
         for (int v = 0; v < side; v++)
           z[(size_t)u * side + v] =
               shape == 0 ? (float)(0.05 * u + 0.001 * v) : (float)(2 - 0.1 * std::hypot(u - 20, v - 20));
-      zelRiverParams p = steadyParams(n);
+      zelRiverParams p = steadyParams(n, side);
       zelDrainage d;
       double change = runToSteadyState(z, side, p, d);
       ASSERT_LT(change, 1e-5) << (shape ? "cone" : "plane") << ", n " << n;
@@ -179,21 +182,31 @@ TEST_F(RiverTest, SedimentAndHeightAreAccountedFor) {
   for (int u = 0; u < side; u++)
     for (int v = 0; v < side; v++)
       if (std::hypot(u - 60, v - 60) < 12) z[(size_t)u * side + v] -= 25;  // a pit for a lake
-  zelRiverParams p = steadyParams(1);
-  p.jitter = 1;
-  p.diffusion = 1e-5;
-  p.uplift = 0.5;
-  double before = 0, after = 0;
-  for (float h : z) before += h;
-  zelRiverStats st = {};
-  zelDrainage d;
-  for (int s = 0; s < 20; s++) zelStreamPowerStep(z.data(), side, p, 100 + s, d, st);
-  for (float h : z) after += h;
-  EXPECT_GT(st.eroded, 0);
-  EXPECT_GT(st.deposited, 0) << "the lake must catch sediment";
-  EXPECT_NEAR(st.eroded, st.deposited + st.carriedOff, 1e-9 * st.eroded) << "sediment lost or made";
-  EXPECT_NEAR(after - before, st.uplifted - st.eroded + st.deposited + st.diffused, 1e-3 * st.uplifted);
-  for (float h : z) ASSERT_TRUE(std::isfinite(h));
+  for (double G : {0.0, 1.0}) {
+    std::vector<float> land = z;
+    zelRiverParams p = steadyParams(1, side);
+    p.jitter = 1;
+    p.diffusion = 1e-5;
+    p.uplift = 0.5;
+    p.deposition = G;
+    double before = 0, after = 0;
+    for (float h : land) before += h;
+    zelRiverStats st = {};
+    zelRiverWork w;
+    for (int s = 0; s < 20; s++) zelStreamPowerStep(land.data(), side, p, 100 + s, w, st);
+    for (float h : land) after += h;
+    EXPECT_GT(st.eroded, 0);
+    EXPECT_GT(st.deposited, 0) << "the lake must catch sediment";
+    if (G > 0) {
+      EXPECT_GT(st.floors, 0.05 * st.eroded) << "deposition lays sediment on the river floors";
+    } else {
+      EXPECT_EQ(st.floors, 0);
+    }
+    EXPECT_NEAR(st.eroded, st.floors + st.deposited + st.carriedOff, 1e-9 * st.eroded) << "sediment lost or made";
+    EXPECT_NEAR(after - before,
+                st.uplifted - st.eroded + st.floors + st.deposited + st.diffused + st.edges, 1e-3 * st.uplifted);
+    for (float h : land) ASSERT_TRUE(std::isfinite(h));
+  }
 }
 
 TEST_F(RiverTest, RandomReceiversFollowTheTrueSlopeDirection) {
@@ -221,15 +234,15 @@ TEST_F(RiverTest, RandomReceiversFollowTheTrueSlopeDirection) {
 TEST_F(RiverTest, RiverLandWithHillslopesHasNoAxisBias) {
   const int side = 256;
   std::vector<float> z = noiseLand(side, 20, 11);
-  zelRiverParams p = steadyParams(1);
+  zelRiverParams p = steadyParams(1, side);
   p.erodibility = 1;
   p.uplift = 1.5;
   p.timeStep = 1;
   p.diffusion = 2e-6;
   p.jitter = 1;
   zelRiverStats st = {};
-  zelDrainage d;
-  for (int s = 0; s < 80; s++) zelStreamPowerStep(z.data(), side, p, 500 + s, d, st);
+  zelRiverWork w;
+  for (int s = 0; s < 80; s++) zelStreamPowerStep(z.data(), side, p, 500 + s, w, st);
   EXPECT_LE(zelAxisShare(z.data(), side, -INFINITY), 0.125);
   EXPECT_GT(st.eroded, 0.1 * st.uplifted) << "the rivers must have cut into the land";
 }
@@ -239,12 +252,12 @@ TEST_F(RiverTest, TheSameSeedGivesTheSameLandWithAnyThreadCount) {
   for (int t = 0; t < 2; t++) {
     zelPoolSetThreads(t == 0 ? 1 : 7);
     result[t] = noiseLand(97, 15, 8);
-    zelRiverParams p = steadyParams(1);
+    zelRiverParams p = steadyParams(1, 97);
     p.jitter = 1;
     p.diffusion = 1e-5;
     zelRiverStats st = {};
-    zelDrainage d;
-    for (int s = 0; s < 10; s++) zelStreamPowerStep(result[t].data(), 97, p, s, d, st);
+    zelRiverWork w;
+    for (int s = 0; s < 10; s++) zelStreamPowerStep(result[t].data(), 97, p, s, w, st);
   }
   zelPoolSetThreads(0);
   EXPECT_EQ(result[0], result[1]);

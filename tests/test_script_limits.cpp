@@ -10,6 +10,7 @@
 #include "core/zelfile.h"
 #include "script/zellimits.h"
 #include "support/zeltest.h"
+#include "terrain/zelworld.h"
 
 namespace {
 
@@ -34,11 +35,11 @@ TEST_F(ScriptLimitsTest, LoweredLimitsCutEachLongCommand) {
     const char* error;  // the cut's error line
     const char* ran;    // the command's report of what it did
   } cases[] = {
-      {"THERMAL_EROSION 50", {ZEL_MAX_DROP_WORK, 5, ZEL_MAX_RIVER_STEPS, 0},
+      {"THERMAL_EROSION 50", {ZEL_MAX_DROP_WORK, 5, ZEL_MAX_RIVER_WORK, 0},
        "ERROR : THERMAL_EROSION 50 outside 0 .. 5: 5 used.\n", "Thermal Erosion: "},
-      {"STREAM_POWER 20", {ZEL_MAX_DROP_WORK, ZEL_MAX_THERMAL_ITERATIONS, 3, 0},
+      {"STREAM_POWER 20", {ZEL_MAX_DROP_WORK, ZEL_MAX_THERMAL_ITERATIONS, 3.5 * MAXTERR * MAXTERR, 0},
        "ERROR : STREAM_POWER: 20 steps outside 0..3, 3 run.\n", "Stream Power: 3 steps;"},
-      {"HYDRAULIC_EROSION > 1000", {1e5, ZEL_MAX_THERMAL_ITERATIONS, ZEL_MAX_RIVER_STEPS, 0},
+      {"HYDRAULIC_EROSION > 1000", {1e5, ZEL_MAX_THERMAL_ITERATIONS, ZEL_MAX_RIVER_WORK, 0},
        "are more work than one command may take (100000): ", "Hydraulic Erosion: "},
   };
   for (const Case& c : cases) {
@@ -51,7 +52,7 @@ TEST_F(ScriptLimitsTest, LoweredLimitsCutEachLongCommand) {
 }
 
 TEST_F(ScriptLimitsTest, ThermalAndDropletCutsRunNoMoreThanTheLimit) {
-  zelLimits = {1e5, 4, ZEL_MAX_RIVER_STEPS, 0};
+  zelLimits = {1e5, 4, ZEL_MAX_RIVER_WORK, 0};
   gen("THERMAL_EROSION 10000\nHYDRAULIC_EROSION > 100000");
   int iterations = -1;
   long long droplets = -1;
@@ -66,8 +67,9 @@ TEST_F(ScriptLimitsTest, ThermalAndDropletCutsRunNoMoreThanTheLimit) {
   EXPECT_LE(zelDropWork(droplets), 1e5);
 }
 
-// The shipped rain asks for 1.25 droplets per vertex at every side: at 8193
-// that is 83.9 million, more than the fixed amount of work one command may
+// The shipped rain asks for 1.25 droplets per vertex of the own land's area
+// (zelworld), each running further on a finer grid: at 8193 once
+// 83.9 million, more than the fixed amount of work one command may
 // do, so a plain batch run was cut and failed. A grid of 129 stands in for
 // 8193: the fixed amount is shrunk as the grid is, the work allowed per
 // vertex is the built-in one, and the shipped script must run whole.
@@ -86,7 +88,7 @@ TEST_F(ScriptLimitsTest, ShippedRainRunsWholeAtTheLargestSide) {
   size_t at = logText.find("Hydraulic Erosion: ");
   ASSERT_NE(at, std::string::npos) << logText;
   ASSERT_EQ(std::sscanf(logText.c_str() + at, "Hydraulic Erosion: %lld droplets", &droplets), 1);
-  EXPECT_EQ(droplets, (long long)(1.25 * kSide * kSide));
+  EXPECT_EQ(droplets, (long long)(1.25 * zelOwnVerticesOfLand()));
 }
 
 // With the built-in limits, the rain's droplets at each documented side are

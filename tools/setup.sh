@@ -7,6 +7,7 @@ packages=(build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
           libpng-dev libx11-dev)
 packages+=(clang-14 libclang-rt-14-dev)  # fuzz targets (tools/fuzz.sh)
 packages+=(libtinygltf-dev libopenexr-dev)  # glTF and EXR exports
+packages+=(help2man lintian)  # the package's manual pages, and its check (tests/package_test.sh)
 # node and npm for the Khronos glTF validator of the export tests; a node
 # installed some other way (with its own npm) is used as it is.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

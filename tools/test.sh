@@ -3,9 +3,9 @@
 # and end-to-end runs of the real program under a private Xvfb server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/jobs.sh  # parallel build and test jobs: ZEL_JOBS or every core
 tools/setup.sh
 build=${ZEL_BUILD_DIR:-build}
-jobs=${ZEL_JOBS:-$(nproc)}  # parallel build and test jobs
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+cmake --build "$build" -j"$zel_jobs"
+ctest --test-dir "$build" --output-on-failure -j"$zel_jobs"

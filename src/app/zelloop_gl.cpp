@@ -18,6 +18,7 @@
 #include "render/zelshow_gl.h"
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
+#include "terrain/zelwater.h"  // the water level's wave
 
 zelWindowState zelWindow;
 zelLoopHooks zelLoop = {nullptr, nullptr};
@@ -68,7 +69,7 @@ static void zelReturnFreedMemory() {
 
 void zelUpdate(int value) {
   zelTime = static_cast<float>(glutGet(GLUT_ELAPSED_TIME) / 1000.0);
-  zwater = static_cast<float>(zwater + zwatervar * std::sin(4.0 * zelTime));
+  zelWaterTick(zelTime);
   zelUpdateCamera();
   glLightfv(GL_LIGHT0, GL_POSITION, SunLightPos.data());
   glLightfv(GL_LIGHT1, GL_POSITION, WaterLightPos.data());

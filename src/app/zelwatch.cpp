@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/zelcli.h"
+#include "core/zelfile.h"  // the path a run opened
 #include "core/zelgfx.h"
 #include "core/zellog.h"
 #include "render/zelenv.h"
@@ -43,12 +44,13 @@ bool zelWatchStart(const std::vector<zelRunItem>& runs) {
   }
   zelWatch.runs = runs;
   for (const zelRunItem& r : runs) {
-    const std::string folder = zelFolderOf(r.file);
+    const std::string file = zelReadPath(r.file.c_str());  // the file the run opened, --data included
+    const std::string folder = zelFolderOf(file);
     if (inotify_add_watch(zelWatch.fd, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE) < 0) {
       zelError(ZEL_TO_BOTH, "--watch: cannot watch '%s': %s.\n", folder.c_str(), std::strerror(errno));
       continue;
     }
-    zelWatch.names.push_back(zelBaseOf(r.file));
+    zelWatch.names.push_back(zelBaseOf(file));
   }
   zelLogOut("Watching %zu script file(s) for changes.\n", zelWatch.names.size());
   return true;

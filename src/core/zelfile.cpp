@@ -22,11 +22,22 @@ const char* zelFileError() { return zelFiles.lastError.c_str(); }
 
 void zelSetDataDir(const char* dir) { zelFiles.dataDir = dir; }
 
+// Whether a path that failed with this errno is looked for in the data directory.
+static bool zelFallsBackToData(const char* path, int err) {
+  return err == ENOENT && !zelFiles.dataDir.empty() && path[0] != '/' && path[0] != '\0';
+}
+
 // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for one.
 static int zelOpenNonBlocking(const char* path) {
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0 || errno != ENOENT || zelFiles.dataDir.empty() || path[0] == '/' || path[0] == '\0') return fd;
+  if (fd >= 0 || !zelFallsBackToData(path, errno)) return fd;
   return open((zelFiles.dataDir + "/" + path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+std::string zelReadPath(const char* path) {
+  struct stat st;
+  if (stat(path, &st) == 0 || !zelFallsBackToData(path, errno)) return path;
+  return zelFiles.dataDir + "/" + path;
 }
 
 FILE* zelOpenRead(const char* path, const char* mode) {

@@ -19,6 +19,9 @@ FILE* zelOpenRead(const char* path, const char* mode);
 
 // The folder of the shipped scripts and textures (--data); "" for none.
 void zelSetDataDir(const char* dir);
+// The path zelOpenRead opens for this name: the name itself, or its file in
+// the data directory when the name is relative and missing here.
+std::string zelReadPath(const char* path);
 
 // A file being written: the temporary file and the path it will replace.
 struct zelSafeFile {

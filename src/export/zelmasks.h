@@ -16,7 +16,9 @@
 //   shadow    shadow amount of the shadow layer, 0 lit .. 1 in full shadow
 //   ao        ambient occlusion from the horizon: 1 open sky .. 0 enclosed;
 //             the mean over 16 directions of 1 - sin(horizon elevation),
-//             the horizon marched over the ground up to a quarter of the side
+//             the horizon marched over the ground up to a quarter of the
+//             program's own land (100 world units at stretch 1 in the 400
+//             program) at the same world distances at every side and extent
 //
 // The map and its side file are written to temporary files and renamed into
 // place only when both are complete (zelWriteMapFiles).
@@ -48,9 +50,13 @@ struct zelMaskScale {
 };
 
 // Values 0..1 of a mask in grid order (index u * side + v) and its scale.
+// A mask that holds nothing because no step made its data (no rain for the
+// flow and sediment, no river routing for the drainage, no shadow cast) says
+// why in `empty`; its export says so in one note line and in its side file.
 struct zelMask {
   std::vector<float> value;
   zelMaskScale scale;
+  const char* empty = nullptr;  // why the mask holds nothing; null when it holds data
 };
 
 zelMask zelSlopeMask();

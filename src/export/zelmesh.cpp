@@ -1,12 +1,15 @@
 // zelmesh: mesh lines, texture coordinates and the Wavefront OBJ mesh of the
 // terrain (see zelmesh.h). Depends on the grid layers, the colour and normal
-// helpers of zelmaps and the safe writer of zelfile.
+// helpers of zelmaps, the worker pool and the safe writer of zelfile.
 #include "export/zelmesh.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 
 #include "core/zelfile.h"  // zelWriteFileSafely
+#include "core/zelpool.h"  // the rows of text made on every core
 #include "export/zelmaps.h"
 
 static const int& M = zelSide;  // the grid side in use
@@ -39,58 +42,80 @@ void zelAppendFloats(std::string* line, const char* tag, std::initializer_list<f
   line->push_back('\n');
 }
 
-// Chunks of text go to the file once they are large.
-bool zelFlushChunk(FILE* fp, std::string* chunk, bool force) {
-  if (!force && chunk->size() < (1u << 20)) return true;
-  bool ok = std::fwrite(chunk->data(), 1, chunk->size(), fp) == chunk->size();
-  chunk->clear();
-  return ok;
+// Writes the text of `rows` rows in order, each made by row(i, &text). The
+// rows are made in bands on the worker pool, so the whole file is never held
+// in memory and the bytes are those of a row-by-row write on one thread.
+constexpr int ZEL_OBJ_BAND_ROWS = 64;
+
+bool zelWriteRowsPooled(FILE* fp, int rows, const std::function<void(int, std::string*)>& row) {
+  std::vector<std::string> text(ZEL_OBJ_BAND_ROWS);
+  for (int b0 = 0; b0 < rows; b0 += ZEL_OBJ_BAND_ROWS) {
+    const int n = std::min(ZEL_OBJ_BAND_ROWS, rows - b0);
+    zelParallelFor(n, 1, [&](int i0, int i1) {
+      for (int i = i0; i < i1; i++) {
+        text[i].clear();
+        row(b0 + i, &text[i]);
+      }
+    });
+    for (int i = 0; i < n; i++)
+      if (std::fwrite(text[i].data(), 1, text[i].size(), fp) != text[i].size()) return false;
+  }
+  return true;
 }
 
-// The OBJ straight from the layers, vertex by vertex: nothing of the mesh is
-// held in memory, whatever the grid side.
+// Appends one corner, "i/i/i" with i counted from 1.
+void zelAppendCorner(std::string* t, uint32_t i) {
+  char buf[16];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, i + 1);
+  const size_t n = (size_t)(r.ptr - buf);
+  t->append(buf, n).append(1, '/').append(buf, n).append(1, '/').append(buf, n);
+}
+
+// The face lines of one row of cells: two triangles per cell,
+// counter-clockwise seen from above, as in the glTF file.
+void zelAppendFaces(std::string* t, uint32_t b, uint32_t n) {
+  for (uint32_t a = 0; a + 1 < n; a++) {
+    const uint32_t i00 = b * n + a, i10 = i00 + 1, i01 = i00 + n, i11 = i01 + 1;
+    const uint32_t corners[6] = {i00, i10, i11, i00, i11, i01};
+    for (int k = 0; k < 6; k++) {
+      t->append(k % 3 == 0 ? "f " : " ");
+      zelAppendCorner(t, corners[k]);
+      if (k % 3 == 2) t->push_back('\n');
+    }
+  }
+}
+
+// The OBJ straight from the layers, a band of rows at a time: vertices,
+// texture coordinates and normals in rows of constant v, then the faces.
 bool zelWriteOBJ(FILE* fp, int step, bool shadows) {
   const std::vector<int> lines = zelMeshLines(step);
-  const uint32_t n = (uint32_t)lines.size();
-  std::string t;
-  t += "# Zelmora terrain, " + std::to_string(M) + " x " + std::to_string(M) + " vertices, step " +
-       std::to_string(step) + ".\n# Y up: Zelmora's (x, y, z) is written as (x, z, -y).\n"
-       "# v: position and colour (r g b); vt: place on the exported maps; vn: unit normal.\no terrain\n";
-  bool ok = true;
-  auto everyVertex = [&](auto line) {
-    for (int v : lines)
-      for (int u : lines) {
-        if (!ok) return;
-        line(u, v);
-        ok = zelFlushChunk(fp, &t, false);
-      }
+  const int n = (int)lines.size();
+  const std::string head = "# Zelmora terrain, " + std::to_string(M) + " x " + std::to_string(M) +
+                           " vertices, step " + std::to_string(step) +
+                           ".\n# Y up: Zelmora's (x, y, z) is written as (x, z, -y).\n"
+                           "# v: position and colour (r g b); vt: place on the exported maps; vn: unit normal.\n"
+                           "o terrain\n";
+  auto everyVertex = [&](auto vertex) {
+    return zelWriteRowsPooled(fp, n, [&](int row, std::string* t) {
+      for (int u : lines) vertex(u, lines[row], t);
+    });
   };
-  everyVertex([&](int u, int v) {
-    const zelv3 p = terrain[u][v];
-    const grgba c = zelShownColor(u, v, shadows);
-    zelAppendFloats(&t, "v", {p.x, p.z, -p.y, c.r, c.g, c.b});
-  });
-  // OBJ texture coordinates start at the bottom of the image.
-  everyVertex([&](int u, int v) {
-    const zelTX x = zelMeshTexCoord(u, v);
-    zelAppendFloats(&t, "vt", {x.u, 1.0f - x.v});
-  });
-  everyVertex([&](int u, int v) {
-    const zelv3 q = zelUnitNormal(u, v);
-    zelAppendFloats(&t, "vn", {q.x, q.z, -q.y});
-  });
-  // Two triangles per cell, counter-clockwise seen from above, as in the glTF file.
-  for (uint32_t b = 0; b + 1 < n && ok; b++)
-    for (uint32_t a = 0; a + 1 < n && ok; a++, ok = zelFlushChunk(fp, &t, false)) {
-      const uint32_t i00 = b * n + a, i10 = i00 + 1, i01 = i00 + n, i11 = i01 + 1;
-      const uint32_t corners[6] = {i00, i10, i11, i00, i11, i01};
-      for (int k = 0; k < 6; k++) {
-        std::string idx = std::to_string(corners[k] + 1);
-        t += (k % 3 == 0 ? "f " : " ") + idx + "/" + idx + "/" + idx;
-        if (k % 3 == 2) t += "\n";
-      }
-    }
-  return ok && zelFlushChunk(fp, &t, true);
+  return std::fwrite(head.data(), 1, head.size(), fp) == head.size() &&
+         everyVertex([&](int u, int v, std::string* t) {
+           const zelv3 p = terrain[u][v];
+           const grgba c = zelShownColor(u, v, shadows);
+           zelAppendFloats(t, "v", {p.x, p.z, -p.y, c.r, c.g, c.b});
+         }) &&
+         // OBJ texture coordinates start at the bottom of the image.
+         everyVertex([&](int u, int v, std::string* t) {
+           const zelTX x = zelMeshTexCoord(u, v);
+           zelAppendFloats(t, "vt", {x.u, 1.0f - x.v});
+         }) &&
+         everyVertex([&](int u, int v, std::string* t) {
+           const zelv3 q = zelUnitNormal(u, v);
+           zelAppendFloats(t, "vn", {q.x, q.z, -q.y});
+         }) &&
+         zelWriteRowsPooled(fp, n - 1, [&](int b, std::string* t) { zelAppendFaces(t, (uint32_t)b, (uint32_t)n); });
 }
 
 }  // namespace

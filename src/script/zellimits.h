@@ -17,11 +17,11 @@ constexpr double ZEL_MAX_DROP_WORK_PER_VERTEX = 2000;
 struct zelCommandLimits {
   double dropWork;        // HYDRAULIC_EROSION: droplet steps x brush vertices, on any grid
   int thermalIterations;  // THERMAL_EROSION: iterations
-  int riverSteps;         // STREAM_POWER: steps
+  double riverWork;       // STREAM_POWER: steps x vertices
   double dropWorkPerVertex;  // HYDRAULIC_EROSION: the same per grid vertex, when that allows more
 };
 constexpr zelCommandLimits ZEL_DEFAULT_LIMITS = {ZEL_MAX_DROP_WORK, ZEL_MAX_THERMAL_ITERATIONS,
-                                                 ZEL_MAX_RIVER_STEPS, ZEL_MAX_DROP_WORK_PER_VERTEX};
+                                                 ZEL_MAX_RIVER_WORK, ZEL_MAX_DROP_WORK_PER_VERTEX};
 
 // The limits in force: the built-in ones unless a harness set others.
 extern zelCommandLimits zelLimits;

@@ -134,20 +134,34 @@ static void zelGenFeature(FILE* fp) {
          v[3]);
 }
 
+// Steps past 0 or the work one command may take (steps x vertices) are cut,
+// with an error line naming the count run.
+static int zelRiverStepsWithinWork(int steps) {
+  if (steps < 0) {
+    zelError(ZEL_TO_LOG, "STREAM_POWER: %d steps outside 0..%d, 0 run.\n", steps, zelRiverMostSteps());
+    return 0;
+  }
+  const int most = zelRiverMostSteps();
+  if (steps <= most) return steps;
+  zelError(ZEL_TO_LOG, "STREAM_POWER: %d steps outside 0..%d, %d run.\n", steps, most, most);
+  return most;
+}
+
+int zelRiverMostSteps() {
+  double vertices = (double)zelGridSide() * zelGridSide();
+  double most = std::floor(zelLimits.riverWork / (vertices > 0 ? vertices : 1));
+  return most < 1 ? 1 : most > ZEL_MAX_RIVER_STEPS ? ZEL_MAX_RIVER_STEPS : (int)most;
+}
+
 static void zelGenStreamPower(FILE* fp) {
   int steps = 0;
   zelScanInt(fp, &steps);
-  const int most = zelLimits.riverSteps;
-  if (steps < 0 || steps > most) {
-    int kept = steps < 0 ? 0 : most;
-    zelError(ZEL_TO_LOG, "STREAM_POWER: %d steps outside 0..%d, %d run.\n", steps, most, kept);
-    steps = kept;
-  }
+  steps = zelRiverStepsWithinWork(steps);
   zelStreamPower(steps);
   const zelRiverStats& r = zelLastRiverRun;
-  zelLog("Stream Power: %d steps; uplift %.4f, eroded %.4f, settled in lakes %.4f, carried off %.4f, "
-         "diffusion %.4f.\n",
-         r.steps, r.uplifted, r.eroded, r.deposited, r.carriedOff, r.diffused);
+  zelLog("Stream Power: %d steps; uplift %.4f, eroded %.4f, laid on floors %.4f, settled in lakes %.4f, "
+         "carried off %.4f, diffusion %.4f, border %.4f; last change %.3g.\n",
+         r.steps, r.uplifted, r.eroded, r.floors, r.deposited, r.carriedOff, r.diffused, r.edges, r.change);
 }
 
 bool zelGenNaturalCommand(FILE* fp, const char* cmd) {
@@ -203,6 +217,8 @@ static const zelLandformKey zelLandformKeys[] = {
     {"RiverUpliftShape", {&zelRiverUpliftShape}, 1, "River Uplift Shape", {ZEL_LAND_SHARE}},
     {"RiverDiffusion", {&zelRiverDiffusion}, 1, "River Diffusion", {ZEL_LAND_POSITIVE}},
     {"RiverTimeStep", {&zelRiverTimeStep}, 1, "River Time Step", {ZEL_LAND_POSITIVE}},
+    {"RiverChannelArea", {&zelRiverChannelArea}, 1, "River Channel Area", {ZEL_LAND_SHARE}},
+    {"RiverDeposition", {&zelRiverDeposition}, 1, "River Deposition", {{0, 10, ZEL_RANGE_ERROR}}},
     {"RiverJitter", {&zelRiverJitter}, 1, "River Jitter", {ZEL_LAND_SHARE}},
     {"RiverSeaLevel", {&zelRiverSeaLevel}, 1, "River Sea Level"},
 };
@@ -225,6 +241,13 @@ static void zelApplyLandformKey(FILE* fp, const char* kw) {
   } else if (zelIs(kw, "RiverColorOFF")) {
     zelRiverCol.on = false;
     zelLog("River Color off.\n");
+  } else if (zelIs(kw, "RiverFlood")) {
+    char value[ZEL_TOKEN_LEN];
+    zelScanString(fp, value);
+    if (zelIs(value, "pits")) zelRiverFloodPits = true;
+    else if (zelIs(value, "always")) zelRiverFloodPits = false;
+    else zelError(ZEL_TO_LOG, "RiverFlood: '%s' is neither 'always' nor 'pits'.\n", value);
+    zelLog("River Flood %s.\n", zelRiverFloodPits ? "only where the land has pits" : "at every step");
   } else if (zelIs(kw, "HeightMapRivers")) {
     char value[ZEL_TOKEN_LEN];
     zelScanString(fp, value);

@@ -13,7 +13,8 @@
 //   NoiseLacunarity f, NoiseGain f, NoiseWarp strength wavelength,
 //   NoiseOrigin u v, CoastRoughness f, RiverErodibility K,
 //   RiverAreaExponent m, RiverSlopeExponent n, RiverUplift U, RiverUpliftShape f,
-//   RiverDiffusion D, RiverTimeStep dt, RiverJitter j, RiverSeaLevel h,
+//   RiverDiffusion D, RiverTimeStep dt, RiverChannelArea a, RiverDeposition G,
+//   RiverFlood always|pits, RiverJitter j, RiverSeaLevel h,
 //   RiverColor r g b lo hi, RiverColorOFF, HeightMapRivers on|off.
 // Each number has its range (the keyword table in zelnatcmd.cpp); a value past
 // it is stored at the nearest end, with an "ERROR : " line.
@@ -21,9 +22,13 @@
 #pragma once
 #include <cstdio>
 
-// Steps of one STREAM_POWER command: about 2 s on the 100 grid, 25 s on the
-// 400 one; more steps take more commands.
+// Steps of one STREAM_POWER command: at most ZEL_MAX_RIVER_STEPS, and no
+// more than zelLimits.riverWork vertex-steps (steps x vertices; about a
+// minute on all cores), so a larger grid runs fewer steps per command.
 constexpr int ZEL_MAX_RIVER_STEPS = 1000;
+constexpr double ZEL_MAX_RIVER_WORK = 4e9;
+// The most steps one command runs on the grid in use (at least 1).
+int zelRiverMostSteps();
 
 // Runs cmd when it is one of the commands above (true); false when it is none.
 bool zelGenNaturalCommand(FILE* fp, const char* cmd);

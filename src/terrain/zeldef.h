@@ -195,8 +195,8 @@ size_t zelLayerBytesPerVertex();
   X(float, zelDropGravity, {4.0f})                                                       \
   X(float, zelDropStartSpeed, {1.0f})                                                    \
   X(float, zelDropStartWater, {1.0f})                                                    \
-  X(int, zelDropLifetime, {50})         /* steps of one cell each */                     \
-  X(int, zelDropRadius, {2})            /* erosion brush radius, vertices */             \
+  X(int, zelDropLifetime, {50})         /* world units travelled (zelworld) */           \
+  X(int, zelDropRadius, {2})            /* erosion brush radius, world units */          \
   X(float, zelTalusAngle, {38.0f})      /* degrees; steeper material slides */           \
   X(float, zelThermalRate, {0.5f})      /* share of the excess moved per iteration */    \
   X(float, zelDropDensity, {0.0f})      /* droplets released per vertex since cleared */ \
@@ -215,6 +215,9 @@ size_t zelLayerBytesPerVertex();
   X(float, zelRiverUplift, {0.0f})      /* height per unit time */                       \
   X(float, zelRiverUpliftShape, {0.0f}) /* 0..1: share of the uplift following the land */ \
   X(float, zelRiverDiffusion, {0.0f})   /* hillslope diffusion, sides^2 per unit time */ \
+  X(float, zelRiverChannelArea, {0.0f}) /* share of the land a channel gathers at least */ \
+  X(bool, zelRiverFloodPits, {false})   /* flood only a land with pits */                 \
+  X(float, zelRiverDeposition, {0.0f})  /* G: share of the sediment flux laid down */      \
   X(float, zelRiverTimeStep, {1.0f})                                                     \
   X(float, zelRiverJitter, {1.0f})      /* 0..1: grid-bound to unbiased routing */       \
   X(float, zelRiverSeaLevel, {-999999.0f}) /* heights at or below end the rivers */      \

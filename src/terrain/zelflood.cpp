@@ -1,6 +1,7 @@
 // zelflood: priority flood, receivers, stack order, drainage area (see zelflood.h).
 #include "terrain/zelflood.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/zelpool.h"
@@ -97,6 +98,47 @@ static void zelFlood(const float* z, int side, float seaLevel, zelDrainage& d, s
   }
 }
 
+// True when some vertex that is no outlet has no lower neighbour (a pit or a
+// flat), or a height is not finite: only then does the water need the flood.
+static bool zelNeedsFlood(const float* z, int side, float seaLevel) {
+  std::vector<char> rowHas(side, 0);
+  zelParallelFor(side, 16, [&](int begin, int end) {
+    for (int u = begin; u < end; u++) {
+      bool has = false;
+      for (int v = 0; v < side && !has; v++) {
+        float h = z[u * side + v];
+        if (!std::isfinite(h)) {
+          has = true;
+          break;
+        }
+        if (u == 0 || v == 0 || u == side - 1 || v == side - 1 || h <= seaLevel) continue;
+        bool lower = false;
+        for (int k = 0; k < 8 && !lower; k++) lower = z[(u + zelDU[k]) * side + v + zelDV[k]] < h;
+        has = !lower;
+      }
+      rowHas[u] = has;
+    }
+  });
+  for (char c : rowHas)
+    if (c) return true;
+  return false;
+}
+
+// Without pits the water surface is the land itself.
+static void zelNoFlood(const float* z, int side, float seaLevel, zelDrainage& d) {
+  const int n = side * side;
+  d.filled.resize(n);
+  d.outlet.resize(n);
+  zelParallelFor(side, 16, [&](int begin, int end) {
+    for (int u = begin; u < end; u++)
+      for (int v = 0; v < side; v++) {
+        int i = u * side + v;
+        d.filled[i] = z[i];
+        d.outlet[i] = u == 0 || v == 0 || u == side - 1 || v == side - 1 || z[i] <= seaLevel;
+      }
+  });
+}
+
 // ---- receivers: stochastic D-infinity on the filled surface ----
 
 static float zelFilledAt(const zelDrainage& d, int u, int v) { return d.filled[u * d.side + v]; }
@@ -184,33 +226,66 @@ static void zelReceivers(zelDrainage& d, const std::vector<int>& rank, double ji
   });
 }
 
-// ---- stack order and drainage area ----
+// ---- stack order and drainage area, basin by basin ----
 
-static void zelStackOrder(zelDrainage& d) {
-  const int n = (int)d.receiver.size();
-  std::vector<int> first(n + 1, 0), donors(n);
-  for (int i = 0; i < n; i++)
-    if (d.receiver[i] != i) first[d.receiver[i] + 1]++;
-  for (int i = 0; i < n; i++) first[i + 1] += first[i];
-  std::vector<int> fill(first.begin(), first.end() - 1);
-  for (int i = 0; i < n; i++)
-    if (d.receiver[i] != i) donors[fill[d.receiver[i]]++] = i;
-  d.order.clear();
-  d.order.reserve(n);
-  for (int i = 0; i < n; i++)
-    if (d.receiver[i] == i) d.order.push_back(i);
-  for (size_t k = 0; k < d.order.size(); k++) {
-    int i = d.order[k];
-    for (int j = first[i]; j < first[i + 1]; j++) d.order.push_back(donors[j]);
+// Appends to `out` the tree of outlet o, breadth first: every vertex after its
+// receiver, the donors of each vertex in index order.
+static void zelBasinTree(const zelDrainage& d, int o, std::vector<int>& out) {
+  const int side = d.side;
+  size_t k = out.size();
+  out.push_back(o);
+  for (; k < out.size(); k++) {
+    int i = out[k], u = i / side, v = i % side;
+    for (int a = u - 1; a <= u + 1; a++)  // donors in index order
+      for (int b = v - 1; b <= v + 1; b++) {
+        if (a < 0 || b < 0 || a >= side || b >= side) continue;
+        int j = a * side + b;
+        if (j != i && d.receiver[j] == i) out.push_back(j);
+      }
   }
 }
 
+// The outlets in index order, then every basin's tree into its place in
+// d.order: trees are built on the pool into one buffer per range of outlets,
+// then copied behind each other.
+static void zelStackOrder(zelDrainage& d) {
+  const int n = (int)d.receiver.size();
+  std::vector<int> outlets;
+  for (int i = 0; i < n; i++)
+    if (d.receiver[i] == i) outlets.push_back(i);
+  const int nb = (int)outlets.size();
+  std::vector<std::vector<int>> trees(nb);  // filled at the first outlet of each range
+  std::vector<int> size(nb, 0);
+  zelParallelFor(nb, 1, [&](int begin, int end) {
+    std::vector<int>& out = trees[begin];
+    for (int b = begin; b < end; b++) {
+      size_t before = out.size();
+      zelBasinTree(d, outlets[b], out);
+      size[b] = (int)(out.size() - before);
+    }
+  });
+  d.basinStart.assign(nb + 1, 0);
+  for (int b = 0; b < nb; b++) d.basinStart[b + 1] = d.basinStart[b] + size[b];
+  d.order.resize(n);
+  zelParallelFor(nb, 1, [&](int begin, int end) {
+    for (int b = begin; b < end; b++)
+      if (!trees[b].empty()) std::copy(trees[b].begin(), trees[b].end(), d.order.begin() + d.basinStart[b]);
+  });
+}
+
+void zelForEachBasins(const zelDrainage& d, const std::function<void(int, int)>& body) {
+  zelParallelFor(zelBasinCount(d), 1, body);
+}
+
 static void zelAccumulate(zelDrainage& d) {
-  d.area.assign(d.receiver.size(), 1.0f);
-  for (size_t k = d.order.size(); k-- > 0;) {
-    int i = d.order[k];
-    if (d.receiver[i] != i) d.area[d.receiver[i]] += d.area[i];
-  }
+  d.area.resize(d.receiver.size());
+  zelForEachBasins(d, [&](int first, int last) {
+    for (int k = d.basinStart[first]; k < d.basinStart[last]; k++) d.area[d.order[k]] = 1.0f;
+    for (int k = d.basinStart[last]; k-- > d.basinStart[first];) {
+      int i = d.order[k];
+      if (d.receiver[i] != i) d.area[d.receiver[i]] += d.area[i];
+    }
+  });
 }
 
 void zelComputeDrainage(const float* z, int side, float seaLevel, double jitter, uint32_t seed, zelDrainage& d) {
@@ -219,7 +294,11 @@ void zelComputeDrainage(const float* z, int side, float seaLevel, double jitter,
   if (!(jitter >= 0)) jitter = 0;
   if (jitter > 1) jitter = 1;
   std::vector<int> rank;
-  zelFlood(z, side, seaLevel, d, rank);
+  d.flooded = !d.floodOnlyPits || zelNeedsFlood(z, side, seaLevel);
+  if (d.flooded)
+    zelFlood(z, side, seaLevel, d, rank);
+  else
+    zelNoFlood(z, side, seaLevel, d);
   zelReceivers(d, rank, jitter, seed);
   zelStackOrder(d);
   zelAccumulate(d);

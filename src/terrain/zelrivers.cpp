@@ -6,17 +6,21 @@
 
 #include <cmath>
 
+#include "core/zellog.h"  // progress lines
 #include "core/zelpool.h"
 #include "core/zelrng.h"
 #include "terrain/zelgnoise.h"  // zelHash3
 
 zelRiverStats zelLastRiverRun;
 
-constexpr int ZEL_NEWTON_STEPS = 30;
-
 static double zelClampR(double x, double lo, double hi) {
   if (!(x >= lo)) return lo;
   return x > hi ? hi : x;
+}
+
+double zelRiverCellSize() {
+  const int side = zelGridSide();
+  return 1.0 / (side > 1 ? side - 1 : 1);
 }
 
 zelRiverParams zelRiverSettings() {
@@ -29,131 +33,11 @@ zelRiverParams zelRiverSettings() {
   p.timeStep = zelRiverTimeStep;
   p.jitter = zelRiverJitter;
   p.seaLevel = zelRiverSeaLevel;
+  p.channelArea = zelRiverChannelArea;
+  p.deposition = zelRiverDeposition;
+  p.cellSize = zelRiverCellSize();
+  p.floodOnlyPits = zelRiverFloodPits;
   return p;
-}
-
-// New height of a vertex above its receiver at zr: solves
-// x - z0 + F (x - zr)^n = 0 for x in [zr, z0] (exact for n = 1, Newton else).
-static double zelImplicitHeight(double z0, double zr, double F, double n) {
-  if (!(z0 > zr) || !(F > 0)) return z0;
-  if (n == 1.0) return (z0 + F * zr) / (1 + F);
-  double x = z0;
-  for (int k = 0; k < ZEL_NEWTON_STEPS; k++) {
-    double d = x - zr;
-    double f = x - z0 + F * std::pow(d, n);
-    double df = 1 + n * F * std::pow(d, n - 1);
-    double next = x - f / df;
-    if (next <= zr) next = zr + 0.5 * d;  // stay above the receiver
-    if (std::fabs(next - x) <= 1e-12 * (1 + std::fabs(x))) return next;
-    x = next;
-  }
-  return x;
-}
-
-// Uplift and implicit fluvial erosion, outlets first; eroded[i] gets the
-// height vertex i lost to the rivers, room[i] the depth of water left over a
-// lake bed (0 elsewhere).
-static void zelErodeAlongTree(float* z, const zelDrainage& d, const zelRiverParams& p, std::vector<double>& eroded,
-                              std::vector<double>& room, zelRiverStats& st) {
-  const int side = d.side;
-  const double dx = 1.0 / (side > 1 ? side - 1 : 1);
-  const double cellArea = dx * dx;
-  const double kdt = p.erodibility * p.timeStep;
-  eroded.assign(d.order.size(), 0.0);
-  room.assign(d.order.size(), 0.0);
-  for (int i : d.order) {
-    int r = d.receiver[i];
-    if (r == i) continue;
-    double lift = p.uplift * p.timeStep * (p.upliftShare ? p.upliftShare[i] : 1.0);
-    double z0 = (double)z[i] + lift;
-    st.uplifted += lift;
-    if (d.filled[i] > z[i]) {  // lake bed: under water, no rivers
-      z[i] = (float)z0;
-      room[i] = (double)d.filled[i] - z[i];
-      continue;
-    }
-    double L = zelReceiverDistance(d, i) * dx;
-    double a = d.area[i] * cellArea;
-    double am = p.areaExp == 0.5 ? std::sqrt(a) : std::pow(a, p.areaExp);
-    double F = kdt * am / (p.slopeExp == 1.0 ? L : std::pow(L, p.slopeExp));
-    double x = zelImplicitHeight(z0, z[r], F, p.slopeExp);
-    z[i] = (float)x;
-    eroded[i] = z0 - (double)z[i];
-    st.eroded += eroded[i];
-  }
-}
-
-// Sediment runs down the tree from the tops; lakes keep what fits under their
-// spill level, the rest leaves at the outlets.
-static void zelSettleInLakes(float* z, const zelDrainage& d, std::vector<double>& load,
-                             const std::vector<double>& room, zelRiverStats& st) {
-  for (size_t k = d.order.size(); k-- > 0;) {
-    int i = d.order[k];
-    if (room[i] > 0 && load[i] > 0) {
-      double put = load[i] < room[i] ? load[i] : room[i];
-      float before = z[i];
-      z[i] = (float)(z[i] + put);
-      put = (double)z[i] - before;
-      load[i] -= put;
-      st.deposited += put;
-    }
-    int r = d.receiver[i];
-    if (r == i)
-      st.carriedOff += load[i];
-    else
-      load[r] += load[i];
-  }
-}
-
-// Solves (1 + 2k) x_j - k x_{j-1} - k x_{j+1} = b_j for j = 1..n-2, with x_0
-// and x_{n-1} held; `at(j)` is the j-th height of the line; c and r are scratch.
-template <class At>
-static void zelImplicitLine(At at, int n, double k, std::vector<double>& c, std::vector<double>& r) {
-  if (n < 3) return;
-  c.resize(n);
-  r.resize(n);
-  double b = 1 + 2 * k;
-  auto rhs = [&](int j) { return at(j) + (j == 1 ? k * at(0) : 0.0) + (j == n - 2 ? k * at(n - 1) : 0.0); };
-  c[1] = -k / b;
-  r[1] = rhs(1) / b;
-  for (int j = 2; j <= n - 2; j++) {
-    double m = b + k * c[j - 1];
-    c[j] = -k / m;
-    r[j] = (rhs(j) + k * r[j - 1]) / m;
-  }
-  at(n - 2) = (float)r[n - 2];
-  for (int j = n - 3; j >= 1; j--) at(j) = (float)(r[j] - c[j] * at(j + 1));
-}
-
-static void zelDiffuse(float* z, int side, const zelRiverParams& p, zelRiverStats& st) {
-  if (!(p.diffusion > 0) || !(p.timeStep > 0) || side < 3) return;
-  const double dx = 1.0 / (side - 1);
-  const double k = p.diffusion * p.timeStep / (dx * dx);
-  double before = 0, after = 0;
-  for (long i = 0; i < (long)side * side; i++) before += z[i];
-  zelParallelFor(side - 2, 16, [&](int begin, int end) {
-    std::vector<double> c, r;
-    for (int u = begin + 1; u < end + 1; u++)
-      zelImplicitLine([&](int j) -> float& { return z[(long)u * side + j]; }, side, k, c, r);
-  });
-  zelParallelFor(side - 2, 16, [&](int begin, int end) {
-    std::vector<double> c, r;
-    for (int v = begin + 1; v < end + 1; v++)
-      zelImplicitLine([&](int j) -> float& { return z[(long)j * side + v]; }, side, k, c, r);
-  });
-  for (long i = 0; i < (long)side * side; i++) after += z[i];
-  st.diffused += after - before;
-}
-
-void zelStreamPowerStep(float* z, int side, const zelRiverParams& p, uint32_t seed, zelDrainage& d,
-                        zelRiverStats& st) {
-  if (side < 2) return;
-  zelComputeDrainage(z, side, p.seaLevel, p.jitter, seed, d);
-  std::vector<double> load, room;
-  zelErodeAlongTree(z, d, p, load, room, st);
-  zelSettleInLakes(z, d, load, room, st);
-  zelDiffuse(z, side, p, st);
-  st.steps++;
 }
 
 // ---- on the grid ----
@@ -204,6 +88,16 @@ static std::vector<float> zelUpliftShares(const std::vector<float>& z, float sea
   return s;
 }
 
+// Long runs say how far they are on standard output, every tenth of the steps.
+struct zelRiverProgress {
+  int steps, tenth;  // tenth: the next tenth to report, 10 when none
+};
+
+static void zelRiverStepDone(zelRiverProgress& pr, int done) {
+  for (; pr.tenth < 10 && (long long)done * 10 >= (long long)pr.steps * pr.tenth; pr.tenth++)
+    zelOut("Stream Power: %d%% done.\n", 10 * pr.tenth);
+}
+
 void zelStreamPower(int steps) {
   const int side = zelGridSide();
   zelRiverParams p = zelRiverSettings();
@@ -217,12 +111,15 @@ void zelStreamPower(int steps) {
     shares = zelUpliftShares(z, p.seaLevel, shape);
     p.upliftShare = shares.data();
   }
-  zelDrainage d;
-  for (int s = 0; s < steps; s++) zelStreamPowerStep(z.data(), side, p, zelHash3(seed, (uint32_t)s, 0x51EEu), d,
-                                                     zelLastRiverRun);
+  zelRiverWork w;
+  zelRiverProgress pr = {steps, (double)steps * side * side > ZEL_PROGRESS_RIVER_WORK ? 1 : 10};
+  for (int s = 0; s < steps; s++) {
+    zelStreamPowerStep(z.data(), side, p, zelHash3(seed, (uint32_t)s, 0x51EEu), w, zelLastRiverRun);
+    zelRiverStepDone(pr, s + 1);
+  }
   zelSetGridHeights(z);
-  zelComputeDrainage(z.data(), side, p.seaLevel, p.jitter, zelHash3(seed, (uint32_t)steps, 0x51EEu), d);
-  zelStoreDrainage(z, d);
+  zelComputeDrainage(z.data(), side, p.seaLevel, p.jitter, zelHash3(seed, (uint32_t)steps, 0x51EEu), w.d);
+  zelStoreDrainage(z, w.d);
 }
 
 void zelUpdateDrainage() {

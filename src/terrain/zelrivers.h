@@ -1,20 +1,9 @@
-// zelrivers: river networks carved by uplift and fluvial erosion.
-// One step of the landscape evolution on a height field (side x side):
-//  1. route the water (zelflood: priority flood, stochastic D-infinity receivers,
-//     stack order, drainage area A);
-//  2. uplift every vertex that is no outlet by U dt and erode it by the stream
-//     power law dz/dt = -K A^m S^n, solved implicitly from the outlets upwards
-//     along the drainage tree (each vertex after its receiver, whose new height
-//     is known), so any time step is stable; vertices under a lake are not
-//     eroded, and the sediment eroded upstream settles in the lakes it reaches,
-//     up to their spill level, the rest leaving at the outlets;
-//  3. hillslope diffusion dz/dt = D laplacian(z), implicit along rows, then
-//     along columns, the border held.
-// Lengths are in land sides and A in land areas, so K, D and the step mean the
-// same at every grid side. Outlets (the border, the sea) stay where they are.
-// Every part is linear in the vertex count; receivers and diffusion run on the
-// worker pool. At steady state (dz/dt = 0) the slope from a vertex to its
-// receiver is (U / (K A^m))^(1/n).
+// zelrivers: river networks carved by uplift and fluvial erosion on the grid:
+// the Landform settings of the stream-power step (zelriverstep), runs of
+// steps on the grid heights, the drainage layers and their colours.
+// Lengths are in land sides and areas in land areas (the land is 1 across,
+// its vertices zelRiverCellSize() apart, whatever the grid side), so the
+// same settings give the same land at every grid side.
 //
 // The grid layers terrainDrainage and terrainLakeDepth (zeldef.h) keep the
 // drainage area and the lake depths of the last routing; zelRiverTint and
@@ -25,34 +14,15 @@
 
 #include "terrain/zeldef.h"
 #include "terrain/zelflood.h"
+#include "terrain/zelriverstep.h"
 
-struct zelRiverParams {
-  double erodibility;  // K
-  double areaExp;      // m, 0..2
-  double slopeExp;     // n, 0.5..4
-  double uplift;       // U, height per unit time
-  double diffusion;    // D, land sides^2 per unit time
-  double timeStep;     // dt
-  double jitter;       // 0..1, randomness of the receivers
-  float seaLevel;      // vertices at or below are outlets
-  const float* upliftShare = nullptr;  // per vertex 0..1 times U; null: U everywhere
-};
+// Vertex-steps (steps x vertices) past which a run prints progress lines.
+constexpr double ZEL_PROGRESS_RIVER_WORK = 2e8;
 
-// Figures summed over the steps of the last run (heights summed over vertices).
-struct zelRiverStats {
-  int steps;
-  double uplifted;    // height added by uplift
-  double eroded;      // height taken by the rivers
-  double deposited;   // sediment settled in lakes
-  double carriedOff;  // sediment that left at the outlets
-  double diffused;    // net height change of diffusion (what crossed the border, < 0: lost)
-};
-
+// Land sides between neighbouring vertices of the grid: 1 / (side - 1).
+double zelRiverCellSize();
 // The settings of the Landform section (their keywords keep them in range).
 zelRiverParams zelRiverSettings();
-// One step on z; `seed` picks the random receivers. Adds to stats; d keeps the routing used.
-void zelStreamPowerStep(float* z, int side, const zelRiverParams& p, uint32_t seed, zelDrainage& d,
-                        zelRiverStats& stats);
 
 // ---- on the grid ----
 extern zelRiverStats zelLastRiverRun;

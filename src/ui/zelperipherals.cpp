@@ -21,6 +21,7 @@
 #include "terrain/zelnormals.h"
 #include "terrain/zelpert.h"
 #include "terrain/zelshadw.h"
+#include "terrain/zelwater.h"  // the water keys
 #include "ui/zelactions.h"  // the actions shared with the menu entries
 
 namespace {
@@ -45,15 +46,15 @@ void perturbKey(int mode) {
 }
 
 // 'A' and 'Z': in edit mode the pointer rectangle rises or sinks by exactly
-// 1 and the magnitude is left at 4; otherwise the water moves by 0.5.
+// 1 and the magnitude is left at 4; otherwise the water moves by 0.5 and the
+// level set is printed (without the wave the ticks add).
 void riseKey(float dir) {
   if (BeditMode) {
     zelPertMag = dir;
     zelTerrainPerturbate(zelCPoint.u, zelCPoint.v, pUrange, pVrange, PERT_RISE);
     zelPertMag = 4.0f;
   } else {
-    zwater = zwater + 0.5f * dir;
-    zelOut("Water Height = %.2f\n", zwater);
+    zelOut("Water Height = %.2f\n", zelWaterRaise(0.5f * dir));
   }
   redisplay();
 }

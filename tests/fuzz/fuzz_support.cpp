@@ -28,7 +28,7 @@ constexpr int ZEL_FUZZ_SIDE = 33;
 constexpr zelCommandLimits ZEL_FUZZ_LIMITS = {
     2e7,  // droplet work: the shipped scripts' rains fit, the largest counts are cut
     20,   // scree iterations
-    8,    // stream-power steps
+    8 * 33 * 33,  // stream-power work: 8 steps of the 33 grid
     0,    // no droplet work per vertex beyond the fixed amount
 };
 

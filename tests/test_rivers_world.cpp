@@ -1,0 +1,138 @@
+// Guards the stream-power land as a world, not a grid: the same script at
+// three grid sides over the same world gives the same land (heights at the
+// shared vertices correlate, ranges agree), and the heights and figures are
+// the same bytes at any thread count, with and without the flood.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/zelpool.h"
+#include "script/zelin.h"
+#include "support/zeltest.h"
+#include "terrain/zeldef.h"
+#include "terrain/zelgnoise.h"
+#include "terrain/zelrivers.h"
+
+namespace {
+
+class RiverWorldTest : public ZelTest {
+ protected:
+  // Runs the Generation commands (after the Landform keywords) at `side`; returns the heights.
+  std::vector<float> runAt(int side, const std::string& landform, const std::string& gen) {
+    EXPECT_TRUE(zelSetGridSide(side));
+    zelTestFlatGrid();
+    zelInitDrainageLayer();
+    std::string path = ::testing::TempDir() + "rivers_world.txt";
+    std::ofstream(path, std::ios::binary) << "W\nLandform\n" << landform << "\nEND\nGeneration\nINIT\n" << gen
+                                          << "\nEND\nENDSCRIPT\n";
+    zelReadInFile(path.c_str(), "W");
+    if (std::getenv("ZEL_RIVER_TRACE")) {
+      size_t at = logText.rfind("Stream Power:");
+      if (at != std::string::npos) std::printf("%d: %s", side, logText.substr(at, logText.find('\n', at) - at + 1).c_str());
+    }
+    return zelGridHeights();
+  }
+};
+
+struct Range {
+  double lo, hi;
+};
+Range rangeOf(const std::vector<float>& z) {
+  auto [lo, hi] = std::minmax_element(z.begin(), z.end());
+  return {*lo, *hi};
+}
+
+// Correlation of the small land with the large one sampled at its vertices
+// (the large side - 1 a multiple of the small one's).
+double sharedCorrelation(const std::vector<float>& small, int s, const std::vector<float>& large, int l) {
+  const int k = (l - 1) / (s - 1);
+  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0, n = 0;
+  for (int u = 0; u < s; u++)
+    for (int v = 0; v < s; v++) {
+      double a = small[(size_t)u * s + v], b = large[(size_t)u * k * l + v * k];
+      sa += a, sb += b, saa += a * a, sbb += b * b, sab += a * b, n++;
+    }
+  double cov = sab / n - sa / n * sb / n;
+  return cov / std::sqrt((saa / n - sa / n * sa / n) * (sbb / n - sb / n * sb / n));
+}
+
+// A river land with a hillslope regime (rates in land sides and land areas).
+std::string worldLand(double deposition = 0.5) {
+  const double c = 1 / 399.0;
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "RiverErodibility 1\nRiverAreaExponent 0.5\nRiverSlopeExponent 1\nRiverUplift 1\n"
+                "RiverUpliftShape 1\nRiverDiffusion %g\nRiverChannelArea %g\nRiverDeposition %g\n"
+                "RiverTimeStep 10\nRiverJitter 1\nRiverFlood pits\n",
+                30 * c * c, 100 * c * c, deposition);
+  return text;
+}
+
+TEST_F(RiverWorldTest, TheSameWorldAtThreeSidesIsTheSameLand) {
+  const std::string gen = "SETSEED 5\nGRADIENT_NOISE RIDGED 6 0.5 12\nGRADIENT_NOISE FBM 5 0.3 3\nSTREAM_POWER 20";
+  const int sides[] = {65, 129, 257};
+  std::vector<float> land[3];
+  for (int k = 0; k < 3; k++) land[k] = runAt(sides[k], worldLand(), gen);
+  Range top = rangeOf(land[2]);
+  for (int k = 0; k < 2; k++) {
+    double c = sharedCorrelation(land[k], sides[k], land[2], sides[2]);
+    Range r = rangeOf(land[k]);
+    if (std::getenv("ZEL_RIVER_TRACE"))
+      std::printf("side %d: correlation %.4f, range %.3f against %.3f\n", sides[k], c, r.hi - r.lo, top.hi - top.lo);
+    EXPECT_GE(c, 0.97) << "side " << sides[k];
+    EXPECT_NEAR(r.hi - r.lo, top.hi - top.lo, 0.1 * (top.hi - top.lo)) << "side " << sides[k];
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A plain (small noise) of a 399-unit world at `side`.
+std::vector<float> plain(int side, uint32_t seed) {
+  std::vector<float> z((size_t)side * side);
+  zelNoiseParams np = {ZEL_NOISE_FBM, 6, 0.3, 2.0, 0.5, 0.0, 1.0};
+  zelNoiseFill(z.data(), side, 0, 0, 1, 0.5, np, seed);
+  return z;
+}
+
+zelRiverParams upliftParams(int side) {
+  zelRiverParams p;
+  p.erodibility = 1, p.areaExp = 0.5, p.slopeExp = 1, p.uplift = 1, p.diffusion = 30, p.timeStep = 10;
+  p.jitter = 1, p.seaLevel = -INFINITY, p.channelArea = 100, p.deposition = 0;
+  p.cellSize = 399.0 / (side - 1);  // a world 399 units across
+  p.floodOnlyPits = true;
+  return p;
+}
+
+TEST_F(RiverWorldTest, TheSameBytesAtOneTwoEightAndFifteenThreads) {
+  const int side = 129;
+  std::vector<float> start = plain(side, 3);
+  for (int u = 40; u < 60; u++)
+    for (int v = 50; v < 70; v++) start[(size_t)u * side + v] -= 6;  // a pit: the flood path too
+  std::vector<float> result[4];
+  zelRiverStats stats[4];
+  const int threads[4] = {1, 2, 8, 15};
+  for (int t = 0; t < 4; t++) {
+    zelPoolSetThreads(threads[t]);
+    result[t] = start;
+    zelRiverParams p = upliftParams(side);
+    p.deposition = 0.7;
+    zelRiverWork w;
+    stats[t] = {};
+    for (int s = 0; s < 6; s++) zelStreamPowerStep(result[t].data(), side, p, 9 + s, w, stats[t]);
+  }
+  zelPoolSetThreads(0);
+  EXPECT_GT(stats[0].eroded, 0.1 * stats[0].uplifted) << "the rivers must have worked";
+  for (int t = 1; t < 4; t++) {
+    EXPECT_EQ(result[t], result[0]) << threads[t] << " threads";
+    EXPECT_EQ(std::memcmp(&stats[t], &stats[0], sizeof stats[0]), 0) << threads[t] << " threads";
+  }
+}
+
+}  // namespace
