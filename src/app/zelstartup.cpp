@@ -13,6 +13,7 @@
 #include "camera/zelphysics.h"
 #include "core/zelfile.h"
 #include "core/zellog.h"
+#include "core/zelstop.h"
 #include "export/zelexports.h"
 #include "render/zelenv.h"
 #include "render/zeltga.h"
@@ -36,10 +37,6 @@ void zelStartUpScripts(const zelCliOptions& opts) {
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this
   zelRegisterTerrainLayers();
   zelInitDistribModule();
-  // A land of a chosen side is a new land: its droplets run in parallel
-  // unless a script says otherwise. The programs' own sides keep the serial
-  // form, so their lands stay what they were.
-  if (opts.size > 0) zelDropParallel = true;
   if (opts.extent > 0) zelWorldExtentSet = (float)opts.extent;
   zelReadInFile(opts.startupScript.c_str(), "INIT");
   zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
@@ -88,6 +85,7 @@ void zelInitWorld(void (*glSetUp)()) {
 void zelRunCliScripts(const zelCliOptions& opts) {
   zelApplyEngineOptions(opts);
   for (const zelRunItem& run : opts.runs) {
+    if (zelStopRequested()) return;  // a batch run's SIGINT: no further script
     zelReadInFile(run.file.c_str(), run.script.c_str());
     zelInitEnv();
   }

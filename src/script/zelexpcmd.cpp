@@ -9,9 +9,7 @@
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 
-// The file name of an export command: the next token, on the line of the
-// command, of at most 127 characters (zelScanLineValue).
-static bool zelScanFileName(FILE* fp, const char* cmd, char* file) {
+bool zelScanFileName(FILE* fp, const char* cmd, char* file) {
   return zelScanLineValue(fp, cmd, "file name", file);
 }
 

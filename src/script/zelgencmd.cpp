@@ -14,6 +14,7 @@
 #include "script/zelin.h"
 #include "script/zellimits.h"
 #include "script/zelnatcmd.h"
+#include "script/zeltoolcmd.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelerode.h"
@@ -76,7 +77,7 @@ static void zelBadMarker(const char* cmd, const char* marker) {
 
 // A percentage of the program's own grid side in its vertices, held to the int range.
 static int zelPercentOfGrid(int x) {
-  long long v = (long long)x * MAXTERR / 100;
+  long long v = (long long)x * zelOwnSide() / 100;
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int)v;
 }
 
@@ -109,8 +110,8 @@ static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
   if (percent)
     for (int& x : r) x = zelPercentOfGrid(x);
   for (int i = 0; i < count; i++) {
-    int u = zelScaleOwnSteps(rnd(&seedTerr, MAXTERR - 1));
-    int v = zelScaleOwnSteps(rnd(&seedTerr, MAXTERR - 1));
+    int u = zelScaleOwnSteps(rnd(&seedTerr, zelOwnSide() - 1));
+    int v = zelScaleOwnSteps(rnd(&seedTerr, zelOwnSide() - 1));
     int UR = zelScaleOwnSteps(xrnd(&seedTerr, r[0], r[2]));
     int VR = zelScaleOwnSteps(xrnd(&seedTerr, r[1], r[3]));
     zelTerrainPerturbate(u, v, UR, VR, pert.mode);
@@ -303,7 +304,7 @@ static void zelGenCommand(FILE* fp, const char* cmd) {
       zelGenRandomPert(fp, p);
       return;
     }
-  if (zelGenExportCommand(fp, cmd) || zelGenEngineCommand(fp, cmd)) return;
+  if (zelGenExportCommand(fp, cmd) || zelGenEngineCommand(fp, cmd) || zelGenToolCommand(fp, cmd)) return;
   if (zelGenNaturalCommand(fp, cmd)) return;
   if (!zelGenNumericCommand(fp, cmd)) zelGenWholeGridCommand(fp, cmd);
 }

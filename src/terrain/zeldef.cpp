@@ -4,6 +4,11 @@
 #include "core/zellog.h"  // zelError
 
 int zelSide = 0;
+static int zelOwnGridSide = ZEL_SIDE_ZELMORA;
+
+int zelOwnSide() { return zelOwnGridSide; }
+void zelSetOwnSide(int side) { zelOwnGridSide = side; }
+
 zelLayer<zelv3> terrain;
 zelLayer<zelv3> terrainUndo;
 zelLayer<zelv3> terrainNorm;
@@ -23,10 +28,9 @@ zelLayer<float> terrainScratch2;
 // Applies f to every grid layer, in declaration order.
 template <class F>
 static bool zelEachLayer(F f) {
-  return f(terrain) && f(terrainUndo) && f(terrainNorm) && f(terrainCol) && f(terrainShdw) && f(terrainVeg) &&
-         f(terrainAdapt) && f(terrainTexCoord) && f(terrainWeight) && f(terrainFlow) && f(terrainSediment) &&
-         f(terrainDrainage) && f(terrainLakeDepth) &&
-         f(terrainScratch) && f(terrainScratch2);
+#define ZEL_EACH(layer) f(layer) &&
+  return ZEL_LAND_LAYERS(ZEL_EACH) f(terrainScratch) && f(terrainScratch2);
+#undef ZEL_EACH
 }
 
 bool zelSetGridSide(int n) {
@@ -50,9 +54,6 @@ size_t zelLayerBytesPerVertex() {
   zelEachLayer([&bytes](auto& l) { return (bytes += sizeof l[0][0]), true; });
   return bytes;
 }
-
-// The program's own side, before anything else runs.
-static const bool zelSideReady = zelSetGridSide(MAXTERR);
 
 #define ZEL_DEFINE(type, name, ...) type name = type __VA_ARGS__;
 ZEL_STATE(ZEL_DEFINE)
