@@ -169,6 +169,22 @@ zelNoiseParams zelNoiseClamp(zelNoiseParams p) {
   return p;
 }
 
+// Octaves of wavelength at least two vertex spacings of a land one side across at `side`.
+static int zelOctavesThatFit(const zelNoiseParams& p, int side) {
+  const double room = p.wavelength * (side - 1) / 2.0;
+  if (!(room >= 1)) return 1;
+  return 1 + (int)std::floor(std::log(room) / std::log(p.lacunarity) + 1e-9);
+}
+
+int zelNoiseOctavesAtSide(const zelNoiseParams& p, int side, int own, double stopWavelength) {
+  if (side <= own || !(p.lacunarity > 1)) return p.octaves;
+  int extra = zelOctavesThatFit(p, side) - zelOctavesThatFit(p, own);
+  int n = p.octaves;
+  for (; extra > 0 && n < ZEL_MAX_NOISE_OCTAVES; extra--, n++)
+    if (stopWavelength > 0 && p.wavelength / std::pow(p.lacunarity, n) < stopWavelength) break;
+  return n;
+}
+
 void zelNoiseFill(float* out, int side, double x0, double y0, double extent, double amplitude,
                   const zelNoiseParams& p, uint32_t seed) {
   if (side < 1) return;

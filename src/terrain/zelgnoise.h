@@ -41,6 +41,13 @@ double zelFractalNoise(double x, double y, const zelNoiseParams& p, uint32_t see
 // inside their valid range; a NaN wavelength takes 1. The other parameters
 // come from the Landform settings, which their keywords keep in range.
 zelNoiseParams zelNoiseClamp(zelNoiseParams p);
+// Octaves a sum takes at grid side `side` when `p.octaves` is its count at
+// the program's own side `own`: one more for each further octave of at least
+// two vertex spacings (of a land one side across) that `side` has room for
+// and `own` has not, so the last octave spans about as many vertices at every
+// side; none is added at or below the own side, nor any shorter than
+// `stopWavelength` land sides (> 0), nor past ZEL_MAX_NOISE_OCTAVES.
+int zelNoiseOctavesAtSide(const zelNoiseParams& p, int side, int own, double stopWavelength);
 // out[u * side + v] = amplitude * noise at (x0 + u * extent / (side - 1),
 // y0 + v * extent / (side - 1)), rows spread over the worker pool.
 void zelNoiseFill(float* out, int side, double x0, double y0, double extent, double amplitude,
