@@ -70,6 +70,7 @@ static void zelGenGradientNoise(FILE* fp) {
   }
   zelNoiseParams p = zelNoiseClamp({form, octaves, wavelength, zelNoiseLacunarity, zelNoiseGain, zelNoiseWarp,
                                     zelNoiseWarpWavelength});
+  p.weighed = p.octaves;
   p.octaves = zelNoiseOctavesAtSide(p, zelGridSide(), zelOwnSide(), zelNoiseStopWavelength);
   if (!std::isfinite(amplitude)) amplitude = 0;
   uint32_t seed = zelDrawNoiseSeed();
