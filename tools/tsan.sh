@@ -37,6 +37,7 @@ run() {
 for script in ALPINE_RANGE NATURAL_ISLAND CANYON_PLATEAU ROLLING_HILLS BADLANDS; do
   run --run zm_natural.txt "$script"
 done
-run --size 513 --run zm_filters.txt RAIN_EROSION --export heightmap h.png --export normalmap n.png \
+run --size 513 --set Erosion DropletForm parallel --run zm_filters.txt RAIN_EROSION \
+  --export heightmap h.png --export normalmap n.png \
   --export splatmap s.png --export aomask ao.png --export drainagemask d.png --export-lod 4 --export gltf m.glb
 echo "== tsan: no data race"
