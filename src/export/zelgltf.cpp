@@ -182,10 +182,12 @@ void zelJsonScene(std::string* j, const zelGltfPlan& p) {
   if (p.textured)
     *j += ",\"images\":[{\"bufferView\":5,\"mimeType\":\"image/png\",\"name\":\"colour map\"},"
           "{\"bufferView\":6,\"mimeType\":\"image/png\",\"name\":\"normal map\"}]";
-  // A plain rough, non-metallic surface (roughness 1 is glTF's default).
-  *j += p.textured ? ",\"materials\":[{\"name\":\"terrain\",\"normalTexture\":{\"index\":1},\"pbrMetallicRoughness\":"
-                     "{\"baseColorTexture\":{\"index\":0},\"metallicFactor\":0.0}}]"
-                   : ",\"materials\":[{\"name\":\"terrain\",\"pbrMetallicRoughness\":{\"metallicFactor\":0.0}}]";
+  // A plain rough, non-metallic surface (roughness 1 is glTF's default). The
+  // two forms' materials have names of their own: an importer that reuses a
+  // material by its name must not give the textured land the plain one's.
+  *j += p.textured ? ",\"materials\":[{\"name\":\"terrain_textured\",\"normalTexture\":{\"index\":1},"
+                     "\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0},\"metallicFactor\":0.0}}]"
+                   : ",\"materials\":[{\"name\":\"terrain_vertex_colours\",\"pbrMetallicRoughness\":{\"metallicFactor\":0.0}}]";
   *j += p.textured ? ",\"meshes\":[{\"name\":\"terrain\",\"primitives\":[{\"attributes\":{\"NORMAL\":1,\"POSITION\":0,"
                      "\"TANGENT\":2,\"TEXCOORD_0\":3},\"indices\":4,\"material\":0,\"mode\":4}]}]"
                    : ",\"meshes\":[{\"name\":\"terrain\",\"primitives\":[{\"attributes\":{\"COLOR_0\":2,\"NORMAL\":1,"

@@ -13,6 +13,7 @@
 #include "script/zelin.h"
 #include "script/zellimits.h"
 #include "script/zelnatcmd.h"
+#include "script/zeltoolcmd.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelerode.h"
@@ -283,7 +284,7 @@ static void zelGenCommand(FILE* fp, const char* cmd) {
       zelGenRandomPert(fp, p);
       return;
     }
-  if (zelGenExportCommand(fp, cmd) || zelGenEngineCommand(fp, cmd)) return;
+  if (zelGenExportCommand(fp, cmd) || zelGenEngineCommand(fp, cmd) || zelGenToolCommand(fp, cmd)) return;
   if (zelGenNaturalCommand(fp, cmd)) return;
   if (!zelGenNumericCommand(fp, cmd)) zelGenWholeGridCommand(fp, cmd);
 }

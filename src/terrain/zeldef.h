@@ -125,6 +125,12 @@ extern zelLayer<float> terrainLakeDepth; // lake surface above the ground, 0 whe
 // other step that uses them; nothing survives from one step to the next.
 extern zelLayer<float> terrainScratch;
 extern zelLayer<float> terrainScratch2;
+// Every layer above that holds the land (all but the working storage), for
+// code that handles them all at once (sizing, a copy of the whole land).
+#define ZEL_LAND_LAYERS(X)                                                              \
+  X(terrain) X(terrainUndo) X(terrainNorm) X(terrainCol) X(terrainShdw) X(terrainVeg)   \
+  X(terrainAdapt) X(terrainTexCoord) X(terrainWeight) X(terrainFlow) X(terrainSediment) \
+  X(terrainDrainage) X(terrainLakeDepth)
 
 // Gives every layer side n x n, zeroed, and makes n the grid side. A side
 // outside ZEL_MIN_SIDE..ZEL_MAX_SIDE, or one whose memory cannot be had, writes

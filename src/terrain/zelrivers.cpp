@@ -9,6 +9,7 @@
 #include "core/zellog.h"  // progress lines
 #include "core/zelpool.h"
 #include "core/zelrng.h"
+#include "core/zelstop.h"  // safe points between the steps
 #include "terrain/zelgnoise.h"  // zelHash3
 
 zelRiverStats zelLastRiverRun;
@@ -113,7 +114,9 @@ void zelStreamPower(int steps) {
   }
   zelRiverWork w;
   zelRiverProgress pr = {steps, (double)steps * side * side > ZEL_PROGRESS_RIVER_WORK ? 1 : 10};
+  // Stopped between two steps, the grid keeps its heights and drainage.
   for (int s = 0; s < steps; s++) {
+    if (zelStopPoint((double)s / steps)) return;
     zelStreamPowerStep(z.data(), side, p, zelHash3(seed, (uint32_t)s, 0x51EEu), w, zelLastRiverRun);
     zelRiverStepDone(pr, s + 1);
   }
@@ -149,11 +152,16 @@ static void zelMix(grgba& c, double r, double g, double b, double t) {
   c.b = (float)(c.b + (b - c.b) * t);
 }
 
+double zelRiverTintShare(int u, int v) {
+  const zelErosionColor& f = zelRiverCol;
+  if (!f.on) return 0.0;
+  return zelLakeDepthAt(u, v) > 0 ? 1.0 : zelAreaRamp(zelDrainageAt(u, v), f.lo, f.hi);
+}
+
 void zelRiverTint(grgba& c, int u, int v) {
   const zelErosionColor& f = zelRiverCol;
   if (!f.on) return;
-  double t = zelLakeDepthAt(u, v) > 0 ? 1.0 : zelAreaRamp(zelDrainageAt(u, v), f.lo, f.hi);
-  zelMix(c, f.r, f.g, f.b, t);
+  zelMix(c, f.r, f.g, f.b, zelRiverTintShare(u, v));
 }
 
 grgba zelRiverMapColor(int u, int v, float grey) {
