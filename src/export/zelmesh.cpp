@@ -128,8 +128,9 @@ bool zelWriteOBJ(FILE* fp, int step, bool shadows) {
   return std::fwrite(head.data(), 1, head.size(), fp) == head.size() &&
          everyVertex([&](int u, int v, std::string* t) {
            const zelv3 p = terrain[u][v];
+           const float m = zelExportScale;  // metres per world unit
            const grgba c = zelShownColor(u, v, shadows);
-           zelAppendFloats(t, "v", {p.x, p.z, -p.y, c.r, c.g, c.b});
+           zelAppendFloats(t, "v", {p.x * m, p.z * m, -p.y * m, c.r, c.g, c.b});
          }) &&
          // OBJ texture coordinates start at the bottom of the image.
          everyVertex([&](int u, int v, std::string* t) {
