@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the 100 program with ThreadSanitizer in build-tsan/ (only it: the
-# core, the GL layer and main of one grid size) and runs, in a copy of the
+# core, the GL layer and its main) and runs, in a copy of the
 # shipped data/, the lands whose work is shared out on the worker pool: the
 # five natural scripts (gradient noise, masks, stream power, the finishing
 # rain) and one large-side batch run (the parallel droplet form, the scree,
