@@ -31,15 +31,12 @@ void zelStartUpScripts(const zelCliOptions& opts) {
   zelLogOpen("zolv.log");  // without a log the messages still reach standard output
   zelLogResetErrors();
   zelExportRecordReset();
+  zelRecordMadeBy(opts);  // what the side files name as the makers of the land
   zelExports.heldAfterErrors = zelCliStrict(opts);  // exports stop at the first error line
   zelSetDataDir(opts.dataDir.empty() ? zelInstalledDataDir().c_str() : opts.dataDir.c_str());
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this
   zelRegisterTerrainLayers();
   zelInitDistribModule();
-  // A land of a chosen side is a new land: its droplets run in parallel
-  // unless a script says otherwise. The programs' own sides keep the serial
-  // form, so their lands stay what they were.
-  if (opts.size > 0) zelDropParallel = true;
   if (opts.extent > 0) zelWorldExtentSet = (float)opts.extent;
   zelReadInFile(opts.startupScript.c_str(), "INIT");
   zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");
