@@ -23,10 +23,9 @@
 #include <cstdio>
 
 // Steps of one STREAM_POWER command: at most ZEL_MAX_RIVER_STEPS, and no
-// more than zelLimits.riverWork vertex-steps (steps x vertices; about a
-// minute on all cores), so a larger grid runs fewer steps per command.
+// more than zelLimits.riverWork vertex-steps (zellimits), so a larger grid
+// runs fewer steps per command.
 constexpr int ZEL_MAX_RIVER_STEPS = 1000;
-constexpr double ZEL_MAX_RIVER_WORK = 4e9;
 // The most steps one command runs on the grid in use (at least 1).
 int zelRiverMostSteps();
 
