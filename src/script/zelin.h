@@ -2,11 +2,18 @@
 // runs its sections in file order; each section reader applies its keywords the
 // moment they are read.
 //
-// The tokens, words and values are read by the scanners of zelscan.h.
+// Lexical rules: a token ends at the first whitespace character, a word at the
+// first non-letter; that one ending character is consumed. A carriage return
+// directly followed by a line feed counts as one line end, so CR LF files read
+// exactly like LF files. A token or word holds at most 127 characters; the
+// 128th is lost. A token that runs into the end of the file keeps the end-of-file
+// mark '\xFF' after its characters, so it equals no name or keyword. A
+// malformed number stays in the stream (see the value readers below).
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
-#include "script/zelscan.h"
+constexpr int ZEL_TOKEN_LEN = 128;  // token buffer of every reader, terminator included
 
 // The master parser's state, written only by zelReadInFile (one run at a time)
 // and zelResetScriptState; the reload command and the information overlay
@@ -19,6 +26,13 @@ struct zelScriptState {
 extern zelScriptState zelScript;
 
 void zelReadInFile(const char* filename, const char* scriptname);
+void zelScanString(FILE* fp, char* s);       // one whitespace-delimited token
+void zelScanAlphaString(FILE* fp, char* s);  // one word of letters
+
+// What ended the last token or word: a character on the same line, a line
+// end, the 128-character cap (the rest stays in the stream), the file's end.
+enum zelTokenEnd { ZEL_END_SPACE, ZEL_END_LINE, ZEL_END_CUT, ZEL_END_FILE };
+zelTokenEnd zelLastTokenEnd();
 
 FILE* zelReadGeneral(FILE* fp);
 FILE* zelReadCam(FILE* fp);
@@ -29,6 +43,7 @@ FILE* zelReadVeget(FILE* fp);
 FILE* zelReadExport(FILE* fp);
 FILE* zelReadGen(FILE* fp);
 FILE* zelReadErosion(FILE* fp);
+FILE* zelReadLandform(FILE* fp);  // zelnatcmd.cpp, with the commands it sets up
 
 void zelResetScriptState();  // empties zelLastFile and zelLastScript
 
@@ -44,3 +59,47 @@ zelSectionReaderFn zelSectionReader(const char* name);
 using zelTextureLoader = int (*)(const char* name, int id);
 extern zelTextureLoader zelLoadTexture;
 constexpr int ZEL_TEXTURE_LOADED = 1;
+
+// True at the end of the file or after a read error (a directory opened as a
+// script file reads nothing but never reaches its end).
+bool zelStreamEnded(FILE* fp);
+
+// Value readers shared by the section readers. A number is the longest
+// prefix of the text after any blanks that reads as one (decimal, exponent,
+// hexadecimal, "inf", "nan"); when the text there is no number, nothing of it
+// is consumed, so the next keyword is read whole. Each reader stores into its
+// target only when a number was read (then true).
+//
+// Every value has a range. Past it, the value is brought to the nearest end:
+// with an error line naming the keyword, the value typed and the value used
+// (ZEL_RANGE_ERROR), or silently where that is the rule (ZEL_RANGE_NEAREST).
+// An integer that overflows int is out of range like any other. A NaN is no
+// value: an error line, and the target keeps what it held. An integer setting
+// given a fraction takes the integer part, with an error line.
+enum zelRangeRule { ZEL_RANGE_ERROR, ZEL_RANGE_NEAREST };
+struct zelRange {
+  double lo, hi;
+  zelRangeRule rule;
+};
+constexpr zelRange ZEL_INT_RANGE = {-2147483648.0, 2147483647.0, ZEL_RANGE_ERROR};
+constexpr zelRange ZEL_FLOAT_RANGE = {-3.4028234663852886e38, 3.4028234663852886e38, ZEL_RANGE_ERROR};
+
+bool zelScanIntIn(FILE* fp, const char* name, int* target, const zelRange& range);
+bool zelScanFloatIn(FILE* fp, const char* name, float* target, const zelRange& range);
+// n floats of one range, each kept when it does not read.
+void zelScanFloatsIn(FILE* fp, const char* name, float* target, int n, const zelRange& range);
+// The seed: read as an unsigned long (a negative one counts back from 2^64),
+// of which the generator keeps the low 32 bits.
+bool zelScanSeed(FILE* fp, const char* name, uint32_t* target);
+// Whether the last value reader took a number from the stream, stored or not
+// (a NaN is taken but not stored): a list reading on after a NaN stays in step.
+bool zelScanConsumed();
+
+// The same over the whole range of the type.
+bool zelScanInt(FILE* fp, const char* name, int* target);
+bool zelScanFloat(FILE* fp, const char* name, float* target);
+void zelScanFloats(FILE* fp, const char* name, float* target, int n);
+// Older two-argument forms, naming the value "value" in their error lines.
+inline bool zelScanInt(FILE* fp, int* target) { return zelScanInt(fp, "value", target); }
+inline bool zelScanFloat(FILE* fp, float* target) { return zelScanFloat(fp, "value", target); }
+inline void zelScanFloats(FILE* fp, float* target, int n) { zelScanFloats(fp, "value", target, n); }

@@ -10,7 +10,7 @@
 #include "core/zellog.h"
 #include "core/zelrng.h"
 #include "core/zelstop.h"  // a stopped stream power writes no line
-#include "script/zelscan.h"
+#include "script/zelin.h"
 #include "script/zellimits.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelgnoise.h"

@@ -31,5 +31,5 @@ int zelRiverMostSteps();
 
 // Runs cmd when it is one of the commands above (true); false when it is none.
 bool zelGenNaturalCommand(FILE* fp, const char* cmd);
-// The Landform section reader (header "[] Loading Landform settings...").
-FILE* zelReadLandform(FILE* fp);
+// The Landform section reader (header "[] Loading Landform settings...") is
+// declared with the other section readers in zelin.h.
