@@ -81,8 +81,13 @@ void zelPlaceTexture(zelGltfPlan* p, int id, uint64_t length) {
   p->bufferLength = p->view[id].offset + length;
 }
 
-// Zelmora's z-up (x, y, z) as glTF's y-up (x, z, -y).
-void zelYUp(const zelv3& q, float out[3]) { out[0] = q.x, out[1] = q.z, out[2] = -q.y; }
+// Zelmora's z-up (x, y, z) as glTF's y-up (x, z, -y), in metres: times the
+// export scale (metres per world unit).
+void zelYUp(const zelv3& q, float out[3]) {
+  out[0] = q.x, out[1] = q.z, out[2] = -q.y;
+  if (const float m = zelExportScale; m != 1.0f)
+    for (int k = 0; k < 3; k++) out[k] *= m;
+}
 
 // Bounds of the positions: per row, then the rows in order, so the result is
 // the serial scan's whatever the threads.
