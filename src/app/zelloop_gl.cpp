@@ -113,12 +113,15 @@ void zelUpdate(int value) {
 }
 
 // While a job runs, GLUT's idle time goes to it in slices that end when the
-// next tick is due, so the tick and its frame come in time and the job has
-// the rest; never shorter than ZEL_JOB_MIN_SLICE_MS, so that a frame slower
-// than the tick period leaves the job some time.
-constexpr double ZEL_JOB_MIN_SLICE_MS = 20.0;
+// next tick is due, so the tick and its frame come in time, but last at most
+// ZEL_JOB_MAX_SLICE_MS (a slice ends at the first safe point past its end,
+// and the frame after it must still come within 100 ms of the one before);
+// never shorter than ZEL_JOB_MIN_SLICE_MS, so that a frame slower than the
+// tick period leaves the job some time.
+constexpr double ZEL_JOB_MIN_SLICE_MS = 10.0;
+constexpr double ZEL_JOB_MAX_SLICE_MS = 25.0;
 static void zelJobIdle() {
-  zelJobSlice(std::max(ZEL_JOB_MIN_SLICE_MS, zelTicks.nextTickMs - zelStopClockMs()));
+  zelJobSlice(std::clamp(zelTicks.nextTickMs - zelStopClockMs(), ZEL_JOB_MIN_SLICE_MS, ZEL_JOB_MAX_SLICE_MS));
 }
 static void zelJobIdleSwitch(bool running) { glutIdleFunc(running ? zelJobIdle : nullptr); }
 
