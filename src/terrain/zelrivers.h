@@ -34,7 +34,9 @@ void zelSetGridHeights(const std::vector<float>& z);
 // two numbers from seedTerr for the routing; fills the two layers. With
 // RiverUpliftShape f > 0 the uplift follows the land as it stood at the
 // start: U ((1 - f) + f s), s going from 0 at the sea level (or the lowest
-// height) to 1 at the highest, so ranges rise where the land is high.
+// height) to 1 at the highest, so ranges rise where the land is high. With
+// rock layers (zelstrata) each step takes its factors of K from the rock at
+// the vertices' heights, the beds rising with the uplift.
 void zelStreamPower(int steps);
 // Routes the water of the grid as it stands into the two layers (no draws, no change of heights).
 void zelUpdateDrainage();
