@@ -277,7 +277,7 @@ void zelErosionDroplet(double x, double y) {
   zelLoadHeights();
   bool ran = zelRunDroplet(x, y, p, zelErosion.lastDropRun);
   zelStoreHeights();
-  if (ran) zelDropDensity = (float)(zelDropDensity + 1.0 / ((double)M * M));
+  if (ran) zelDropDensity = (float)(zelDropDensity + 1.0 / zelOwnVerticesOfLand());
 }
 
 // World units to whole vertex steps, nearest, within 0..most.
@@ -520,7 +520,7 @@ void zelHydraulicErosion(long long droplets) {
   if (zelDropParallel) zelHydraulicTiled(droplets, p, pr);
   else zelHydraulicSerial(droplets, p, pr);
   zelStoreHeights();
-  if (droplets > 0) zelDropDensity = (float)(zelDropDensity + (double)droplets / ((double)M * M));
+  if (droplets > 0) zelDropDensity = (float)(zelDropDensity + (double)droplets / zelOwnVerticesOfLand());
 }
 
 void zelInitErosionLayers() {
@@ -764,7 +764,10 @@ static void zelBlend(grgba& c, double r, double g, double b, double t) {
 
 double zelRelativeFlow(int u, int v) {
   if (!(zelDropDensity > 0)) return 0;
-  return terrainFlow[u][v] / (double)zelDropDensity;
+  // The droplets that passed a vertex are those of a strip one cell wide:
+  // per world unit of width, the flow reads the same at every spacing.
+  const double h = zelCellSpacing();
+  return h == 1 ? terrainFlow[u][v] / (double)zelDropDensity : terrainFlow[u][v] / ((double)zelDropDensity * h);
 }
 
 void zelErosionTintWeights(int u, int v, double* flow, double* sediment) {
