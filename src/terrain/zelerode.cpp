@@ -13,6 +13,7 @@
 
 #include "core/zellog.h"   // progress lines
 #include "core/zelpool.h"  // zelParallelFor
+#include "core/zelstop.h"  // safe points between droplets, batches and iterations
 #include "core/zelrng.h"
 
 zelErosionState zelErosion;
@@ -321,8 +322,11 @@ static void zelDrawStart(uint32_t* seed, double* x, double* y) {
   if (scale != 1) *x *= scale, *y *= scale;
 }
 
+constexpr long long ZEL_DROPS_PER_STOP_POINT = 256;
 static void zelHydraulicSerial(long long droplets, const zelDropParams& p, zelProgress& pr) {
   for (long long n = 0; n < droplets; n++) {
+    // A safe point every ZEL_DROPS_PER_STOP_POINT droplets: each one ends whole.
+    if (n % ZEL_DROPS_PER_STOP_POINT == 0 && zelStopPoint((double)n / droplets)) return;
     double x, y;
     zelDrawStart(&seedTerr, &x, &y);
     zelRunDroplet(x, y, p, zelErosion.lastDropRun);
@@ -496,6 +500,7 @@ static void zelHydraulicTiled(long long droplets, const zelDropParams& p, zelPro
   std::vector<int> tiles;
   std::vector<zelTileStats> stats(T * T);
   for (long long done = 0; done < droplets;) {
+    if (zelStopPoint((double)done / droplets)) break;  // between two batches
     long long n = std::min(batch, droplets - done);
     starts.resize(n), tiles.resize(n);
     zelDrawStarts(starts, tiles, S, T);
@@ -721,6 +726,7 @@ int zelThermalErosion(int iterations) {
   for (int u = 0; u < sc.n; u++)
     for (int v = 0; v < sc.n; v++) sc.h[sc.at(u, v)] = terrain[u][v].z;
   for (int it = 0; it < iterations; it++) {
+    if (zelStopPoint((double)it / iterations)) break;  // between two whole iterations
     bool real;
     double moved = zelScreeStep(sc, limit, zelThermalRate, &real);
     if (moved == 0) break;
