@@ -223,6 +223,15 @@ static const zelLandformKey zelLandformKeys[] = {
     {"RiverSeaLevel", {&zelRiverSeaLevel}, 1, "River Sea Level"},
 };
 
+// Reads "on" or "off" into *flag; another word leaves it, with an error line.
+static void zelScanOnOff(FILE* fp, const char* kw, bool* flag) {
+  char value[ZEL_TOKEN_LEN];
+  zelScanString(fp, value);
+  if (zelIs(value, "on")) *flag = true;
+  else if (zelIs(value, "off")) *flag = false;
+  else zelError(ZEL_TO_LOG, "%s: '%s' is neither 'on' nor 'off'.\n", kw, value);
+}
+
 static void zelApplyLandformKey(FILE* fp, const char* kw) {
   for (const zelLandformKey& k : zelLandformKeys)
     if (zelIs(kw, k.key)) {
@@ -241,6 +250,9 @@ static void zelApplyLandformKey(FILE* fp, const char* kw) {
   } else if (zelIs(kw, "RiverColorOFF")) {
     zelRiverCol.on = false;
     zelLog("River Color off.\n");
+  } else if (zelIs(kw, "RiverKeepChannels")) {
+    zelScanOnOff(fp, kw, &zelRiverKeepChannels);
+    zelLog("River Keep Channels %s.\n", zelRiverKeepChannels ? "on" : "off");
   } else if (zelIs(kw, "RiverFlood")) {
     char value[ZEL_TOKEN_LEN];
     zelScanString(fp, value);

@@ -14,7 +14,7 @@
 //   NoiseOrigin u v, CoastRoughness f, RiverErodibility K,
 //   RiverAreaExponent m, RiverSlopeExponent n, RiverUplift U, RiverUpliftShape f,
 //   RiverDiffusion D, RiverTimeStep dt, RiverChannelArea a, RiverDeposition G,
-//   RiverFlood always|pits, RiverJitter j, RiverSeaLevel h,
+//   RiverFlood always|pits, RiverKeepChannels on|off, RiverJitter j, RiverSeaLevel h,
 //   RiverColor r g b lo hi, RiverColorOFF, HeightMapRivers on|off.
 // Each number has its range (the keyword table in zelnatcmd.cpp); a value past
 // it is stored at the nearest end, with an "ERROR : " line.

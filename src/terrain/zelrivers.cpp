@@ -37,6 +37,7 @@ zelRiverParams zelRiverSettings() {
   p.deposition = zelRiverDeposition;
   p.cellSize = zelRiverCellSize();
   p.floodOnlyPits = zelRiverFloodPits;
+  p.keepChannels = zelRiverKeepChannels;
   return p;
 }
 
