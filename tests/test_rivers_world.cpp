@@ -15,6 +15,7 @@
 
 #include "core/zelpool.h"
 #include "script/zelin.h"
+#include "script/zellimits.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelgnoise.h"
@@ -73,6 +74,32 @@ std::string worldLand(double deposition = 0.5) {
                 "RiverTimeStep 10\nRiverJitter 1\nRiverFlood pits\n",
                 30 * c * c, 100 * c * c, deposition);
   return text;
+}
+
+TEST_F(RiverWorldTest, StepsAreBoundedByTheWorkOfTheGridAndLongRunsSayHowFarTheyAre) {
+  struct Case {
+    int side, asked;
+    const char* error;     // the cut's line, or null
+    const char* run;       // the command's report
+    bool progress;
+  } cases[] = {
+      {65, 500, "ERROR : STREAM_POWER: 500 steps outside 0..236, 236 run.", "Stream Power: 236 steps;", true},
+      {129, 500, "ERROR : STREAM_POWER: 500 steps outside 0..60, 60 run.", "Stream Power: 60 steps;", true},
+      {129, 30, nullptr, "Stream Power: 30 steps;", true},
+      {65, 8, nullptr, "Stream Power: 8 steps;", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("side " + std::to_string(c.side) + ", " + std::to_string(c.asked) + " steps");
+    zelLimits.riverWork = 1e6;
+    logText.clear(), outText.clear();
+    runAt(c.side, "RiverUplift 1\n", "STREAM_POWER " + std::to_string(c.asked));
+    if (c.error) EXPECT_NE(logText.find(c.error), std::string::npos) << logText;
+    else EXPECT_EQ(logText.find("ERROR"), std::string::npos) << logText;
+    EXPECT_NE(logText.find(c.run), std::string::npos) << logText;
+    EXPECT_EQ(outText.find("Stream Power: 50% done.\n") != std::string::npos, c.progress) << outText;
+    if (c.progress) EXPECT_NE(outText.find("Stream Power: 90% done.\n"), std::string::npos) << outText;
+  }
+  zelLimits = ZEL_DEFAULT_LIMITS;
 }
 
 TEST_F(RiverWorldTest, TheSameWorldAtThreeSidesIsTheSameLand) {

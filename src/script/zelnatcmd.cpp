@@ -157,7 +157,8 @@ static void zelGenStreamPower(FILE* fp) {
   int steps = 0;
   zelScanInt(fp, &steps);
   steps = zelRiverStepsWithinWork(steps);
-  zelStreamPower(steps);
+  const double vertices = (double)zelGridSide() * zelGridSide();
+  zelStreamPower(steps, (double)steps * vertices > zelLimits.riverWork / ZEL_RIVER_PROGRESS_SHARE);
   const zelRiverStats& r = zelLastRiverRun;
   zelLog("Stream Power: %d steps; uplift %.4f, eroded %.4f, laid on floors %.4f, settled in lakes %.4f, "
          "carried off %.4f, diffusion %.4f, border %.4f; last change %.3g.\n",

@@ -27,6 +27,8 @@
 // minute on all cores), so a larger grid runs fewer steps per command.
 constexpr int ZEL_MAX_RIVER_STEPS = 1000;
 constexpr double ZEL_MAX_RIVER_WORK = 4e9;
+// A command of more than this share of the limit prints progress lines.
+constexpr double ZEL_RIVER_PROGRESS_SHARE = 20;
 // The most steps one command runs on the grid in use (at least 1).
 int zelRiverMostSteps();
 

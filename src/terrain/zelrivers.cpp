@@ -99,7 +99,7 @@ static void zelRiverStepDone(zelRiverProgress& pr, int done) {
     zelOut("Stream Power: %d%% done.\n", 10 * pr.tenth);
 }
 
-void zelStreamPower(int steps) {
+void zelStreamPower(int steps, bool progressLines) {
   const int side = zelGridSide();
   zelRiverParams p = zelRiverSettings();
   uint32_t seed = (uint32_t)rnd(&seedTerr, 65536) << 16;
@@ -113,7 +113,7 @@ void zelStreamPower(int steps) {
     p.upliftShare = shares.data();
   }
   zelRiverWork w;
-  zelRiverProgress pr = {steps, (double)steps * side * side > ZEL_PROGRESS_RIVER_WORK ? 1 : 10};
+  zelRiverProgress pr = {steps, progressLines && steps >= 10 ? 1 : 10};
   for (int s = 0; s < steps; s++) {
     zelStreamPowerStep(z.data(), side, p, zelHash3(seed, (uint32_t)s, 0x51EEu), w, zelLastRiverRun);
     zelRiverStepDone(pr, s + 1);
