@@ -64,7 +64,7 @@ void expectCleanExit(zelDriver& drive) {
 // Entries of the menus the tests open, counted from 0.
 constexpr int kMainEntries = 23, kMainTerrainGeneration = 1, kMainQuit = 22;
 constexpr int kGenerationEntries = 14, kGenerationNewRandom = 11;
-constexpr int kImportRootEntries = 12, kImportEnvironments = 0, kImportRebuildAll = 4;  // root of "importree.txt"
+constexpr int kImportRootEntries = 13, kImportEnvironments = 0, kImportRebuildAll = 4;  // root of "importree.txt"
 constexpr int kImportRainErosion = 6;
 constexpr int kEnvironmentEntries = 10, kEnvironmentSnow = 1;
 
@@ -261,7 +261,7 @@ TEST(E2eUi, ImportMenuRunsScriptsFromTheLeftButton) {
   drive.mark();
   ASSERT_TRUE(drive.openMenu(1, 200, 150, &root));
   ASSERT_TRUE(drive.pickEntry(root, kImportRebuildAll, kImportRootEntries));
-  EXPECT_TRUE(drive.waitLog("Selected entry 30. Script 'REBUILD_ALL' of File = 'zm_main.txt' Script.\n"));
+  EXPECT_TRUE(drive.waitLog("Selected entry 35. Script 'REBUILD_ALL' of File = 'zm_main.txt' Script.\n"));
   EXPECT_TRUE(drive.waitLog("Adaptive-Terrain Layer Updated."));
   ASSERT_TRUE(drive.keys("Escape"));
   expectCleanExit(drive);

@@ -136,7 +136,7 @@ TEST_F(ImportTest, BadFilesAreOneErrorLineAndLeaveTheLand) {
     const char* reason;
   } cases[] = {
       {"missing", [](const std::string&) {}, "no such readable file"},
-      {"folder", [](const std::string& f) { fs::create_directories(f); }, "no such readable file"},
+      {"folder", [](const std::string& f) { fs::create_directories(f); }, "not a regular file"},
       {"not an image", [&](const std::string& f) { put(f, "hello, terrain\n"); }, "no PNG or EXR"},
       {"8-bit PNG", [](const std::string& f) { writeGray8(f); }, "8-bit PNG"},
       {"colour PNG", [&](const std::string& f) { writePNG(f, 2, 2, PNG_FORMAT_LINEAR_RGB, std::vector<uint16_t>(12, 9)); },

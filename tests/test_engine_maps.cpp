@@ -317,6 +317,63 @@ TEST_F(EngineMapsTest, HeightSideFilesGiveTheWaterLevelAndEngineScales) {
     EXPECT_GE(res, std::min(S, 4097));
     EXPECT_EQ((res - 1) & (res - 2), 0) << res;  // 2^n + 1
     EXPECT_EQ(jsonNumber(side, "height_max"), 30.0);
+    // Godot: both axes' cell sizes (one "cell_size" made the land 2 x too long here).
+    EXPECT_EQ(jsonNumber(side, "cell_size_x"), 2.0) << side;
+    EXPECT_EQ(jsonNumber(side, "cell_size_y"), 1.0) << side;
+    EXPECT_EQ(side.find("\"cell_size\":"), std::string::npos) << "one size for two spacings\n" << side;
+  }
+  Ustretch = 1.0f;
+  ASSERT_TRUE(zelTestExportAs("heightmap", path("h"))) << logText;
+  EXPECT_EQ(jsonNumber(readText(path("h.json")), "cell_size"), 1.0) << "square cells keep their one size";
+}
+
+// The drainage mask's scale is a whole number of vertices: the layer holds
+// the land's share in a float, whose product with the vertex count used to
+// give 2951.9999 for 2952.
+TEST_F(EngineMapsTest, DrainageMaskScaleIsAWholeNumberOfVertices) {
+  const double vertices = (double)S * S;
+  int most = 2952;
+  while ((double)(float)(most / vertices) * vertices == most) most++;  // a count the float share does not keep
+  for (int u = 0; u < S; u++)
+    for (int v = 0; v < S; v++) terrainDrainage[u][v] = (float)(((u + v) % 40) / vertices);
+  terrainDrainage[3][4] = (float)(most / vertices);
+  std::string side;
+  std::vector<uint16_t> q = exportedMask("drainagemask", &side);
+  EXPECT_NE(side.find("\"value_at_65535\": " + std::to_string(most) + ","), std::string::npos) << side;
+  EXPECT_EQ(q[(size_t)3 * S + 4], 65535);
+  for (int k : {1, 7, 39})
+    EXPECT_EQ(q[(size_t)k * S], (uint16_t)std::lround(std::log1p(k) / std::log1p(most) * 65535)) << k;
+}
+
+// A mask no step made (no rain, no rivers, no shadow) used to be an all-black
+// map like any other: it says so in one note line and in its side file.
+TEST_F(EngineMapsTest, EmptyMasksSaySoInOneLineAndTheirSideFile) {
+  const struct {
+    const char* format;
+    const char* mask;
+    const char* reason;
+  } cases[] = {
+      {"flowmask", "flow", "no droplets have run on this land"},
+      {"sedimentmask", "sediment", "no droplets have run on this land"},
+      {"drainagemask", "drainage", "no river routing has run on this land"},
+      {"shadowmask", "shadow", "no vertex is in shadow"},
+  };
+  for (const auto& c : cases) {
+    logText.clear();
+    std::string side;
+    exportedMask(c.format, &side);
+    const std::string note = std::string("Note : The ") + c.mask + " mask '" + path("m.png") + "' holds nothing: " + c.reason;
+    EXPECT_NE(logText.find(note), std::string::npos) << logText;
+    EXPECT_EQ(logText.rfind("holds nothing"), logText.find("holds nothing")) << "one line";
+    EXPECT_NE(side.find("\"empty\": true,\n  \"empty_reason\": \"" + std::string(c.reason)), std::string::npos) << side;
+  }
+  terrainFlow[2][2] = 3, terrainDrainage[2][2] = 0.5f, terrainShdw[2][2] = 1;
+  for (const auto& c : cases) {
+    logText.clear();
+    std::string side;
+    exportedMask(c.format, &side);
+    EXPECT_EQ(logText.find("holds nothing"), std::string::npos) << c.format << ": " << logText;
+    EXPECT_NE(side.find("\"empty\": false,"), std::string::npos) << side;
   }
 }
 

@@ -49,6 +49,7 @@ class ErodeParallelTest : public ZelTest {
   }
   static Outcome run(bool parallel, int threads, long long droplets) {
     zelPoolSetThreads(threads);
+    zelWorldExtentSet = (float)(zelGridSide() - 1);  // one world unit a vertex step: the tiles as sized here
     bumpyLand();
     zelInitErosionLayers();
     seedTerr = 4711;

@@ -195,6 +195,22 @@ TEST_F(NoiseTest, IslandMaskSinksTheBorderAndKeepsTheCentre) {
   EXPECT_GT(spread, 0.1) << "a rough coast must wander";
 }
 
+// The border mask used to ignore its radius (the same land at 0.3 and 0.05):
+// the sea reaches `radius` in from the nearest edge and the land rises over
+// `width` beyond, as the round mask's land reaches `radius` from the centre.
+TEST_F(NoiseTest, BorderMaskTakesItsRadiusFromTheEdges) {
+  const struct {
+    double radius, x, mask;
+  } cases[] = {
+      {0.0, 0.2, 1.0}, {0.3, 0.2, 0.0}, {0.05, 0.1, 0.5}, {0.3, 0.35, 0.5}, {0.3, 0.45, 1.0}, {0.3, 0.55, 1.0},
+  };
+  for (const auto& c : cases) {
+    zelIslandShape s = {ZEL_MASK_BORDER, c.radius, 0.1, 0.0, 5};
+    EXPECT_NEAR(zelIslandMask(c.x, 0.5, s), c.mask, 1e-12) << "radius " << c.radius << " at x " << c.x;
+    EXPECT_NEAR(zelIslandMask(0.5, 1 - c.x, s), c.mask, 1e-12) << "the same from the north edge";
+  }
+}
+
 // Writes a 16-bit grey PNG of w x h values.
 void writePng16(const std::string& path, int w, int h, const std::vector<uint16_t>& px) {
   png_image im;

@@ -111,7 +111,9 @@ TEST_F(ShippedScriptsTest, ImportMenuEntriesNameExistingScripts) {
       ADD_FAILURE() << f << " " << s << ":" << finding.line << ":" << finding.column << ": " << finding.message;
     bool shipped = false;
     for (auto& named : kZelShippedScripts) shipped = shipped || (f == named[0] && s == named[1]);
-    if (shipped) continue;
+    // The tools write files (exports, a picture): their run is the Tools
+    // end-to-end case, in a run folder, not here in data/.
+    if (shipped || f == "zm_tools.txt") continue;
     logText.clear();
     zelReadInFile(f.c_str(), s.c_str());
     EXPECT_EQ(logText.find("ERROR"), std::string::npos) << f << " " << s;

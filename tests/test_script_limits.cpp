@@ -10,6 +10,7 @@
 #include "core/zelfile.h"
 #include "script/zellimits.h"
 #include "support/zeltest.h"
+#include "terrain/zelworld.h"
 
 namespace {
 
@@ -66,8 +67,9 @@ TEST_F(ScriptLimitsTest, ThermalAndDropletCutsRunNoMoreThanTheLimit) {
   EXPECT_LE(zelDropWork(droplets), 1e5);
 }
 
-// The shipped rain asks for 1.25 droplets per vertex at every side: at 8193
-// that is 83.9 million, more than the fixed amount of work one command may
+// The shipped rain asks for 1.25 droplets per vertex of the own land's area
+// (zelworld), each running further on a finer grid: at 8193 once
+// 83.9 million, more than the fixed amount of work one command may
 // do, so a plain batch run was cut and failed. A grid of 129 stands in for
 // 8193: the fixed amount is shrunk as the grid is, the work allowed per
 // vertex is the built-in one, and the shipped script must run whole.
@@ -86,7 +88,7 @@ TEST_F(ScriptLimitsTest, ShippedRainRunsWholeAtTheLargestSide) {
   size_t at = logText.find("Hydraulic Erosion: ");
   ASSERT_NE(at, std::string::npos) << logText;
   ASSERT_EQ(std::sscanf(logText.c_str() + at, "Hydraulic Erosion: %lld droplets", &droplets), 1);
-  EXPECT_EQ(droplets, (long long)(1.25 * kSide * kSide));
+  EXPECT_EQ(droplets, (long long)(1.25 * zelOwnVerticesOfLand()));
 }
 
 // With the built-in limits, the rain's droplets at each documented side are

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/zelbatch_gl.h"
 #include "app/zelcli.h"
+#include "app/zelcliengine.h"  // the engine options before the --run scripts
 #include "app/zelgfx_gl.h"
 #include "app/zelheadless.h"
 #include "app/zelinit_gl.h"
@@ -17,6 +19,7 @@
 #include "app/zelwatch.h"
 #include "core/zelfile.h"
 #include "core/zellog.h"
+#include "export/zelshot.h"
 #include "render/zelenv.h"
 #include "script/zelcheck.h"
 #include "script/zelin.h"
@@ -24,6 +27,8 @@
 #include "terrain/zeldistrib.h"
 #include "terrain/zelgrid.h"
 #include "ui/zelimport.h"
+#include "ui/zeljob.h"
+#include "ui/zellive.h"
 #include "ui/zelmenu.h"
 #include "ui/zelmenu_gl.h"
 #include "ui/zelperipherals.h"
@@ -42,13 +47,33 @@ static Display* zelOpenDisplay() {
   return nullptr;
 }
 
+// The key, click and menu handlers go through ui/zellive, which holds back
+// the ones that must wait while a script runs off the frame loop.
 static void zelRegisterCallbacks() {
   glutDisplayFunc(display);
   glutReshapeFunc(reshape);
-  glutKeyboardFunc(keyboard);
-  glutMouseFunc(mouse);
+  glutKeyboardFunc(zelLiveKeyboard);
+  glutMouseFunc(zelLiveMouse);
   glutPassiveMotionFunc(zelMotion);
-  glutSpecialFunc(specialKey);
+  glutSpecialFunc(zelLiveSpecial);
+}
+
+// The --run scripts and the exports after them. An unattended run (a tick
+// count or a screenshot) runs them at once, before the first frame, as the
+// rest of its rules expect; a viewer run starts them off the frame loop, with
+// the exports once they are done.
+static void zelStartCliRuns(const zelCliOptions& opts) {
+  if (zelCliBatch(opts) || opts.runs.empty()) {
+    zelRunCliScripts(opts);
+    zelWriteCliExports(opts);  // held back after an error line in strict runs
+    return;
+  }
+  zelApplyEngineOptions(opts);
+  std::vector<zelScriptRun> runs;
+  for (const zelRunItem& run : opts.runs) runs.push_back({run.file, run.script});
+  zelJobRunScripts(runs, true, [opts](bool stopped) {
+    if (!stopped) zelWriteCliExports(opts);
+  });
 }
 
 // The end of every timer tick: the unattended-run rules, then the --watch poll.
@@ -88,6 +113,7 @@ int main(int argc, char** argv) {
   XCloseDisplay(probe);
   zelGfxInstallGL();
   zelMenuInstallGL();
+  zelShot.viewer = true;  // SCREENSHOT commands are taken by the frame loop
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
   const bool enough = zelRunGuardingMemory([&] {
@@ -98,8 +124,8 @@ int main(int argc, char** argv) {
     if (BzelScanImportMenu) zelAddImportMenu();
     zelRegisterCallbacks();
 
-    zelRunCliScripts(opts);
-    zelWriteCliExports(opts);  // held back after an error line in strict runs
+    if (!zelCliBatch(opts)) zelLoopInstallJobs();
+    zelStartCliRuns(opts);
   });
   if (!enough) {
     zelLogFlush();

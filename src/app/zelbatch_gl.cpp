@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/zelpng.h"
+#include "app/zelshot_gl.h"  // the picture
 #include "app/zelstartup.h"
 #include "core/zellog.h"
 #include "export/zelexports.h"  // the record of files written and not written
@@ -69,19 +69,6 @@ void zelBatchTick() {
   }
 }
 
-// The back buffer as PNG; a failure is an error line and a file not written.
-static void zelSaveScreenshot() {
-  const char* path = zelBatch.opts.screenshot.c_str();
-  std::vector<unsigned char> rgb(static_cast<size_t>(zelWinW) * zelWinH * 3);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, zelWinW, zelWinH, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  std::string why;
-  const bool written = zelWritePNG(path, zelWinW, zelWinH, rgb.data(), &why);
-  if (!written) zelError(ZEL_TO_BOTH, "Cannot write the screenshot '%s': %s.\n", path, why.c_str());
-  zelExportRecordFile(path, written);
-}
-
 void zelBatchCapture() {
   if (!zelBatch.captureDue) return;
   zelBatch.captureDue = false;
@@ -89,7 +76,7 @@ void zelBatchCapture() {
   if (zelUnattendedFailed(zelBatch.opts))
     zelExportRecordFile(zelBatch.opts.screenshot.c_str(), false);  // no picture after an error line
   else
-    zelSaveScreenshot();
+    zelSaveWindowPNG(zelBatch.opts.screenshot.c_str());
   zelBatchFailed();
   glutLeaveMainLoop();
 }

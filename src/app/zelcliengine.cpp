@@ -84,12 +84,5 @@ void zelApplyEngineOptions(const zelCliOptions& opts) {
     zelLog("Random Seed Set to %lu.\n", (unsigned long)seedTerr);
   }
   for (const zelSetItem& s : opts.sets) zelApplySetting(s);
-  if (!opts.importFile.empty() && zelImportHeightMapLogged(opts.importFile.c_str())) {
-    zelComputeTerrainNormals();
-    zelTerrainUpdateMinMaxH();
-    zelTerrainUpdateWeights();
-    zelTerrainUpdateCol();
-    zelTerrainUpdateMinMaxH();
-    zelTerrainUpdShadows();
-  }
+  if (!opts.importFile.empty()) zelImportHeightMapLogged(opts.importFile.c_str());
 }

@@ -10,6 +10,8 @@
 #include <malloc.h>  // malloc_trim
 #endif
 
+#include "app/zeloverlay_gl.h"  // progress and help boxes
+#include "app/zelshot_gl.h"     // the pictures scripts ask for
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
 #include "core/zellog.h"
@@ -19,6 +21,8 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelwater.h"  // the water level's wave
+#include "ui/zeljob.h"   // a script running off the frame loop
+#include "ui/zellive.h"  // the keys and menu picks that waited for it
 
 zelWindowState zelWindow;
 zelLoopHooks zelLoop = {nullptr, nullptr};
@@ -48,8 +52,11 @@ void CalculateFrameRate() {
 static void zelUpdateTitle() {
   char title[128];
   const zelWindowState& w = zelWindow;
-  std::snprintf(title, sizeof title, "%s - %s - Cam: (%.2f,%.2f,%.2f) - %s", w.wTitle, w.strFrameRate, camx, camy,
-                camz, w.working);
+  if (zelJobRunning())
+    std::snprintf(title, sizeof title, "%s - %s", zelJobProgressLine().c_str(), w.strFrameRate);
+  else
+    std::snprintf(title, sizeof title, "%s - %s - Cam: (%.2f,%.2f,%.2f) - %s", w.wTitle, w.strFrameRate, camx,
+                  camy, camz, w.working);
   glutSetWindowTitle(title);
 }
 #pragma GCC diagnostic pop
@@ -74,7 +81,8 @@ void zelUpdate(int value) {
   glLightfv(GL_LIGHT0, GL_POSITION, SunLightPos.data());
   glLightfv(GL_LIGHT1, GL_POSITION, WaterLightPos.data());
   if (BzelGravity && !BzelAutoCam) zelUpdateUserFall();
-  zelPendingLayerProcesses();
+  // While a job runs the layers wait: it replaces the land they would finish.
+  if (!zelJobRunning()) zelPendingLayerProcesses();
   std::snprintf(zelWindow.working, sizeof zelWindow.working, "Shadow:%.2f %% Color:%.2f %%",
                 100.0 * zelGetLayerProgress(L_SHADOW), 100.0 * zelGetLayerProgress(L_COLOR));
   zelRefineDrawingStep();
@@ -84,8 +92,21 @@ void zelUpdate(int value) {
   zelUpdateTitle();
   if (zelLoop.tickEnd) zelLoop.tickEnd();
   zelReturnFreedMemory();
-  zelLogFlush();
+  // A job's messages are flushed when it ends: a flush between them would
+  // count the lines it leaves out at another place than a run at once does.
+  if (!zelJobRunning()) {
+    zelLiveReplay();
+    zelLogFlush();
+  }
 }
+
+// While a job runs, GLUT's idle time goes to it in slices short enough that
+// the next tick and frame come in time.
+constexpr double ZEL_JOB_SLICE_MS = 15.0;
+static void zelJobIdle() { zelJobSlice(ZEL_JOB_SLICE_MS); }
+static void zelJobIdleSwitch(bool running) { glutIdleFunc(running ? zelJobIdle : nullptr); }
+
+void zelLoopInstallJobs() { zelJobOnRunning = zelJobIdleSwitch; }
 
 void display() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -94,6 +115,8 @@ void display() {
     zelDisplayHM();
   else
     zelDisplay3D(zelWindow.strFrameRate, zelWindow.working);
+  zelTakeAskedShot();
+  zelShowOverlays();
   if (zelLoop.beforeSwap) zelLoop.beforeSwap();
   // A locked frame is still drawn, and finished at once: unswapped frames
   // would otherwise queue up in the renderer (about 60 MB with llvmpipe).

@@ -22,6 +22,9 @@ struct zelLoopHooks {
 extern zelLoopHooks zelLoop;
 
 void zelUpdate(int value);
+// Lets scripts run off the frame loop (ui/zeljob.h): GLUT's idle time goes
+// to a running job in slices. Until called, scripts run at once.
+void zelLoopInstallJobs();
 void CalculateFrameRate();
 void display();
 void reshape(int w, int h);

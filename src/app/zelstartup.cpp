@@ -13,6 +13,7 @@
 #include "camera/zelphysics.h"
 #include "core/zelfile.h"
 #include "core/zellog.h"
+#include "core/zelstop.h"
 #include "export/zelexports.h"
 #include "render/zelenv.h"
 #include "render/zeltga.h"
@@ -87,6 +88,7 @@ void zelInitWorld(void (*glSetUp)()) {
 void zelRunCliScripts(const zelCliOptions& opts) {
   zelApplyEngineOptions(opts);
   for (const zelRunItem& run : opts.runs) {
+    if (zelStopRequested()) return;  // a batch run's SIGINT: no further script
     zelReadInFile(run.file.c_str(), run.script.c_str());
     zelInitEnv();
   }

@@ -11,8 +11,7 @@
 #include "core/zelfile.h"  // the path a run opened
 #include "core/zelgfx.h"
 #include "core/zellog.h"
-#include "render/zelenv.h"
-#include "script/zelin.h"
+#include "ui/zeljob.h"  // the scripts run again off the frame loop
 
 namespace {
 
@@ -70,14 +69,13 @@ bool zelWatchChanged() {
   return changed;
 }
 
+// The saves seen while a rerun is under way wait until it has ended.
 void zelWatchTick() {
-  if (!zelWatchChanged()) return;
+  if (zelJobRunning() || !zelWatchChanged()) return;
   zelLogOut("A watched script changed: running the scripts again.\n");
-  for (const zelRunItem& run : zelWatch.runs) {
-    zelReadInFile(run.file.c_str(), run.script.c_str());
-    zelInitEnv();
-  }
-  zelGfx.postRedisplay();
+  std::vector<zelScriptRun> runs;
+  for (const zelRunItem& run : zelWatch.runs) runs.push_back({run.file, run.script});
+  zelJobRunScripts(runs, true, [](bool) { zelGfx.postRedisplay(); });
 }
 
 void zelWatchStop() {

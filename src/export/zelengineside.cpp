@@ -11,6 +11,13 @@ static std::string zelNum(double x) {
   return buf;
 }
 
+// Godot: the cell size along each axis; the one "cell_size" of square cells
+// only where the two agree, so no reader takes one axis's spacing for both.
+static std::string zelGodotCellSizes(double spacingX, double spacingY) {
+  std::string sizes = ", \"cell_size_x\": " + zelNum(spacingX) + ", \"cell_size_y\": " + zelNum(spacingY);
+  return spacingX == spacingY ? sizes + ", \"cell_size\": " + zelNum(spacingX) : sizes;
+}
+
 std::string zelEngineSideFields(double minHeight, double maxHeight, double spacingX, double spacingY) {
   // The engines get metres: every length of the land times the export scale.
   const double m = zelExportScale;
@@ -27,5 +34,5 @@ std::string zelEngineSideFields(double minHeight, double maxHeight, double spaci
          ", \"terrain_length\": " + zelNum((S - 1) * spacingY) + ", \"terrain_height\": " + zelNum(range) +
          ", \"position_y\": " + zelNum(minHeight) + ", \"heightmap_resolution\": " + std::to_string(unityRes) +
          "},\n    \"godot\": {\"height_min\": " + zelNum(minHeight) + ", \"height_max\": " + zelNum(maxHeight) +
-         ", \"cell_size\": " + zelNum(spacingX) + "}\n  },\n";
+         zelGodotCellSizes(spacingX, spacingY) + "}\n  },\n";
 }

@@ -9,7 +9,9 @@
 //   unity:  terrain size (width, length, height) and its y position, for a
 //           heightmap of samples 0..1 over the range; the heightmap resolution
 //           Unity accepts (2^n + 1) nearest at or above the grid side;
-//   godot:  the height range and cell size of a heightmap terrain.
+//   godot:  the height range and the cell sizes of a heightmap terrain along
+//           x and y ("cell_size_x", "cell_size_y"; "cell_size" too where the
+//           two are equal).
 #pragma once
 #include <string>
 

@@ -1,8 +1,10 @@
 // zelheightin: height maps read back as heights (see zelheightin.h).
 // Depends on the grid layers (zeldef), safe reading (core/zelfile), libpng's
-// full reader and OpenEXR. The whole file is read into memory first (a FIFO
-// or device is refused by zelOpenRead), decoded, checked, and only then put
-// on the grid.
+// row reader and OpenEXR. The header is read first and the size checked
+// against the file before anything is allocated; the map is then read a row
+// at a time (only the rows the grid samples for EXR and raw maps), so an
+// import holds two map rows and one grid-sized block of heights, whatever the
+// map's size. The land changes only once every row the grid needs was read.
 #include "export/zelheightin.h"
 
 #include <png.h>
@@ -11,12 +13,14 @@
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfIO.h>
 #include <OpenEXR/ImfInputFile.h>
+#include <sys/stat.h>  // fstat: the file's size before it is read
 
+#include <cerrno>
 #include <cmath>
 #include <csetjmp>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -25,27 +29,34 @@
 
 namespace {
 
-constexpr size_t ZEL_IMPORT_MAX_BYTES = (size_t)1 << 31;  // 2 GiB: far past any usable map
 constexpr int ZEL_IMPORT_MAX_SIDE = 16384;
+constexpr long ZEL_SIDE_FILE_MAX_BYTES = 1 << 20;  // a side file is a few hundred bytes
+// An interlaced PNG cannot be read by rows: it is decoded whole when its
+// samples take no more than this many bytes a grid vertex (or 16 MiB).
+constexpr size_t ZEL_INTERLACED_BYTES_PER_VERTEX = 16;
 
-// Heights of a decoded map, first row the top (north) one.
-struct zelHeightGrid {
-  int w = 0, h = 0;
-  std::vector<double> z;
+// An open file, closed when it goes out of scope.
+struct zelFileCloser {
+  void operator()(FILE* fp) const { std::fclose(fp); }
 };
+using zelFilePtr = std::unique_ptr<FILE, zelFileCloser>;
 
-bool zelReadAll(const std::string& path, std::vector<unsigned char>* bytes) {
-  FILE* fp = zelOpenRead(path.c_str(), "rb");
-  if (!fp) return false;
-  unsigned char buf[65536];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, fp)) > 0 && bytes->size() < ZEL_IMPORT_MAX_BYTES;)
-    bytes->insert(bytes->end(), buf, buf + n);
-  bool ok = !std::ferror(fp);
-  std::fclose(fp);
-  return ok;
+// Opens path for reading; null with the reason ("no such file", "not a
+// regular file", ...) in *why.
+zelFilePtr zelOpenMapFile(const std::string& path, std::string* why) {
+  zelFilePtr fp(zelOpenRead(path.c_str(), "rb"));
+  if (!fp) *why = std::strcmp(zelFileError(), "not a regular file") == 0 ? "not a regular file" : "no such readable file";
+  return fp;
 }
 
-// The side file: the numbers the importer needs, NaN when absent.
+long long zelFileSize(FILE* fp) {
+  struct stat st;
+  return fstat(fileno(fp), &st) == 0 ? (long long)st.st_size : -1;
+}
+
+// ---- the side file ----
+
+// The side file's numbers, NaN when absent, each checked before use.
 struct zelSideInfo {
   bool present = false;
   std::string format;
@@ -67,228 +78,394 @@ std::string zelJsonStringOf(const std::string& text, const char* key) {
   std::string quoted = std::string("\"") + key + "\"";
   size_t at = text.find(quoted);
   if (at == std::string::npos) return "";
-  size_t open = text.find('"', text.find(':', at + quoted.size()) + 1);
+  size_t colon = text.find(':', at + quoted.size());
+  size_t open = colon == std::string::npos ? colon : text.find('"', colon + 1);
   size_t close = open == std::string::npos ? open : text.find('"', open + 1);
   return close == std::string::npos ? "" : text.substr(open + 1, close - open - 1);
 }
 
-zelSideInfo zelReadSideFile(const std::string& mapPath) {
-  zelSideInfo s;
-  std::vector<unsigned char> bytes;
-  if (!zelReadAll(mapPath + ".json", &bytes)) return s;
-  const std::string text(bytes.begin(), bytes.end());
-  s.present = true;
-  s.format = zelJsonStringOf(text, "format");
-  s.width = zelJsonNumberOf(text, "width");
-  s.height = zelJsonNumberOf(text, "height");
-  s.minHeight = zelJsonNumberOf(text, "min_height");
-  s.step = zelJsonNumberOf(text, "height_step");
-  return s;
-}
-
-bool zelSideSizeOk(const zelSideInfo& s, int w, int h, std::string* why) {
-  if (!s.present || (s.width == w && s.height == h)) return true;
-  *why = "the map is " + std::to_string(w) + " x " + std::to_string(h) + " but its side file says " +
-         std::to_string((long long)s.width) + " x " + std::to_string((long long)s.height);
-  return false;
-}
-
-// 16-bit samples to heights: the side file's range, or 0 .. the default range.
-bool zelScaleSamples(const std::vector<uint16_t>& q, const zelSideInfo& s, zelHeightGrid* g, std::string* why) {
-  double lo = 0, step = ZEL_IMPORT_DEFAULT_RANGE / 65535.0;
-  if (s.present) {
-    if (!std::isfinite(s.minHeight) || !std::isfinite(s.step) || s.step < 0) {
-      *why = "its side file gives no usable min_height and height_step";
-      return false;
-    }
-    lo = s.minHeight, step = s.step;
+// Reads "PATH.json". A missing one is no error (s->present stays false); one
+// that is no regular file, unreadable or far too large for a side file is.
+bool zelReadSideFile(const std::string& mapPath, zelSideInfo* s, std::string* why) {
+  const std::string side = mapPath + ".json";
+  FILE* raw = zelOpenRead(side.c_str(), "rb");
+  if (!raw) {
+    if (std::strcmp(zelFileError(), std::strerror(ENOENT)) == 0) return true;
+    *why = "its side file '" + side + "' cannot be read (" + zelFileError() + ")";
+    return false;
   }
-  g->z.resize(q.size());
-  for (size_t i = 0; i < q.size(); i++) g->z[i] = lo + q[i] * step;
+  zelFilePtr fp(raw);
+  const long long size = zelFileSize(raw);
+  if (size < 0 || size > ZEL_SIDE_FILE_MAX_BYTES) {
+    *why = "its side file '" + side + "' is no side file (" + std::to_string(size) + " bytes)";
+    return false;
+  }
+  std::string text((size_t)size, '\0');
+  if (std::fread(text.data(), 1, text.size(), raw) != text.size()) {
+    *why = "its side file '" + side + "' cannot be read";
+    return false;
+  }
+  s->present = true;
+  s->format = zelJsonStringOf(text, "format");
+  s->width = zelJsonNumberOf(text, "width");
+  s->height = zelJsonNumberOf(text, "height");
+  s->minHeight = zelJsonNumberOf(text, "min_height");
+  s->step = zelJsonNumberOf(text, "height_step");
   return true;
 }
 
-struct zelPngReadState {
-  const std::vector<unsigned char>* bytes;
-  size_t at;
+bool zelIsSide(double x) { return x >= 1 && x <= ZEL_IMPORT_MAX_SIDE && x == std::floor(x); }
+
+// The side file's width and height: whole numbers of 1 to the largest side.
+bool zelSideSizeUsable(const zelSideInfo& s, std::string* why) {
+  if (zelIsSide(s.width) && zelIsSide(s.height)) return true;
+  *why = "its side file gives no usable width and height (whole numbers of 1 to " +
+         std::to_string(ZEL_IMPORT_MAX_SIDE) + ")";
+  return false;
+}
+
+// A side file beside an image must give the image's own size.
+bool zelSideSizeOk(const zelSideInfo& s, int w, int h, std::string* why) {
+  if (!s.present) return true;
+  if (!zelSideSizeUsable(s, why)) return false;
+  if (s.width == w && s.height == h) return true;
+  *why = "the map is " + std::to_string(w) + " x " + std::to_string(h) + " but its side file says " +
+         std::to_string((int)s.width) + " x " + std::to_string((int)s.height);
+  return false;
+}
+
+// How 16-bit samples become heights: the side file's range, or 0 .. the default range.
+struct zelSampleScale {
+  double lo = 0, step = ZEL_IMPORT_DEFAULT_RANGE / 65535.0;
+};
+
+bool zelScaleOf(const zelSideInfo& s, zelSampleScale* k, std::string* why) {
+  if (!s.present) return true;
+  const double top = s.minHeight + 65535.0 * s.step;
+  if (!std::isfinite(s.minHeight) || !std::isfinite(s.step) || s.step < 0 || !std::isfinite(top) ||
+      std::fabs(s.minHeight) > 1e30 || std::fabs(top) > 1e30) {
+    *why = "its side file gives no usable min_height and height_step";
+    return false;
+  }
+  k->lo = s.minHeight, k->step = s.step;
+  return true;
+}
+
+// ---- map rows ----
+
+// A map read row by row from the top (north) one: row(r) for r never
+// decreasing gives the heights of row r.
+class zelMapRows {
+ public:
+  virtual ~zelMapRows() = default;
+  int w = 0, h = 0;
+  virtual bool row(int r, std::vector<double>* z, std::string* why) = 0;
+};
+
+void zelScaleRow(const std::vector<uint16_t>& q, const zelSampleScale& k, std::vector<double>* z) {
+  z->resize(q.size());
+  for (size_t i = 0; i < q.size(); i++) (*z)[i] = k.lo + q[i] * k.step;
+}
+
+// ---- PNG ----
+
+struct zelPngErrorState {
   std::string error;
 };
 
 void zelPngReadError(png_structp png, png_const_charp msg) {
-  static_cast<zelPngReadState*>(png_get_error_ptr(png))->error = msg;
+  static_cast<zelPngErrorState*>(png_get_error_ptr(png))->error = msg;
   png_longjmp(png, 1);
 }
 void zelPngReadWarning(png_structp, png_const_charp) {}
-void zelPngReadBytes(png_structp png, png_bytep out, png_size_t n) {
-  zelPngReadState* s = static_cast<zelPngReadState*>(png_get_io_ptr(png));
-  if (s->bytes->size() - s->at < n) png_error(png, "the file is truncated");
-  std::memcpy(out, s->bytes->data() + s->at, n);
-  s->at += n;
+
+// What a PNG holds, in words: "an 8-bit PNG", "a grey-and-alpha PNG".
+std::string zelPngKindRefused(int depth, int type) {
+  if (depth != 16) return std::string(depth == 8 ? "an " : "a ") + std::to_string(depth) + "-bit PNG";
+  if (type == PNG_COLOR_TYPE_GRAY_ALPHA) return "a grey-and-alpha PNG";
+  return "a colour PNG";
 }
 
-// Reads a 16-bit greyscale PNG's samples; anything else is refused.
-bool zelDecodePNG16(const std::vector<unsigned char>& bytes, int* w, int* h, std::vector<uint16_t>* q,
-                    std::string* why) {
-  zelPngReadState st{&bytes, 0, ""};
-  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, &st, zelPngReadError, zelPngReadWarning);
-  png_infop info = p ? png_create_info_struct(p) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&p, nullptr, nullptr);
-    *why = "out of memory";
+class zelPngRows : public zelMapRows {
+ public:
+  zelPngRows(FILE* fp, const zelSampleScale& k) : fp_(fp), k_(k) {}
+  ~zelPngRows() override { png_destroy_read_struct(&png_, &info_, nullptr); }
+
+  // Reads and checks the header; false with the reason.
+  bool open(std::string* why) {
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err_, zelPngReadError, zelPngReadWarning);
+    info_ = png_ ? png_create_info_struct(png_) : nullptr;
+    if (!info_) return (*why = "out of memory"), false;
+    if (setjmp(png_jmpbuf(png_))) return failed(why);
+    png_init_io(png_, fp_);
+    png_set_user_limits(png_, PNG_UINT_31_MAX, PNG_UINT_31_MAX);  // the side is checked below
+    png_read_info(png_, info_);
+    const png_uint_32 pw = png_get_image_width(png_, info_), ph = png_get_image_height(png_, info_);
+    const int depth = png_get_bit_depth(png_, info_), type = png_get_color_type(png_, info_);
+    if (depth != 16 || type != PNG_COLOR_TYPE_GRAY) {
+      *why = "it is " + zelPngKindRefused(depth, type) + "; a height map needs 16-bit grey samples";
+      return false;
+    }
+    if (pw > ZEL_IMPORT_MAX_SIDE || ph > ZEL_IMPORT_MAX_SIDE) {
+      *why = "it is larger than " + std::to_string(ZEL_IMPORT_MAX_SIDE) + " samples a side";
+      return false;
+    }
+    w = (int)pw, h = (int)ph;
+    return png_get_interlace_type(png_, info_) == PNG_INTERLACE_NONE || readInterlaced(why);
+  }
+
+  bool row(int r, std::vector<double>* z, std::string* why) override {
+    if (!whole_.empty()) return take(&whole_[(size_t)r * w * 2], z), true;
+    bytes_.resize((size_t)w * 2);
+    if (setjmp(png_jmpbuf(png_))) return failed(why);
+    for (; next_ <= r; next_++) png_read_row(png_, bytes_.data(), nullptr);
+    take(bytes_.data(), z);
+    return true;
+  }
+
+ private:
+  bool failed(std::string* why) {
+    *why = err_.error.empty() ? "it is no valid PNG" : "it is no valid PNG (" + err_.error + ")";
     return false;
   }
-  std::vector<png_bytep> rows;
-  std::vector<unsigned char> pixels;
-  if (setjmp(png_jmpbuf(p))) {
-    png_destroy_read_struct(&p, &info, nullptr);
-    *why = st.error.empty() ? "it is no valid PNG" : "it is no valid PNG (" + st.error + ")";
-    return false;
+  // An interlaced image comes whole or not at all: only a small one is read.
+  bool readInterlaced(std::string* why) {
+    const size_t bytes = (size_t)w * h * 2, grid = (size_t)zelGridSide() * zelGridSide();
+    if (bytes > std::max(grid * ZEL_INTERLACED_BYTES_PER_VERTEX, (size_t)16 << 20)) {
+      *why = "it is an interlaced PNG of " + std::to_string(w) + " x " + std::to_string(h) +
+             ", too large to be read whole for this grid; save it without interlacing";
+      return false;
+    }
+    whole_.resize(bytes);
+    std::vector<png_bytep> rows((size_t)h);
+    for (int r = 0; r < h; r++) rows[(size_t)r] = &whole_[(size_t)r * w * 2];
+    if (setjmp(png_jmpbuf(png_))) return failed(why);
+    png_read_image(png_, rows.data());
+    return true;
   }
-  png_set_read_fn(p, &st, zelPngReadBytes);
-  png_read_info(p, info);
-  *w = (int)png_get_image_width(p, info);
-  *h = (int)png_get_image_height(p, info);
-  const int depth = png_get_bit_depth(p, info), type = png_get_color_type(p, info);
-  if (depth != 16 || type != PNG_COLOR_TYPE_GRAY || *w > ZEL_IMPORT_MAX_SIDE || *h > ZEL_IMPORT_MAX_SIDE) {
-    png_destroy_read_struct(&p, &info, nullptr);
-    *why = depth != 16 ? "it is a " + std::to_string(depth) + "-bit PNG; a height map needs 16-bit grey samples"
-                       : (type != PNG_COLOR_TYPE_GRAY ? "it is a colour PNG; a height map needs 16-bit grey samples"
-                                                      : "it is larger than 16384 samples a side");
-    return false;
+  void take(const unsigned char* b, std::vector<double>* z) {
+    q_.resize((size_t)w);
+    for (int i = 0; i < w; i++) q_[(size_t)i] = (uint16_t)(b[2 * i] << 8 | b[2 * i + 1]);
+    zelScaleRow(q_, k_, z);
   }
-  pixels.resize((size_t)*w * *h * 2);
-  for (int r = 0; r < *h; r++) rows.push_back(&pixels[(size_t)r * *w * 2]);
-  png_read_image(p, rows.data());
-  png_destroy_read_struct(&p, &info, nullptr);
-  q->resize((size_t)*w * *h);
-  for (size_t i = 0; i < q->size(); i++) (*q)[i] = (uint16_t)(pixels[2 * i] << 8 | pixels[2 * i + 1]);
+
+  FILE* fp_;
+  zelSampleScale k_;
+  zelPngErrorState err_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+  int next_ = 0;                       // the next row libpng gives
+  std::vector<unsigned char> bytes_;   // one row as read
+  std::vector<unsigned char> whole_;   // an interlaced image, read whole
+  std::vector<uint16_t> q_;
+};
+
+// ---- raw 16-bit ----
+
+class zelRawRows : public zelMapRows {
+ public:
+  zelRawRows(FILE* fp, const zelSampleScale& k) : fp_(fp), k_(k) {}
+  bool row(int r, std::vector<double>* z, std::string* why) override {
+    bytes_.resize((size_t)w * 2);
+    if (fseeko(fp_, (off_t)r * w * 2, SEEK_SET) != 0 || std::fread(bytes_.data(), 1, bytes_.size(), fp_) != bytes_.size()) {
+      *why = "it cannot be read";
+      return false;
+    }
+    q_.resize((size_t)w);
+    for (int i = 0; i < w; i++) q_[(size_t)i] = (uint16_t)(bytes_[2 * i] | bytes_[2 * i + 1] << 8);
+    zelScaleRow(q_, k_, z);
+    return true;
+  }
+
+ private:
+  FILE* fp_;
+  zelSampleScale k_;
+  std::vector<unsigned char> bytes_;
+  std::vector<uint16_t> q_;
+};
+
+// ---- OpenEXR ----
+
+// OpenEXR input from the open file; a read past its end throws.
+class zelExrFile : public Imf::IStream {
+ public:
+  explicit zelExrFile(FILE* fp) : Imf::IStream("height map"), fp_(fp), size_(zelFileSize(fp)) {}
+  // True while more bytes follow.
+  bool read(char c[], int n) override {
+    if (n < 0 || std::fread(c, 1, (size_t)n, fp_) != (size_t)n) throw std::runtime_error("the file is truncated");
+    return ftello(fp_) < size_;
+  }
+  uint64_t tellg() override { return (uint64_t)ftello(fp_); }
+  void seekg(uint64_t pos) override {
+    if (fseeko(fp_, (off_t)pos, SEEK_SET) != 0) throw std::runtime_error("the file is truncated");
+  }
+
+ private:
+  FILE* fp_;
+  long long size_;
+};
+
+// Tiles are read a row of tiles at a time: no taller or wider than this.
+constexpr int ZEL_EXR_MAX_TILE = 1024;
+
+class zelExrRows : public zelMapRows {
+ public:
+  explicit zelExrRows(FILE* fp) : stream_(fp) {}
+  bool open(std::string* why) {
+    return guarded(why, [&] {
+      // The header is checked against these before anything is allocated.
+      Imf::Header::setMaxImageSize(ZEL_IMPORT_MAX_SIDE, ZEL_IMPORT_MAX_SIDE);
+      Imf::Header::setMaxTileSize(ZEL_EXR_MAX_TILE, ZEL_EXR_MAX_TILE);
+      file_ = std::make_unique<Imf::InputFile>(stream_);
+      const Imath::Box2i dw = file_->header().dataWindow();
+      const long long cw = (long long)dw.max.x - dw.min.x + 1, ch = (long long)dw.max.y - dw.min.y + 1;
+      if (cw < 1 || ch < 1 || cw > ZEL_IMPORT_MAX_SIDE || ch > ZEL_IMPORT_MAX_SIDE) {
+        *why = "its size is unusable";
+        return false;
+      }
+      w = (int)cw, h = (int)ch, top_ = dw.min.y;
+      const Imf::ChannelList& list = file_->header().channels();
+      const char* name = list.findChannel("Y") ? "Y" : nullptr;
+      if (!name && list.begin() != list.end() && ++list.begin() == list.end()) name = list.begin().name();
+      if (!name) {
+        *why = "it has no channel \"Y\" and more than one other";
+        return false;
+      }
+      // Every line lands in the one row buffer (no step between lines).
+      line_.resize((size_t)w);
+      Imf::FrameBuffer frame;
+      frame.insert(name, Imf::Slice(Imf::FLOAT, (char*)(line_.data() - dw.min.x), sizeof(float), 0));
+      file_->setFrameBuffer(frame);
+      return true;
+    });
+  }
+  bool row(int r, std::vector<double>* z, std::string* why) override {
+    return guarded(why, [&] {
+      file_->readPixels(top_ + r, top_ + r);
+      z->assign(line_.begin(), line_.end());
+      return true;
+    });
+  }
+
+ private:
+  template <class F>
+  bool guarded(std::string* why, F step) {
+    try {
+      return step();
+    } catch (const std::exception& e) {
+      *why = std::string("it is no valid EXR (") + e.what() + ")";
+      return false;
+    }
+  }
+  zelExrFile stream_;
+  std::unique_ptr<Imf::InputFile> file_;
+  std::vector<float> line_;
+  int top_ = 0;
+};
+
+// ---- onto the grid ----
+
+// The map resampled bilinearly to the grid, corner to corner (sample for
+// sample at the grid's own size), into z[u * S + v]; false when a row cannot
+// be read or holds a height that is not finite or huge.
+bool zelResample(zelMapRows& map, std::vector<float>* z, std::string* why) {
+  const int S = zelGridSide();
+  const double sx = S > 1 ? double(map.w - 1) / (S - 1) : 0, sy = S > 1 ? double(map.h - 1) / (S - 1) : 0;
+  const bool same = map.w == S && map.h == S;
+  std::vector<double> rows[2];
+  int held[2] = {-1, -1};  // the map rows in rows[0] and rows[1]
+  auto need = [&](int r, int slot) {
+    if (held[slot] == r) return true;
+    if (held[1 - slot] == r) return rows[slot] = rows[1 - slot], held[slot] = r, true;
+    if (!map.row(r, &rows[slot], why)) return false;
+    for (double x : rows[slot])
+      if (!std::isfinite(x) || std::fabs(x) > 1e30) return (*why = "it holds non-finite or huge heights"), false;
+    held[slot] = r;
+    return true;
+  };
+  z->assign((size_t)S * S, 0.0f);
+  for (int row = 0; row < S; row++) {
+    const double y = row * sy;
+    const int y0 = same ? row : std::min((int)y, map.h - 1), y1 = std::min(y0 + 1, map.h - 1);
+    if (!need(y0, 0) || !need(y1, 1)) return false;
+    const double fy = y - y0;
+    const int v = S - 1 - row;
+    for (int u = 0; u < S; u++) {
+      if (same) {
+        (*z)[(size_t)u * S + v] = (float)rows[0][(size_t)u];
+        continue;
+      }
+      const double x = u * sx;
+      const int x0 = std::min((int)x, map.w - 1), x1 = std::min(x0 + 1, map.w - 1);
+      const double fx = x - x0;
+      auto at = [&](int c, int r) { return rows[r][(size_t)c]; };
+      (*z)[(size_t)u * S + v] =
+          (float)((1 - fy) * ((1 - fx) * at(x0, 0) + fx * at(x1, 0)) + fy * ((1 - fx) * at(x0, 1) + fx * at(x1, 1)));
+    }
+  }
   return true;
 }
 
-bool zelImportPNG(const std::string& path, const std::vector<unsigned char>& bytes, zelHeightGrid* g,
-                  std::string* why) {
-  std::vector<uint16_t> q;
-  if (!zelDecodePNG16(bytes, &g->w, &g->h, &q, why)) return false;
-  zelSideInfo s = zelReadSideFile(path);
-  return zelSideSizeOk(s, g->w, g->h, why) && zelScaleSamples(q, s, g, why);
+// The PNG path: the header, then the side file that must agree with it.
+bool zelOpenPNG(const std::string& path, FILE* fp, std::unique_ptr<zelMapRows>* map, std::string* why) {
+  zelSideInfo s;
+  zelSampleScale k;
+  if (!zelReadSideFile(path, &s, why) || !zelScaleOf(s, &k, why)) return false;
+  auto png = std::make_unique<zelPngRows>(fp, k);
+  if (!png->open(why) || !zelSideSizeOk(s, png->w, png->h, why)) return false;
+  *map = std::move(png);
+  return true;
 }
 
-bool zelImportRaw(const std::string& path, const std::vector<unsigned char>& bytes, zelHeightGrid* g,
-                  std::string* why) {
-  zelSideInfo s = zelReadSideFile(path);
+// The raw path: the side file gives the size, which the file's length must match.
+bool zelOpenRaw(const std::string& path, FILE* fp, std::unique_ptr<zelMapRows>* map, std::string* why) {
+  zelSideInfo s;
+  if (!zelReadSideFile(path, &s, why)) return false;
   if (!s.present || s.format != "raw-uint16-le") {
     *why = "it is no PNG or EXR, and a raw 16-bit map needs its side file '" + path + ".json'";
     return false;
   }
-  if (!(s.width >= 1 && s.height >= 1 && s.width <= ZEL_IMPORT_MAX_SIDE && s.height <= ZEL_IMPORT_MAX_SIDE)) {
-    *why = "its side file gives no usable width and height";
+  zelSampleScale k;
+  if (!zelSideSizeUsable(s, why) || !zelScaleOf(s, &k, why)) return false;
+  auto raw = std::make_unique<zelRawRows>(fp, k);
+  raw->w = (int)s.width, raw->h = (int)s.height;
+  const long long want = 2LL * raw->w * raw->h, size = zelFileSize(fp);
+  if (size != want) {
+    *why = "it holds " + std::to_string(size) + " bytes, not the " + std::to_string(want) + " of " +
+           std::to_string(raw->w) + " x " + std::to_string(raw->h) + " samples";
     return false;
   }
-  g->w = (int)s.width, g->h = (int)s.height;
-  const size_t want = (size_t)g->w * g->h * 2;
-  if (bytes.size() != want) {
-    *why = "it holds " + std::to_string(bytes.size()) + " bytes, not the " + std::to_string(want) + " of " +
-           std::to_string(g->w) + " x " + std::to_string(g->h) + " samples";
-    return false;
-  }
-  std::vector<uint16_t> q((size_t)g->w * g->h);
-  for (size_t i = 0; i < q.size(); i++) q[i] = (uint16_t)(bytes[2 * i] | bytes[2 * i + 1] << 8);
-  return zelScaleSamples(q, s, g, why);
-}
-
-// OpenEXR input from the bytes in memory; a read past the end throws.
-class zelExrMemory : public Imf::IStream {
- public:
-  explicit zelExrMemory(const std::vector<unsigned char>& b) : Imf::IStream("height map"), b_(b) {}
-  bool read(char c[], int n) override {
-    if (n < 0 || b_.size() - at_ < (size_t)n) throw std::runtime_error("the file is truncated");
-    std::memcpy(c, b_.data() + at_, (size_t)n);
-    at_ += (size_t)n;
-    return at_ < b_.size();
-  }
-  uint64_t tellg() override { return at_; }
-  void seekg(uint64_t pos) override { at_ = pos <= b_.size() ? (size_t)pos : b_.size(); }
-
- private:
-  const std::vector<unsigned char>& b_;
-  size_t at_ = 0;
-};
-
-bool zelImportEXR(const std::vector<unsigned char>& bytes, zelHeightGrid* g, std::string* why) {
-  try {
-    zelExrMemory stream(bytes);
-    Imf::InputFile file(stream);
-    const Imath::Box2i dw = file.header().dataWindow();
-    g->w = dw.max.x - dw.min.x + 1, g->h = dw.max.y - dw.min.y + 1;
-    if (g->w < 1 || g->h < 1 || g->w > ZEL_IMPORT_MAX_SIDE || g->h > ZEL_IMPORT_MAX_SIDE) {
-      *why = "its size is unusable";
-      return false;
-    }
-    const Imf::ChannelList& ch = file.header().channels();
-    const char* name = ch.findChannel("Y") ? "Y" : nullptr;
-    if (!name && ch.begin() != ch.end() && ++ch.begin() == ch.end()) name = ch.begin().name();
-    if (!name) {
-      *why = "it has no channel \"Y\" and more than one other";
-      return false;
-    }
-    std::vector<float> z((size_t)g->w * g->h);
-    Imf::FrameBuffer frame;
-    char* base = (char*)(z.data() - dw.min.x - (size_t)dw.min.y * g->w);
-    frame.insert(name, Imf::Slice(Imf::FLOAT, base, sizeof(float), sizeof(float) * g->w));
-    file.setFrameBuffer(frame);
-    file.readPixels(dw.min.y, dw.max.y);
-    g->z.assign(z.begin(), z.end());
-  } catch (const std::exception& e) {
-    *why = std::string("it is no valid EXR (") + e.what() + ")";
-    return false;
-  }
+  *map = std::move(raw);
   return true;
 }
 
-// Bilinear sample of the map at (x, y) in pixels, (0, 0) the top-left centre.
-double zelSampleAt(const zelHeightGrid& g, double x, double y) {
-  int x0 = std::min((int)x, g.w - 1), y0 = std::min((int)y, g.h - 1);
-  int x1 = std::min(x0 + 1, g.w - 1), y1 = std::min(y0 + 1, g.h - 1);
-  double fx = x - x0, fy = y - y0;
-  auto at = [&](int c, int r) { return g.z[(size_t)r * g.w + c]; };
-  return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) + fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1));
-}
-
-void zelPutOnGrid(const zelHeightGrid& g) {
-  const int S = zelGridSide();
-  const double sx = S > 1 ? double(g.w - 1) / (S - 1) : 0, sy = S > 1 ? double(g.h - 1) / (S - 1) : 0;
-  for (int u = 0; u < S; u++)
-    for (int v = 0; v < S; v++) {
-      const int row = S - 1 - v;
-      double z = (g.w == S && g.h == S) ? g.z[(size_t)row * S + u] : zelSampleAt(g, u * sx, row * sy);
-      terrain[u][v].z = (float)z;
-    }
+// The reader of the map's format, told by its first bytes, its header read.
+bool zelOpenMap(const std::string& path, FILE* fp, std::unique_ptr<zelMapRows>* map, std::string* why) {
+  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  static const unsigned char kExr[4] = {0x76, 0x2F, 0x31, 0x01};
+  unsigned char head[8] = {0};
+  const size_t got = std::fread(head, 1, sizeof head, fp);
+  std::rewind(fp);
+  if (got == 8 && std::memcmp(head, kPng, 8) == 0) return zelOpenPNG(path, fp, map, why);
+  if (got >= 4 && std::memcmp(head, kExr, 4) == 0) {
+    auto exr = std::make_unique<zelExrRows>(fp);
+    if (!exr->open(why)) return false;
+    *map = std::move(exr);
+    return true;
+  }
+  return zelOpenRaw(path, fp, map, why);
 }
 
 }  // namespace
 
 bool zelImportHeightMap(const char* path, std::string* why) {
-  std::vector<unsigned char> bytes;
-  if (!zelReadAll(path, &bytes)) {
-    *why = "no such readable file";
-    return false;
-  }
-  zelHeightGrid g;
-  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  static const unsigned char kExr[4] = {0x76, 0x2F, 0x31, 0x01};
-  bool ok;
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0)
-    ok = zelImportPNG(path, bytes, &g, why);
-  else if (bytes.size() >= 4 && std::memcmp(bytes.data(), kExr, 4) == 0)
-    ok = zelImportEXR(bytes, &g, why);
-  else
-    ok = zelImportRaw(path, bytes, &g, why);
-  if (!ok) return false;
-  for (double z : g.z)
-    if (!std::isfinite(z) || std::fabs(z) > 1e30) {
-      *why = "it holds non-finite or huge heights";
-      return false;
-    }
-  zelPutOnGrid(g);
+  zelFilePtr fp = zelOpenMapFile(path, why);
+  if (!fp) return false;
+  std::unique_ptr<zelMapRows> map;
+  std::vector<float> z;
+  if (!zelOpenMap(path, fp.get(), &map, why) || !zelResample(*map, &z, why)) return false;
+  const int S = zelGridSide();
+  for (int u = 0; u < S; u++)
+    for (int v = 0; v < S; v++) terrain[u][v].z = z[(size_t)u * S + v];
   return true;
 }

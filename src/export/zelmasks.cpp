@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/zelfile.h"
+#include "core/zellog.h"
 #include "core/zelpool.h"
 #include "export/zelpngenc.h"
 #include "terrain/zeldef.h"
@@ -118,6 +119,15 @@ zelMask zelSlopeMask() {
   return m;
 }
 
+// Whether every value of a layer is 0: the step that makes it has not run.
+static bool zelLayerUnmade(const zelLayer<float>& layer) {
+  for (float x : layer.cells())
+    if (x != 0) return false;
+  return true;
+}
+
+constexpr const char* ZEL_NO_RAIN = "no droplets have run on this land (HYDRAULIC_EROSION makes them)";
+
 zelMask zelFlowMask() {
   zelMask m = zelScaled([](int u, int v) { return std::log1p(std::max(0.0f, terrainFlow[u][v])); },
                         {"flow", "droplets", "log1p", 0.0, 0.0});
@@ -125,23 +135,33 @@ zelMask zelFlowMask() {
   for (int u = 0; u < zelGridSide(); u++)
     for (int v = 0; v < zelGridSide(); v++) most = std::max(most, terrainFlow[u][v]);
   m.scale.at65535 = most;
+  if (zelLayerUnmade(terrainFlow)) m.empty = ZEL_NO_RAIN;
   return m;
 }
 
 zelMask zelSedimentMask() {
-  return zelScaled([](int u, int v) { return (double)terrainSediment[u][v]; }, {"sediment", "height", "linear", 0, 0});
+  zelMask m =
+      zelScaled([](int u, int v) { return (double)terrainSediment[u][v]; }, {"sediment", "height", "linear", 0, 0});
+  if (zelLayerUnmade(terrainFlow)) m.empty = ZEL_NO_RAIN;
+  return m;
 }
 
-// Drainage area as vertices draining through each one: log1p of the land's
-// share times the vertex count, so a lone vertex and the outlet both resolve.
-zelMask zelDrainageMask() {
+// Drainage area as vertices draining through each one: log1p of that count,
+// so a lone vertex and the outlet both resolve. The layer holds the land's
+// share; the count, a whole number, is the share times the vertices, rounded.
+static double zelDrainedVertices(int u, int v) {
   const double vertices = (double)zelGridSide() * zelGridSide();
-  zelMask m = zelScaled([&](int u, int v) { return std::log1p(std::max(0.0f, terrainDrainage[u][v]) * vertices); },
+  return std::round(std::max(0.0f, terrainDrainage[u][v]) * vertices);
+}
+
+zelMask zelDrainageMask() {
+  zelMask m = zelScaled([](int u, int v) { return std::log1p(zelDrainedVertices(u, v)); },
                         {"drainage", "vertices", "log1p", 0.0, 0.0});
-  float most = 0;
+  double most = 0;
   for (int u = 0; u < zelGridSide(); u++)
-    for (int v = 0; v < zelGridSide(); v++) most = std::max(most, terrainDrainage[u][v]);
-  m.scale.at65535 = most * vertices;
+    for (int v = 0; v < zelGridSide(); v++) most = std::max(most, zelDrainedVertices(u, v));
+  m.scale.at65535 = most;
+  if (zelLayerUnmade(terrainDrainage)) m.empty = "no river routing has run on this land (STREAM_POWER or UPDATEDRAINAGE makes it)";
   return m;
 }
 
@@ -154,6 +174,7 @@ zelMask zelShadowMask() {
   zelMask m{std::vector<float>((size_t)S * S), {"shadow", "shadow amount", "linear", 0.0, 1.0}};
   for (int u = 0; u < S; u++)
     for (int v = 0; v < S; v++) m.value[(size_t)u * S + v] = zelClamp01(terrainShdw[u][v]);
+  if (zelLayerUnmade(terrainShdw)) m.empty = "no vertex is in shadow (UPDATESHADOWS has not run, or the sun casts none)";
   return m;
 }
 
@@ -192,7 +213,8 @@ static std::string zelMaskSideText(const std::string& path, const zelMask& m) {
          "\",\n  \"format\": \"png-gray16\",\n  \"mask\": \"" + m.scale.mask + "\",\n  \"width\": " + side +
          ",\n  \"height\": " + side + ",\n  \"unit\": \"" + m.scale.unit + "\",\n  \"scale\": \"" +
          m.scale.scale + "\",\n  \"value_at_0\": " + zelNumber(m.scale.at0) +
-         ",\n  \"value_at_65535\": " + zelNumber(m.scale.at65535) +
+         ",\n  \"value_at_65535\": " + zelNumber(m.scale.at65535) + ",\n  \"empty\": " +
+         (m.empty ? "true,\n  \"empty_reason\": \"" + zelJsonText(m.empty) + "\"" : std::string("false")) +
          ",\n  \"vertex_0_0\": \"bottom-left pixel\"\n}\n";
 }
 
@@ -208,6 +230,7 @@ static bool zelWriteGray16(FILE* fp, const zelMask& m, std::string* why) {
 }
 
 static bool zelExportMask(const char* path, const zelMask& m, std::string* why) {
+  if (m.empty) zelLogOut("Note : The %s mask '%s' holds nothing: %s.\n", m.scale.mask, path, m.empty);
   const std::string side = zelMaskSideText(path, m);
   return zelWriteMapFiles(
       {{path, [&](FILE* fp, std::string* w) { return zelWriteGray16(fp, m, w); }},

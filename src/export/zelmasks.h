@@ -50,9 +50,13 @@ struct zelMaskScale {
 };
 
 // Values 0..1 of a mask in grid order (index u * side + v) and its scale.
+// A mask that holds nothing because no step made its data (no rain for the
+// flow and sediment, no river routing for the drainage, no shadow cast) says
+// why in `empty`; its export says so in one note line and in its side file.
 struct zelMask {
   std::vector<float> value;
   zelMaskScale scale;
+  const char* empty = nullptr;  // why the mask holds nothing; null when it holds data
 };
 
 zelMask zelSlopeMask();

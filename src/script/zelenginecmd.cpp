@@ -7,7 +7,31 @@
 #include "core/zellog.h"
 #include "export/zelheightin.h"
 #include "script/zelin.h"
+#include "terrain/zelcolor.h"
+#include "terrain/zeldef.h"
+#include "terrain/zelerode.h"
+#include "terrain/zelgrid.h"
+#include "terrain/zelnormals.h"
+#include "terrain/zelrivers.h"
+#include "terrain/zelshadw.h"
 #include "vegetation/zelplants.h"
+
+// Every layer derived from the heights is made again for the imported land,
+// so an export right after the import never shows the previous land's
+// normals, colours or shadows; its rain and rivers are gone with it. Shadows
+// are cast again where the previous land had any (a land never shadowed, or
+// under no usable sun, stays lit as it was).
+static void zelImportedLandLayers() {
+  bool shadowed = false;
+  for (float s : terrainShdw.cells()) shadowed = shadowed || s != 0;
+  zelInitErosionLayers();
+  zelInitDrainageLayer();
+  zelComputeTerrainNormals();
+  zelTerrainUpdateMinMaxH();
+  zelTerrainUpdateWeights();
+  zelTerrainUpdateCol();
+  if (shadowed) zelTerrainUpdShadows();
+}
 
 bool zelImportHeightMapLogged(const char* path) {
   std::string why;
@@ -16,6 +40,7 @@ bool zelImportHeightMapLogged(const char* path) {
     return false;
   }
   zelLogOut("Height map '%s' imported.\n", path);
+  zelImportedLandLayers();
   return true;
 }
 

@@ -10,5 +10,8 @@
 bool zelGenEngineCommand(FILE* fp, const char* cmd);
 
 // Imports a height map, logging the result or one "ERROR : ..." line; the
-// land stays as it was on failure. Shared by the command and --import.
+// land stays as it was on failure. After an import the layers made from the
+// heights follow the new land: normals, height bounds, weights, colours and
+// shadows are computed again, the rain's and rivers' layers cleared. Shared
+// by the command and --import.
 bool zelImportHeightMapLogged(const char* path);

@@ -9,11 +9,7 @@
 #include "script/zelin.h"
 #include "terrain/zeldef.h"
 
-// The file name of an export command: the next token, on the line of the
-// command, of at most 127 characters. Otherwise false with one error line;
-// the rest of a longer name is read too, so that it runs as no command.
-// A token cut by the end of the file carries the end mark: no file name.
-static bool zelScanFileName(FILE* fp, const char* cmd, char* file) {
+bool zelScanFileName(FILE* fp, const char* cmd, char* file) {
   if (zelLastTokenEnd() == ZEL_END_LINE) {
     zelError(ZEL_TO_LOG, "%s needs its file name on the same line.\n", cmd);
     return false;

@@ -12,3 +12,10 @@
 
 // Runs cmd when it is an export command (true); false when it is none.
 bool zelGenExportCommand(FILE* fp, const char* cmd);
+
+// The file name of a command: the next token, on the line of the command, of
+// at most 127 characters (ZEL_TOKEN_LEN - 1), read into `file`. Otherwise
+// false with one error line; the rest of a longer name is read too, so that
+// it runs as no command. A token cut by the end of the file carries the end
+// mark: no file name.
+bool zelScanFileName(FILE* fp, const char* cmd, char* file);

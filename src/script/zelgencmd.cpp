@@ -1,5 +1,6 @@
 // zelgencmd: the Generation section of a script. Commands are tokens, run one
 // after the other the moment they are read; random placements draw from seedTerr.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "script/zelin.h"
 #include "script/zellimits.h"
 #include "script/zelnatcmd.h"
+#include "script/zeltoolcmd.h"
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelerode.h"
@@ -66,9 +68,9 @@ static const zelRandomPert zelRandomPerts[] = {
     {"FLAT", PERT_FLAT, "Flat"},
 };
 
-// A percentage of the grid side in vertices, held to the int range.
+// A percentage of the program's own grid side in its vertices, held to the int range.
 static int zelPercentOfGrid(int x) {
-  long long v = (long long)x * zelGridSide() / 100;
+  long long v = (long long)x * MAXTERR / 100;
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int)v;
 }
 
@@ -83,7 +85,9 @@ static int zelCutToSide(const char* name, int count, int most) {
 }
 
 // Marker "%" gives radii in percent of the grid side, ">" in vertices; any
-// other marker reads no numbers and generates nothing.
+// other marker reads no numbers and generates nothing. Centres and radii are
+// drawn on the program's own grid and taken to this one's (zelworld), so a
+// seed puts the same hills at the same places of the land at every side.
 static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
   char marker[ZEL_TOKEN_LEN];
   zelScanString(fp, marker);
@@ -99,10 +103,10 @@ static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
   if (percent)
     for (int& x : r) x = zelPercentOfGrid(x);
   for (int i = 0; i < count; i++) {
-    int u = rnd(&seedTerr, zelGridSide() - 1);
-    int v = rnd(&seedTerr, zelGridSide() - 1);
-    int UR = xrnd(&seedTerr, r[0], r[2]);
-    int VR = xrnd(&seedTerr, r[1], r[3]);
+    int u = zelScaleOwnSteps(rnd(&seedTerr, MAXTERR - 1));
+    int v = zelScaleOwnSteps(rnd(&seedTerr, MAXTERR - 1));
+    int UR = zelScaleOwnSteps(xrnd(&seedTerr, r[0], r[2]));
+    int VR = zelScaleOwnSteps(xrnd(&seedTerr, r[1], r[3]));
     zelTerrainPerturbate(u, v, UR, VR, pert.mode);
     zelLog("Generated %s centered in (%d,%d) with radii(%d,%d).\n", pert.label, u, v, UR, VR);
   }
@@ -164,7 +168,9 @@ static void zelGenTerrainFilter(FILE* fp) {
   zelLog("Terrain Filter '%s' applied.\n", name);
 }
 
-// Droplets: marker "%" gives them in percent of the grid's vertices, ">" as a
+// Droplets: marker "%" gives them in percent of the vertices the own land
+// would have over this land's world area (at the program's own side and
+// extent, of the grid's vertices; the same rain at every side), ">" as a
 // count; any other marker reads no number and releases none. At most
 // ZEL_MAX_DROPS_PER_VERTEX per vertex, and no more than zelDropWorkLimit of
 // work in one command; past either, fewer droplets with an error line.
@@ -178,7 +184,7 @@ static long long zelDropletsWithinWork(long long want) {
   zelError(ZEL_TO_LOG,
            "HYDRAULIC_EROSION: %lld droplets of %d steps with a brush of %d vertices are more work than one "
            "command may take (%.0f): %lld released.\n",
-           want, zelDropLifetime, zelBrushVertices(zelDropRadius), limit, fit);
+           want, zelDropSteps(), zelBrushVertices(zelDropBrushRadius()), limit, fit);
   return fit;
 }
 
@@ -194,7 +200,7 @@ static void zelGenHydraulic(FILE* fp) {
     if (!zelScanConsumed()) zelError(ZEL_TO_LOG, "HYDRAULIC_EROSION: no droplet count, no droplets released.\n");
     return;
   }
-  long long want = (long long)(percent ? (double)n * cells / 100.0 : (double)n);
+  long long want = (long long)(percent ? (double)n * zelOwnVerticesOfLand() / 100.0 : (double)n);
   zelHydraulicErosion(zelDropletsWithinWork(want));
   const zelDropStats& r = zelErosion.lastDropRun;
   double waterOff = r.waterReleased > 0 ? 100.0 * r.waterOff / r.waterReleased : 0.0;
@@ -209,7 +215,7 @@ static void zelGenThermal(FILE* fp) {
     if (!zelScanConsumed()) zelError(ZEL_TO_LOG, "THERMAL_EROSION: no iteration count, nothing run.\n");
     return;
   }
-  int done = zelThermalErosion(n);
+  int done = zelThermalErosion(zelScreeIterations(n));
   zelLog("Thermal Erosion: %d iterations moved %.4f (talus %.1f degrees).\n", done, zelErosion.lastThermalRun.moved,
          zelTalusAngle);
 }
@@ -230,6 +236,7 @@ static bool zelGenNumericCommand(FILE* fp, const char* cmd) {
   } else if (zelIs(cmd, "INTERPOLATE_NOISES")) {
     int wl = 0;
     zelScanInt(fp, cmd, &wl);
+    if (wl > 0) wl = std::max(1, zelScaleOwnSteps(wl));  // the own grid's wavelength on this one
     zelTerrainInterpolNoise(wl);
     zelLog("Noises Interpolated with Wavelength %d\n", wl);
   } else if (zelIs(cmd, "TERRAINFILTERPARAMS")) {
@@ -277,7 +284,7 @@ static void zelGenCommand(FILE* fp, const char* cmd) {
       zelGenRandomPert(fp, p);
       return;
     }
-  if (zelGenExportCommand(fp, cmd) || zelGenEngineCommand(fp, cmd)) return;
+  if (zelGenExportCommand(fp, cmd) || zelGenEngineCommand(fp, cmd) || zelGenToolCommand(fp, cmd)) return;
   if (zelGenNaturalCommand(fp, cmd)) return;
   if (!zelGenNumericCommand(fp, cmd)) zelGenWholeGridCommand(fp, cmd);
 }

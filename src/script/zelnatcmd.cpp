@@ -9,6 +9,7 @@
 
 #include "core/zellog.h"
 #include "core/zelrng.h"
+#include "core/zelstop.h"  // a stopped stream power writes no line
 #include "script/zelin.h"
 #include "script/zellimits.h"
 #include "terrain/zeldef.h"
@@ -159,6 +160,7 @@ static void zelGenStreamPower(FILE* fp) {
   steps = zelRiverStepsWithinWork(steps);
   const double vertices = (double)zelGridSide() * zelGridSide();
   zelStreamPower(steps, (double)steps * vertices > zelLimits.riverWork / ZEL_RIVER_PROGRESS_SHARE);
+  if (zelStopRequested()) return;  // stopped: the grid is as it was
   const zelRiverStats& r = zelLastRiverRun;
   zelLog("Stream Power: %d steps; uplift %.4f, eroded %.4f, laid on floors %.4f, settled in lakes %.4f, "
          "carried off %.4f, diffusion %.4f, border %.4f; last change %.3g.\n",

@@ -23,10 +23,9 @@ zelLayer<float> terrainScratch2;
 // Applies f to every grid layer, in declaration order.
 template <class F>
 static bool zelEachLayer(F f) {
-  return f(terrain) && f(terrainUndo) && f(terrainNorm) && f(terrainCol) && f(terrainShdw) && f(terrainVeg) &&
-         f(terrainAdapt) && f(terrainTexCoord) && f(terrainWeight) && f(terrainFlow) && f(terrainSediment) &&
-         f(terrainDrainage) && f(terrainLakeDepth) &&
-         f(terrainScratch) && f(terrainScratch2);
+#define ZEL_EACH(layer) f(layer) &&
+  return ZEL_LAND_LAYERS(ZEL_EACH) f(terrainScratch) && f(terrainScratch2);
+#undef ZEL_EACH
 }
 
 bool zelSetGridSide(int n) {

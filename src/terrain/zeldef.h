@@ -125,6 +125,12 @@ extern zelLayer<float> terrainLakeDepth; // lake surface above the ground, 0 whe
 // other step that uses them; nothing survives from one step to the next.
 extern zelLayer<float> terrainScratch;
 extern zelLayer<float> terrainScratch2;
+// Every layer above that holds the land (all but the working storage), for
+// code that handles them all at once (sizing, a copy of the whole land).
+#define ZEL_LAND_LAYERS(X)                                                              \
+  X(terrain) X(terrainUndo) X(terrainNorm) X(terrainCol) X(terrainShdw) X(terrainVeg)   \
+  X(terrainAdapt) X(terrainTexCoord) X(terrainWeight) X(terrainFlow) X(terrainSediment) \
+  X(terrainDrainage) X(terrainLakeDepth)
 
 // Gives every layer side n x n, zeroed, and makes n the grid side. A side
 // outside ZEL_MIN_SIDE..ZEL_MAX_SIDE, or one whose memory cannot be had, writes
@@ -184,8 +190,8 @@ size_t zelLayerBytesPerVertex();
   X(float, zelDropGravity, {4.0f})                                                       \
   X(float, zelDropStartSpeed, {1.0f})                                                    \
   X(float, zelDropStartWater, {1.0f})                                                    \
-  X(int, zelDropLifetime, {50})         /* steps of one cell each */                     \
-  X(int, zelDropRadius, {2})            /* erosion brush radius, vertices */             \
+  X(int, zelDropLifetime, {50})         /* world units travelled (zelworld) */           \
+  X(int, zelDropRadius, {2})            /* erosion brush radius, world units */          \
   X(float, zelTalusAngle, {38.0f})      /* degrees; steeper material slides */           \
   X(float, zelThermalRate, {0.5f})      /* share of the excess moved per iteration */    \
   X(float, zelDropDensity, {0.0f})      /* droplets released per vertex since cleared */ \

@@ -30,23 +30,33 @@ static double zelClampD(double x, double lo, double hi) {
 // ranges; only the brush radius is bounded here too, as it sizes an array.
 struct zelDropParams {
   double inertia, capacity, minSlope, erosion, deposition, evaporation, gravity, speed0, water0;
+  double takeLimit;  // the most taken or filled in one step, in height drops of the step
+  double spread;     // half width of a deposit's tent, vertices: one world unit, at least one cell
   int lifetime, radius;
   double stepU, stepV;  // index-space direction factors of the world gradient
 };
 
 static zelDropParams zelDropSettings() {
   zelDropParams p;
-  p.inertia = zelDropInertia;
-  p.capacity = zelDropCapacity;
-  p.minSlope = zelDropMinSlope;
-  p.erosion = zelDropErosion;
-  p.deposition = zelDropDeposition;
-  p.evaporation = zelDropEvaporation;
+  // The settings are per world unit travelled (the own land's vertex step);
+  // a droplet step is one vertex step, h world units.
+  const double h = zelCellSpacing();
+  auto perStep = [h](double share) { return h == 1 ? share : 1 - std::pow(1 - share, h); };
+  p.inertia = h == 1 ? zelDropInertia : std::pow((double)zelDropInertia, h);
+  // The capacity is a volume of sediment, held in heights over one vertex's
+  // cell (h^2) per height drop of one step (h).
+  p.capacity = h == 1 ? zelDropCapacity : zelDropCapacity / (h * h * h);
+  p.minSlope = zelDropMinSlope * h;
+  p.takeLimit = 1 / (h * h);
+  p.spread = std::min(std::max(1.0, 1 / h), (double)ZEL_MAX_DROP_RADIUS);
+  p.erosion = perStep(zelDropErosion);
+  p.deposition = perStep(zelDropDeposition);
+  p.evaporation = perStep(zelDropEvaporation);
   p.gravity = zelDropGravity;
   p.speed0 = zelDropStartSpeed;
   p.water0 = zelDropStartWater;
-  p.lifetime = zelDropLifetime;
-  p.radius = zelDropRadius < 0 ? 0 : zelDropRadius > ZEL_MAX_DROP_RADIUS ? ZEL_MAX_DROP_RADIUS : zelDropRadius;
+  p.lifetime = zelDropSteps();
+  p.radius = zelDropBrushRadius();
   // Steepest descent in world space, as a move in vertices: the world
   // gradient is (gu / su, gv / sv), and a world step of x is x / s vertices.
   double su = zelSlopeSpacingU(), sv = zelSlopeSpacingV();
@@ -139,7 +149,24 @@ static double zelHeightAt(double x, double y) {
 }
 
 // Drops an amount on the four corners of the cell of (x, y), bilinearly.
-static double zelDepositAt(double x, double y, double amount) {
+// Wider: a tent of half width r vertices about (x, y), over the vertices in
+// the grid (a tent of half width 1 is the bilinear drop above).
+static double zelDepositTent(double x, double y, double amount, double r) {
+  const int i0 = std::max(0, (int)std::ceil(x - r)), i1 = std::min(M - 1, (int)std::floor(x + r));
+  const int j0 = std::max(0, (int)std::ceil(y - r)), j1 = std::min(M - 1, (int)std::floor(y + r));
+  auto weight = [r](double d) { return std::max(0.0, 1 - std::fabs(d) / r); };
+  double sum = 0;
+  for (int i = i0; i <= i1; i++)
+    for (int j = j0; j <= j1; j++) sum += weight(x - i) * weight(y - j);
+  double done = 0;
+  if (sum > 0)
+    for (int i = i0; i <= i1; i++)
+      for (int j = j0; j <= j1; j++) done += zelAddHeight(i, j, amount * weight(x - i) * weight(y - j) / sum);
+  return done;
+}
+
+static double zelDepositAt(double x, double y, double amount, double spread) {
+  if (spread != 1) return zelDepositTent(x, y, amount, spread);
   int i = (int)x, j = (int)y;
   double fx = x - i, fy = y - j;
   return zelAddHeight(i, j, amount * (1 - fx) * (1 - fy)) + zelAddHeight(i + 1, j, amount * fx * (1 - fy)) +
@@ -208,13 +235,15 @@ static bool zelDropStep(zelDrop& d, const zelDropParams& p, zelDropStats& s) {
   double dh = nh - h;
   double capacity = (-dh > p.minSlope ? -dh : p.minSlope) * d.speed * d.water * p.capacity;
   if (dh > 0 || d.sediment > capacity) {
-    double amount = dh > 0 ? (dh < d.sediment ? dh : d.sediment) : (d.sediment - capacity) * p.deposition;
-    double done = zelDepositAt(ox, oy, amount);
+    const double fill = dh * p.takeLimit;
+    double amount = dh > 0 ? (fill < d.sediment ? fill : d.sediment) : (d.sediment - capacity) * p.deposition;
+    double done = zelDepositAt(ox, oy, amount, p.spread);
     d.sediment -= done;
     s.deposited += done;
   } else {
     double want = (capacity - d.sediment) * p.erosion;
-    double taken = -zelBrushAt(ox, oy, want < -dh ? want : -dh, true, nh);
+    const double most = -dh * p.takeLimit;
+    double taken = -zelBrushAt(ox, oy, want < most ? want : most, true, nh);
     d.sediment += taken;
     s.eroded += taken;
   }
@@ -250,11 +279,16 @@ void zelErosionDroplet(double x, double y) {
   if (ran) zelDropDensity = (float)(zelDropDensity + 1.0 / ((double)M * M));
 }
 
-double zelDropWork(long long droplets) {
-  int r = zelDropRadius < 0 ? 0 : zelDropRadius > ZEL_MAX_DROP_RADIUS ? ZEL_MAX_DROP_RADIUS : zelDropRadius;
-  int steps = zelDropLifetime > 0 ? zelDropLifetime : 0;
-  return (double)droplets * steps * zelBrushVertices(r);
+// World units to whole vertex steps, nearest, within 0..most.
+static int zelWorldToSteps(double units, int most) {
+  double s = std::nearbyint(zelVerticesOfWorld(units > 0 ? units : 0));
+  return s < most ? (int)s : most;
 }
+
+int zelDropSteps() { return zelWorldToSteps(zelDropLifetime, ZEL_MAX_DROP_STEPS); }
+int zelDropBrushRadius() { return zelWorldToSteps(zelDropRadius, ZEL_MAX_DROP_RADIUS); }
+
+double zelDropWork(long long droplets) { return (double)droplets * zelDropSteps() * zelBrushVertices(zelDropBrushRadius()); }
 
 // Long runs say how far they are, every tenth, on standard output.
 struct zelProgress {
@@ -276,11 +310,15 @@ static void zelStepProgress(zelProgress& pr, long long done) {
   }
 }
 
-// Start of one droplet in vertices: two draws, u then v, on a 1/256 lattice.
+// Start of one droplet in vertices: two draws, u then v, on a 1/256 lattice
+// of the program's own grid, so that a seed starts its droplets at the same
+// places of the land at every side.
 static void zelDrawStart(uint32_t* seed, double* x, double* y) {
-  const unsigned span = (M - 1) * ZEL_START_STEPS;
+  const unsigned span = (MAXTERR - 1) * ZEL_START_STEPS;
+  const double scale = zelSideScale();
   *x = rnd(seed, span) / (double)ZEL_START_STEPS;
   *y = rnd(seed, span) / (double)ZEL_START_STEPS;
+  if (scale != 1) *x *= scale, *y *= scale;
 }
 
 static void zelHydraulicSerial(long long droplets, const zelDropParams& p, zelProgress& pr) {
@@ -304,7 +342,7 @@ static void zelHydraulicSerial(long long droplets, const zelDropParams& p, zelPr
 // neither heights nor figures depend on the thread count.
 
 struct zelDropStart {
-  float x, y;  // exact: at most 21 bits on the 1/256 lattice
+  double x, y;  // as drawn, in vertices of this grid
 };
 
 // Figures of one tile, a cache line each: tiles running at once never share one.
@@ -312,7 +350,9 @@ struct alignas(64) zelTileStats {
   zelDropStats s;
 };
 
-static int zelTileSide(const zelDropParams& p) { return 2 * (p.lifetime + p.radius + 2); }
+static int zelTileSide(const zelDropParams& p) {
+  return 2 * (p.lifetime + std::max(p.radius, (int)std::ceil(p.spread)) + 2);
+}
 
 static void zelAddStats(zelDropStats& to, const zelDropStats& s) {
   to.droplets += s.droplets, to.dropletsOff += s.dropletsOff;
@@ -331,7 +371,7 @@ static void zelDrawStarts(std::vector<zelDropStart>& starts, std::vector<int>& t
     for (int i = a; i < b; i++) {
       double x, y;
       zelDrawStart(&seed, &x, &y);
-      starts[i] = {(float)x, (float)y};
+      starts[i] = {x, y};
       tiles[i] = (int)y / S * T + (int)x / S;
     }
   });
@@ -659,6 +699,11 @@ static double zelScreeStep(zelScree& sc, const double* limit, double rate, bool*
   for (int u = 0; u < sc.n; u++) moved += sc.rowMoved[u], changed = changed || sc.rowReal[u];
   *real = changed;
   return moved;
+}
+
+int zelScreeIterations(int own) {
+  double n = std::ceil(zelVerticesOfWorld(own) - 1e-9);
+  return n < INT32_MAX ? (int)n : INT32_MAX;
 }
 
 int zelThermalErosion(int iterations) {

@@ -4,7 +4,7 @@
 //    takes up sediment with a round brush while it carries less than its
 //    capacity (slope x speed x water x zelDropCapacity), drops it where it
 //    carries too much or climbs, evaporates, and ends after zelDropLifetime
-//    steps of one cell (its load is then spread where it stops) or when it
+//    world units, one cell a step (its load is then spread where it stops) or when it
 //    leaves the grid (its load is carried off). Serial and in a fixed order,
 //    so a seed and settings always give the same heights, bit for bit.
 //    With zelDropParallel the same starts run tile by tile, distant tiles at
@@ -20,12 +20,17 @@
 // released per vertex so that flow reads the same whatever the droplet count.
 // The script reader keeps the settings in the ranges below; the droplets
 // follow the world slope, so TerrainStretchUV matters as for the talus.
+// Lengths are world units, so a land of another side (zelworld) wears the
+// same way: lifetime and brush radius are world distances (the radius at
+// most ZEL_MAX_DROP_RADIUS vertices), the shares are per world unit
+// travelled, the capacity a volume, the starts places of the land.
 // Long runs print a progress line to standard output every tenth.
 #pragma once
 #include "terrain/zeldef.h"
 
 constexpr int ZEL_MAX_DROP_RADIUS = 8;       // brush radius limit, vertices
-constexpr int ZEL_MAX_DROP_LIFETIME = 1000;  // steps
+constexpr int ZEL_MAX_DROP_LIFETIME = 1000;  // world units travelled
+constexpr int ZEL_MAX_DROP_STEPS = 1 << 20;  // vertex steps a lifetime may come to
 constexpr double ZEL_MAX_DROP_INERTIA = 0.99;  // at 1 a droplet would never turn downhill
 constexpr double ZEL_MAX_TALUS_ANGLE = 89.9;    // degrees
 // Work of one droplet command, in droplet steps x brush vertices: past it the
@@ -75,12 +80,21 @@ extern zelErosionState zelErosion;
 void zelHydraulicErosion(long long droplets);  // random starts from seedTerr
 // Work of `droplets` droplets with the current lifetime and brush.
 double zelDropWork(long long droplets);
+// The lifetime and the brush radius in vertex steps of this grid: the world
+// distances of the settings over the vertex spacing (zelworld), the radius
+// held to ZEL_MAX_DROP_RADIUS.
+int zelDropSteps();
+int zelDropBrushRadius();
 // Vertices a brush of `radius` touches: those within that distance.
 int zelBrushVertices(int radius);
 // One droplet from grid position (x, y) (u and v in vertices); outside the
 // grid it does nothing. Adds to zelErosion.lastDropRun without resetting it.
 void zelErosionDroplet(double x, double y);
 int zelThermalErosion(int iterations);         // returns the iterations that moved material
+// Iterations of this grid for `own` iterations of the program's own spacing:
+// material slides one vertex step an iteration, so a finer grid of the same
+// world takes proportionally more for the same distance on the land.
+int zelScreeIterations(int own);
 void zelInitErosionLayers();                   // both layers and zelDropDensity to 0
 
 // Colour rules zelFlowCol and zelSedimentCol applied to a vertex colour;

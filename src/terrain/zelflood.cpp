@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/zelpool.h"
+#include "core/zelstop.h"  // safe points in the long serial passes
 #include "terrain/zelgnoise.h"  // zelHash3
 
 constexpr double ZEL_SQRT2 = 1.41421356237309504880;
@@ -59,6 +60,7 @@ struct zelBuckets {
 
 // Fills d.filled and, in `rank`, the place of each vertex in the flood order
 // (outlets first; every vertex after the one it was flooded from).
+constexpr int ZEL_FLOOD_YIELD_MASK = 0xFFFF;  // vertices flooded between two safe points, less one
 static void zelFlood(const float* z, int side, float seaLevel, zelDrainage& d, std::vector<int>& rank) {
   const int n = side * side;
   float zlo = INFINITY, zhi = -INFINITY;
@@ -83,7 +85,9 @@ static void zelFlood(const float* z, int side, float seaLevel, zelDrainage& d, s
       q.push(i, h);
     }
   std::vector<char> reached(done);
+  zelStopPoint();
   for (int i; (i = q.pop()) >= 0;) {
+    if ((next & ZEL_FLOOD_YIELD_MASK) == 0) zelStopPoint();  // a turn for the viewer's frames
     rank[i] = next++;
     int u = i / side, v = i % side;
     for (int k = 0; k < 8; k++) {
@@ -300,7 +304,9 @@ void zelComputeDrainage(const float* z, int side, float seaLevel, double jitter,
   else
     zelNoFlood(z, side, seaLevel, d);
   zelReceivers(d, rank, jitter, seed);
+  zelStopPoint();
   zelStackOrder(d);
+  zelStopPoint();
   zelAccumulate(d);
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
+#include <utility>  // std::swap
 
 template <class T>
 class zelLayer {
@@ -47,6 +48,21 @@ class zelLayer {
   void clear() { std::memset(static_cast<void*>(cells_), 0, bytes()); }
   // Copies every element of a layer of the same side.
   void copyFrom(const zelLayer& other) { std::memcpy(static_cast<void*>(cells_), other.cells_, bytes()); }
+  // Copies rows u0 .. u1-1 of a layer of the same side.
+  void copyRowsFrom(const zelLayer& other, int u0, int u1) {
+    std::memcpy(static_cast<void*>((*this)[u0]), other[u0], static_cast<size_t>(u1 - u0) * side_ * sizeof(T));
+  }
+  // Gives the storage back: the layer is empty (side 0) until allocated again.
+  void release() {
+    std::free(cells_);
+    cells_ = nullptr;
+    side_ = 0;
+  }
+  // Exchanges the storage (and side) of two layers; nothing is copied.
+  void swap(zelLayer& other) {
+    std::swap(cells_, other.cells_);
+    std::swap(side_, other.side_);
+  }
 
  private:
   T* cells_ = nullptr;

@@ -25,8 +25,9 @@ static const zelNoiseParams zelCoastNoise = {ZEL_NOISE_FBM, 5, 0.25, 2.0, 0.5, 0
 double zelIslandMask(double x, double y, const zelIslandShape& s) {
   double wander = s.roughness != 0 ? s.roughness * zelFractalNoise(x, y, zelCoastNoise, s.seed) : 0.0;
   if (s.shape == ZEL_MASK_BORDER) {
+    // The sea reaches `radius` in from the nearest edge, the land rises beyond.
     double e = std::fmin(std::fmin(x, 1 - x), std::fmin(y, 1 - y));
-    return zelSmoothStep(0, s.width, e + wander);
+    return zelSmoothStep(s.radius, s.radius + s.width, e + wander);
   }
   double d = std::hypot(x - 0.5, y - 0.5);
   return 1 - zelSmoothStep(s.radius, s.radius + s.width, d + wander);

@@ -20,8 +20,8 @@ enum { ZEL_MASK_ROUND, ZEL_MASK_BORDER };
 enum { ZEL_FEATURE_HILL, ZEL_FEATURE_VALLEY, ZEL_FEATURE_PLATEAU, ZEL_FEATURE_CRATER };
 
 struct zelIslandShape {
-  int shape;         // ZEL_MASK_ROUND: land within radius of the centre; ZEL_MASK_BORDER: away from the edges
-  double radius;     // land sides (round shape)
+  int shape;         // ZEL_MASK_ROUND: land within radius of the centre; ZEL_MASK_BORDER: sea within radius of the edges
+  double radius;     // land sides: from the centre (round) or in from the nearest edge (border)
   double width;      // of the coast's fall, land sides
   double roughness;  // how far the coast wanders, land sides
   uint32_t seed;     // of the coast noise

@@ -9,6 +9,7 @@
 #include "core/zellog.h"  // progress lines
 #include "core/zelpool.h"
 #include "core/zelrng.h"
+#include "core/zelstop.h"  // safe points between the steps
 #include "terrain/zelgnoise.h"  // zelHash3
 
 zelRiverStats zelLastRiverRun;
@@ -114,7 +115,9 @@ void zelStreamPower(int steps, bool progressLines) {
   }
   zelRiverWork w;
   zelRiverProgress pr = {steps, progressLines && steps >= 10 ? 1 : 10};
+  // Stopped between two steps, the grid keeps its heights and drainage.
   for (int s = 0; s < steps; s++) {
+    if (zelStopPoint((double)s / steps)) return;
     zelStreamPowerStep(z.data(), side, p, zelHash3(seed, (uint32_t)s, 0x51EEu), w, zelLastRiverRun);
     zelRiverStepDone(pr, s + 1);
   }

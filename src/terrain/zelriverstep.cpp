@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/zelpool.h"
+#include "core/zelstop.h"  // safe points between the phases of a step
 
 // On a planar slope every vertex gathers the area of a strip one cell wide,
 // which shrinks with the cell: a vertex is a channel only when what it
@@ -365,6 +366,7 @@ void zelStreamPowerStep(float* z, int side, const zelRiverParams& p, uint32_t se
   w.before.assign(z, z + n);
   w.d.floodOnlyPits = p.floodOnlyPits;
   zelComputeDrainage(z, side, p.seaLevel, p.jitter, seed, w.d);
+  zelStopPoint();  // a turn for the viewer's frames; the step itself goes on
   zelStepRates r;
   r.cellArea = p.cellSize * p.cellSize;
   r.kdt = p.erodibility * p.timeStep;
@@ -374,6 +376,7 @@ void zelStreamPowerStep(float* z, int side, const zelRiverParams& p, uint32_t se
   w.c.resize(n), w.k.resize(n), w.e.resize(n), w.P.resize(n), w.Q.resize(n);
   zelErodeBasins(z, p, r, w);
   zelSumErosion(side, p, w, st);
+  zelStopPoint();
   zelChannelVertices(w, p, r, w.held);
   zelDiffuse(z, side, p, w.held, st);
   w.edgeChange = 0;

@@ -4,11 +4,15 @@
 // heights already changed by earlier perturbations.
 #include "terrain/zeltfil.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/zelinterpol.h"  // zelCosineInterpolateVect
 #include "core/zelvect.h"      // vAngle
 #include "terrain/zeldef.h"    // terrain, terrainNorm, terrainWeight, zwater, bounds, adaption settings
 #include "terrain/zelnoise.h"  // zelTerrainVertexVarUV
 #include "terrain/zelpert.h"   // zelTerrainPerturbate
+#include "terrain/zelworld.h"  // the side over the own side
 
 // Smoothing range from a filter parameter, truncated toward zero; saturated so
 // that any float converts to a defined int (a range past the grid acts alike).
@@ -22,6 +26,13 @@ static int zelFilterRange(float p) {
 
 // Angle between the vertex normal and the vertical, degrees.
 static float zelSlopeAngle(int u, int v) { return vAngle(terrainNorm[u][v], zelv3{0, 0, 1}); }
+
+// The filters' ranges are vertices of the program's own grid; on a grid of
+// another side (zelworld) they cover the same share of the land, and the
+// sweeps visit every stride-th vertex, so as many perturbations fall on a
+// piece of the land at every side.
+static int zelOwnRange(float p) { return zelScaleOwnSteps(zelFilterRange(p)); }
+static int zelSweepStride() { return std::max(1, (int)std::lround(zelSideScale())); }
 
 // Shore, underwater and peak erosion: SMOOTH wherever the condition holds,
 // centred at least `range` vertices from the border (a negative range still
@@ -39,11 +50,11 @@ static bool zelErodeHere(int kind, int u, int v, float tol) {
 
 static void zelErode(int kind, const float* par) {
   float tol = par[0];
-  int range = zelFilterRange(par[1]);
+  int range = zelOwnRange(par[1]), stride = zelSweepStride();
   int lo = range < 0 ? 0 : range;
   int hi = zelGridSide() - 1 - range > zelGridSide() - 1 ? zelGridSide() - 1 : zelGridSide() - 1 - range;
-  for (int v = lo; v <= hi; v++)
-    for (int u = lo; u <= hi; u++)
+  for (int v = lo; v <= hi; v += stride)
+    for (int u = lo; u <= hi; u += stride)
       if (zelErodeHere(kind, u, v, tol)) zelTerrainPerturbate(u, v, range, range, PERT_SMOOTH);
 }
 
@@ -65,8 +76,9 @@ static void zelRidge(float level, float factor) {
     }
 }
 
-// 3 x 3 box mean of the interior heights, all taken before any is replaced.
-static void zelSmooth() {
+// 3 x 3 box mean of the interior heights, all taken before any is replaced;
+// `share` of the way to the mean (1: all of it).
+static void zelSmoothPass(double share) {
   zelLayer<float>& scratch = terrainScratch;
   for (int u = 1; u < zelGridSide() - 1; u++)
     for (int v = 1; v < zelGridSide() - 1; v++) {
@@ -76,14 +88,27 @@ static void zelSmooth() {
       scratch[u][v] = (float)(sum / 9.0);
     }
   for (int u = 1; u < zelGridSide() - 1; u++)
-    for (int v = 1; v < zelGridSide() - 1; v++) terrain[u][v].z = scratch[u][v];
+    for (int v = 1; v < zelGridSide() - 1; v++) {
+      float& z = terrain[u][v].z;
+      z = share == 1 ? scratch[u][v] : (float)(z + ((double)scratch[u][v] - z) * share);
+    }
+}
+
+// One pass on the program's own grid spreads the heights over a square of its
+// cells; a grid s times as fine needs s^2 passes for the same spread on the
+// land (the spreads of passes add up), the last one a part of a pass.
+static void zelSmooth() {
+  const double s = zelSideScale(), passes = s * s;
+  int whole = (int)passes;
+  for (int i = 0; i < whole; i++) zelSmoothPass(1);
+  if (passes > whole) zelSmoothPass(passes - whole);
 }
 
 // A VALLEY of the current magnitude and height filter wherever the slope is steep enough.
 static void zelCanyonize(const float* par) {
-  int range = zelFilterRange(par[1]);
-  for (int v = 0; v < zelGridSide(); v++)
-    for (int u = 0; u < zelGridSide(); u++)
+  int range = zelOwnRange(par[1]), stride = zelSweepStride();
+  for (int v = 0; v < zelGridSide(); v += stride)
+    for (int u = 0; u < zelGridSide(); u += stride)
       if (zelSlopeAngle(u, v) >= par[0]) zelTerrainPerturbate(u, v, range, range, PERT_VALLEY);
 }
 

@@ -26,6 +26,11 @@ static double zelSlopeSpacing(double s) {
 double zelSlopeSpacingU() { return zelSlopeSpacing(zelCellSpacingU()); }
 double zelSlopeSpacingV() { return zelSlopeSpacing(zelCellSpacingV()); }
 
+double zelOwnVerticesOfLand() {
+  const double n = zelGridSide(), h = zelCellSpacing();
+  return h == 1 ? n * n : n * n * h * h;
+}
+
 double zelVerticesOfWorld(double units) { return units / zelCellSpacing(); }
 
 double zelSideScale() { return (double)(zelGridSide() - 1) / (double)(MAXTERR - 1); }

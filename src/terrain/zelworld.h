@@ -29,6 +29,9 @@ double zelCellSpacingV();
 double zelSlopeSpacingU();
 double zelSlopeSpacingV();
 
+// The land's area in vertices of the program's own grid (one per square world
+// unit at stretch 1): side^2 x spacing^2, side^2 at the own side and extent.
+double zelOwnVerticesOfLand();
 // Vertices of this grid that span `units` world units (at stretch 1).
 double zelVerticesOfWorld(double units);
 // This grid's vertex steps per vertex step of the program's own grid over the

@@ -12,7 +12,7 @@
 
 #include "core/zelfile.h"        // zelOpenRead
 #include "core/zellog.h"         // messages
-#include "render/zelenv.h"       // zelInitEnv
+#include "ui/zeljob.h"           // the picked script runs off the frame loop
 #include "ui/zelinput.h"         // ZEL_LEFT_BUTTON
 #include "ui/zelmenuapi.h"       // the menu layer
 
@@ -267,8 +267,7 @@ void zelImportMenu(int entry) {
     const zelfile& f = zelImport.importFiles[i];
     if (f.id != entry) continue;
     zelLog("Selected entry %d. Script '%s' of File = '%s' Script.\n", i, f.script, f.name);
-    zelReadInFile(f.name, f.script);
-    zelInitEnv();
+    zelJobRunScripts({{f.name, f.script}}, true, nullptr);
     return;
   }
 }

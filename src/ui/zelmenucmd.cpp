@@ -20,6 +20,7 @@
 #include "terrain/zeltexcoord.h"  // zelInitTexCoords
 #include "terrain/zelworld.h"
 #include "ui/zelactions.h"       // the actions shared with the keys
+#include "ui/zeljob.h"           // the reload runs off the frame loop
 #include "vegetation/zelplants.h"  // the plant record
 #include "vegetation/zelveg.h"    // plant generators
 
@@ -65,8 +66,7 @@ bool zelEnvCommand(int entry) {
     case GMARSENV: zelRunEnv("MARS_ENVIRONMENT"); return true;
     case GUNRENV: zelRunEnv("UNREAL_ENVIRONMENT"); return true;
     case GRELOAD:
-      zelReadInFile(zelScript.zelLastFile, zelScript.zelLastScript);
-      zelInitEnv();
+      zelJobRunScripts({{zelScript.zelLastFile, zelScript.zelLastScript}}, true, nullptr);
       return true;
   }
   return false;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "camera/zelcam.h"
 #include "core/zelgfx.h"
@@ -23,6 +24,7 @@
 #include "terrain/zelshadw.h"
 #include "terrain/zelwater.h"  // the water keys
 #include "ui/zelactions.h"  // the actions shared with the menu entries
+#include "ui/zeljob.h"      // F4 runs its script off the frame loop
 
 namespace {
 
@@ -256,15 +258,18 @@ void newRandomTerrain() {
   zelOut("Generated new Random Terrain.\n");
 }
 
-// F4: the names are copied first, since running a script rewrites them.
+// F4: the names are copied first, since running a script rewrites them. The
+// script runs off the frame loop (ui/zeljob.h); its line follows its messages.
 void reloadLastScript() {
   char file[ZEL_TOKEN_LEN], script[ZEL_TOKEN_LEN];
   std::memcpy(file, zelScript.zelLastFile, sizeof file);
   std::memcpy(script, zelScript.zelLastScript, sizeof script);
   file[ZEL_TOKEN_LEN - 1] = script[ZEL_TOKEN_LEN - 1] = '\0';
-  zelReadInFile(file, script);
-  redisplay();
-  zelLogOut("Last script '%s' of file '%s'(re)loaded.\n", script, file);
+  const std::string f = file, sc = script;
+  zelJobRunScripts({{f, sc}}, false, [f, sc](bool stopped) {
+    redisplay();
+    if (!stopped) zelLogOut("Last script '%s' of file '%s'(re)loaded.\n", sc.c_str(), f.c_str());
+  });
 }
 
 // Keys bound straight to a shared action.
