@@ -23,8 +23,8 @@
 #include <cstdio>
 
 // Steps of one STREAM_POWER command: at most ZEL_MAX_RIVER_STEPS, and no
-// more than zelLimits.riverWork vertex-steps (steps x vertices; about a
-// minute on all cores), so a larger grid runs fewer steps per command.
+// more than zelLimits.riverWork vertex-steps (steps x vertices: the shipped
+// scripts' 40 steps fit at 8193), so a larger grid runs fewer steps per command.
 constexpr int ZEL_MAX_RIVER_STEPS = 1000;
 constexpr double ZEL_MAX_RIVER_WORK = 4e9;
 // A command of more than this share of the limit prints progress lines.
