@@ -1,4 +1,4 @@
-// Droplet and thermal erosion on the shipped start-up land of the 400 build:
+// Droplet and thermal erosion on the shipped start-up land of zelmora's own side:
 // droplets per second (the aim: 200 000 droplets in under a second), thermal
 // iterations per second, and the figures of one strong run: pits and mean
 // slope before and after, the share of droplets and water leaving the grid,
@@ -34,10 +34,10 @@ static std::string benchLog, benchOut;
 // Runs the start-up script in data/ once and keeps its land.
 static void zelBenchShippedLand() {
   static bool built = false;
-  if (!built || zelGridSide() != MAXTERR) {
+  if (!built || zelGridSide() != ZEL_BENCH_SIDE) {
     zelLogCapture(&benchLog, &benchOut);
     zelResetState();
-    zelSetGridSide(MAXTERR);
+    zelSetGridSide(ZEL_BENCH_SIDE);
     zelClearLayers();
     zelRegisterTerrainLayers();
     zelInitDistribModule();
@@ -118,8 +118,8 @@ static void BM_ErosionFigures(benchmark::State& state) {
 }
 BENCHMARK(BM_ErosionFigures)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The batch start-up land at side n (the own side: the program's own start-up).
-static void zelBenchErosionLand(int n) { zelBenchLandAt(n, n != MAXTERR); }
+// The batch start-up land at side n.
+static void zelBenchErosionLand(int n) { zelBenchLandAt(n); }
 
 static std::vector<float> zelBenchHeights() {
   std::vector<float> z;

@@ -20,9 +20,10 @@
 #include "terrain/zelpert.h"
 #include "terrain/zeltfil.h"
 #include "zelbench_threads.h"
+#include "zelbench_land.h"
 
-static zelv3 benchTerrain[MAXTERR][MAXTERR];
-static zelv3 benchNormals[MAXTERR][MAXTERR];
+static zelv3 benchTerrain[ZEL_BENCH_SIDE][ZEL_BENCH_SIDE];
+static zelv3 benchNormals[ZEL_BENCH_SIDE][ZEL_BENCH_SIDE];
 
 // Random heights, value noise of wavelength 16 and five broad hills; normals
 // computed; water at the default 0.2. Built once, copied in before each run.
@@ -33,9 +34,9 @@ static void zelBenchBuildTerrain() {
   zelLogOpen("/dev/null");  // as in the program: the log is open, stdout fully buffered
   zelLogCapture(&logText, &outText);
   zelResetState();
-  zelClearLayers();
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) terrain[u][v] = {(float)(u - MAXTERR / 2), (float)(v - MAXTERR / 2), 0};
+  zelSetGridSide(ZEL_BENCH_SIDE);
+  for (int u = 0; u < ZEL_BENCH_SIDE; u++)
+    for (int v = 0; v < ZEL_BENCH_SIDE; v++) terrain[u][v] = {(float)(u - ZEL_BENCH_SIDE / 2), (float)(v - ZEL_BENCH_SIDE / 2), 0};
   zelTerrainInitRandom();
   zelTerrainInterpolNoise(16);
   zelPertMag = 1.5f;
@@ -60,7 +61,7 @@ static void BM_NoiseInterpolate16(benchmark::State& state) {
     seedTerr = 7;
     zelTerrainInitRandom();
     zelTerrainInterpolNoise(16);
-    benchmark::DoNotOptimize(terrain[MAXTERR / 2][MAXTERR / 2].z);
+    benchmark::DoNotOptimize(terrain[ZEL_BENCH_SIDE / 2][ZEL_BENCH_SIDE / 2].z);
   }
 }
 BENCHMARK(BM_NoiseInterpolate16)->Unit(benchmark::kMillisecond);

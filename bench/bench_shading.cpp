@@ -30,15 +30,15 @@
 // amplitude 2.5, and a few round hills; normals by central differences.
 static void zelBenchTerrain() {
   zelResetState();
-  zelClearLayers();
+  zelSetGridSide(ZEL_BENCH_SIDE);
   uint32_t seed = 7;
   const int L = 40;
-  static float lattice[MAXTERR / 40 + 2][MAXTERR / 40 + 2];
+  static float lattice[ZEL_BENCH_SIDE / 40 + 2][ZEL_BENCH_SIDE / 40 + 2];
   for (auto& row : lattice)
     for (float& h : row) h = rndf(&seed, 2.5f);
   const float hills[4][3] = {{120, 150, 2.0f}, {260, 90, 1.5f}, {300, 300, 2.2f}, {80, 320, 1.2f}};
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) {
+  for (int u = 0; u < ZEL_BENCH_SIDE; u++)
+    for (int v = 0; v < ZEL_BENCH_SIDE; v++) {
       float fu = (float)(u % L) / L, fv = (float)(v % L) / L;
       int a = u / L, b = v / L;
       float h = zelCosineInterpolate(zelCosineInterpolate(lattice[a][b], lattice[a + 1][b], fu),
@@ -47,13 +47,13 @@ static void zelBenchTerrain() {
         double r2 = ((u - k[0]) * (u - k[0]) + (v - k[1]) * (v - k[1])) / 900.0;
         h += (float)(k[2] * std::exp(-r2));
       }
-      terrain[u][v] = {(float)(u - MAXTERR / 2), (float)(v - MAXTERR / 2), h + rndf(&seed, 0.3f)};
+      terrain[u][v] = {(float)(u - ZEL_BENCH_SIDE / 2), (float)(v - ZEL_BENCH_SIDE / 2), h + rndf(&seed, 0.3f)};
       terrainCol[u][v] = {0, 0, 0, 1};
     }
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) {
-      int u0 = u > 0 ? u - 1 : u, u1 = u < MAXTERR - 1 ? u + 1 : u;
-      int v0 = v > 0 ? v - 1 : v, v1 = v < MAXTERR - 1 ? v + 1 : v;
+  for (int u = 0; u < ZEL_BENCH_SIDE; u++)
+    for (int v = 0; v < ZEL_BENCH_SIDE; v++) {
+      int u0 = u > 0 ? u - 1 : u, u1 = u < ZEL_BENCH_SIDE - 1 ? u + 1 : u;
+      int v0 = v > 0 ? v - 1 : v, v1 = v < ZEL_BENCH_SIDE - 1 ? v + 1 : v;
       float dx = (terrain[u1][v].z - terrain[u0][v].z) / (u1 - u0);
       float dy = (terrain[u][v1].z - terrain[u][v0].z) / (v1 - v0);
       terrainNorm[u][v] = vNormalize(vVect(-dx, -dy, 1.0f));
@@ -72,7 +72,7 @@ static void BM_ShadowsFull(benchmark::State& state) {
   zelShadowsPrec = 60.0f;
   zelShadowMaxDist = 50.0f;
   zelLogCapture(&logText, &outText);
-  // The pass of counter 1 with stride 1 covers rows 1..MAXTERR-1 and does not
+  // The pass of counter 1 with stride 1 covers rows 1..ZEL_BENCH_SIDE-1 and does not
   // complete, so no colour request is timed with it.
   zelBenchSerialVsThreads(
       state, [&] { DL_control[L_SHADOW] = {1, 1, true}, logText.clear(), outText.clear(); },

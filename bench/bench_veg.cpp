@@ -10,14 +10,15 @@
 #include "core/zellog.h"
 #include "terrain/zeldef.h"
 #include "vegetation/zelveg.h"
+#include "zelbench_land.h"
 
 static void zelBenchVegTerrain() {
   zelResetState();
-  zelClearLayers();
+  zelSetGridSide(ZEL_BENCH_SIDE);
   zelGfxReset();
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++)
-      terrain[u][v] = {(float)(u - MAXTERR / 2), (float)(v - MAXTERR / 2), 0.5f};
+  for (int u = 0; u < ZEL_BENCH_SIDE; u++)
+    for (int v = 0; v < ZEL_BENCH_SIDE; v++)
+      terrain[u][v] = {(float)(u - ZEL_BENCH_SIDE / 2), (float)(v - ZEL_BENCH_SIDE / 2), 0.5f};
   zwater = 0.5f;  // lilies: every seed at the water level gets two pads
   zshallows = 0.6f;
   for (int k : {ZELLIST_PINES, ZELLIST_TREES, ZELLIST_CONIFERS}) vegetationGrowth[k] = {1.0f, 0.0f};

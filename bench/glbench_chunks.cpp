@@ -22,6 +22,7 @@
 #include "render/zelchunks_gl.h"
 #include "render/zeldraw_gl.h"
 #include "terrain/zeldef.h"
+#include "zelbench_land.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void BM_FrameLargeVsOwn(benchmark::State& state) {
   const int view = static_cast<int>(state.range(2));
   double own = 0, big = 0, unculled = 0, unhidden = 0;
   for (auto _ : state) {
-    makeLand(MAXTERR, view);
+    makeLand(ZEL_BENCH_SIDE, view);
     tprec = 1;
     own = frameSeconds(20);
     makeLand(side, view);
@@ -104,8 +105,8 @@ void BM_FrameLargeVsOwn(benchmark::State& state) {
   state.counters["big_triangles"] = static_cast<double>(zelChunkTrianglesDrawn());
   state.counters["chunks_drawn"] = zelChunksDrawn();
   state.counters["chunks"] = zelChunkCount();
-  state.counters["own_triangles"] = 2.0 * (MAXTERR - 1) * (MAXTERR - 1);
-  zelSetGridSide(MAXTERR);
+  state.counters["own_triangles"] = 2.0 * (ZEL_BENCH_SIDE - 1) * (ZEL_BENCH_SIDE - 1);
+  zelSetGridSide(ZEL_BENCH_SIDE);
 }
 BENCHMARK(BM_FrameLargeVsOwn)
     ->ArgsProduct({{1025, 4097, 8193}, {1, 2}, {0, 1}})

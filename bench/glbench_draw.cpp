@@ -18,6 +18,7 @@
 #include "glbench_window.h"
 #include "render/zeldraw_gl.h"
 #include "terrain/zeldef.h"
+#include "zelbench_land.h"
 
 namespace {
 
@@ -29,10 +30,11 @@ bool initScene() {
   if (!zelBenchWindow(&drawWindow, 800, 600)) return false;
   if (made) return true;  // the frame benchmarks draw in a window of their own
   glViewport(0, 0, 800, 600);
-  for (int u = 0; u < MAXTERR; u++)
-    for (int v = 0; v < MAXTERR; v++) {
+  zelSetGridSide(ZEL_BENCH_SIDE);
+  for (int u = 0; u < ZEL_BENCH_SIDE; u++)
+    for (int v = 0; v < ZEL_BENCH_SIDE; v++) {
       float z = 3.0f * std::sin(u * 0.05f) * std::cos(v * 0.04f);
-      terrain[u][v] = {(float)(u - MAXTERR / 2), (float)(v - MAXTERR / 2), z};
+      terrain[u][v] = {(float)(u - ZEL_BENCH_SIDE / 2), (float)(v - ZEL_BENCH_SIDE / 2), z};
       terrainNorm[u][v] = {0, 0, 1};
       terrainCol[u][v] = {0.3f, 0.6f, 0.1f, 1.0f};
       terrainTexCoord[u][v] = {u / 40.0f, v / 40.0f};
@@ -67,7 +69,7 @@ void emit(int u, int v) {
 }
 
 void drawImmediate() {
-  const int M = MAXTERR, t = 1;
+  const int M = ZEL_BENCH_SIDE, t = 1;
   for (int b = 0, r = 0; b < M - t; b += t, r++) {
     glCullFace(r % 2 == 0 ? GL_BACK : GL_FRONT);
     glBegin(GL_TRIANGLE_STRIP);
@@ -92,7 +94,7 @@ struct StaticBuffer {
 };
 
 StaticBuffer makeStaticBuffer() {
-  const size_t n = (size_t)MAXTERR * MAXTERR;
+  const size_t n = (size_t)ZEL_BENCH_SIDE * ZEL_BENCH_SIDE;
   StaticBuffer sb;
   glGenBuffers(1, &sb.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, sb.vbo);
@@ -102,7 +104,7 @@ StaticBuffer makeStaticBuffer() {
   glBufferSubData(GL_ARRAY_BUFFER, n * 6 * sizeof(float), n * 4 * sizeof(float), &terrainCol[0][0]);
   glBufferSubData(GL_ARRAY_BUFFER, n * 10 * sizeof(float), n * 2 * sizeof(float), &terrainTexCoord[0][0]);
   std::vector<GLuint> idx;
-  const int M = MAXTERR;
+  const int M = ZEL_BENCH_SIDE;
   for (int b = 0, r = 0; b < M - 1; b++, r++, sb.strips++)
     for (int u = 0; u <= M - 1; u++) {
       GLuint hi = u * M + b + 1, lo = u * M + b;
@@ -119,7 +121,7 @@ StaticBuffer makeStaticBuffer() {
 }
 
 void drawStaticBuffer(const StaticBuffer& sb) {
-  const size_t n = (size_t)MAXTERR * MAXTERR;
+  const size_t n = (size_t)ZEL_BENCH_SIDE * ZEL_BENCH_SIDE;
   glBindBuffer(GL_ARRAY_BUFFER, sb.vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sb.ibo);
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -146,7 +148,7 @@ void drawStaticBuffer(const StaticBuffer& sb) {
 
 // Per-frame gather of the layers into strip-ordered interleaved arrays.
 void drawGathered() {
-  const int M = MAXTERR;
+  const int M = ZEL_BENCH_SIDE;
   static std::vector<float> buf((size_t)(M - 1) * 2 * M * 12);
   float* out = buf.data();
   auto put = [&](int u, int v) {
@@ -204,7 +206,7 @@ void BM_TerrainStreamedBuffer(benchmark::State& state) {
     return;
   }
   StaticBuffer sb = makeStaticBuffer();
-  const size_t n = (size_t)MAXTERR * MAXTERR;
+  const size_t n = (size_t)ZEL_BENCH_SIDE * ZEL_BENCH_SIDE;
   runFrames(state, [&] {
     glBindBuffer(GL_ARRAY_BUFFER, sb.vbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, n * 3 * sizeof(float), &terrain[0][0]);

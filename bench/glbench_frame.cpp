@@ -37,6 +37,7 @@
 #include "terrain/zeldistrib.h"
 #include "terrain/zellayers.h"
 #include "vegetation/zelveg.h"
+#include "zelbench_land.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ bool setUpScene() {
   if (!zelBenchWindow(&window, W, H)) return false;
   if (made) return true;  // another benchmark of this program may have made its own window current
   zelWindow.wMainID = window;
+  zelSetGridSide(ZEL_BENCH_SIDE);
   std::string discard;
   zelLogCapture(&discard, &discard);
   zelGfxInstallGL();
@@ -153,7 +155,7 @@ struct StripVertex {
 };
 
 GLuint makeStaticStrips(int* strips, int* stripLength) {
-  constexpr int M = MAXTERR;
+  constexpr int M = ZEL_BENCH_SIDE;
   std::vector<StripVertex> vertices;
   vertices.reserve(static_cast<size_t>(M - 1) * 2 * M);
   auto put = [&](int u, int v) {
@@ -220,7 +222,7 @@ BENCHMARK(BM_StaticBufferMesh)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 // The terrain as it was drawn before the per-frame gather: client arrays
 // pointing straight at the layers, one index list per strip.
 void drawLayerArrays() {
-  constexpr int M = MAXTERR;
+  constexpr int M = ZEL_BENCH_SIDE;
   static std::vector<GLuint> indices;
   if (indices.empty())
     for (int b = 0; b < M - 1; b++)
@@ -312,7 +314,7 @@ void BM_FrameVsStaticBuffer(benchmark::State& state) {
     vegeLayers.fill(true);
   };
   auto terrainEdited = [&] {
-    terrainCol[MAXTERR / 2][MAXTERR / 2].g += 0.001f;
+    terrainCol[ZEL_BENCH_SIDE / 2][ZEL_BENCH_SIDE / 2].g += 0.001f;
     terrainOnly();
   };
   auto terrainAllEdited = [&] {
@@ -321,7 +323,7 @@ void BM_FrameVsStaticBuffer(benchmark::State& state) {
   };
   state.counters["static_pixels_off"] = pixelsDifferingFromTerrain(staticStrips);
   state.counters["layerarrays_pixels_off"] = pixelsDifferingFromTerrain(layerArrays);
-  const grgba keptColour = terrainCol[MAXTERR / 2][MAXTERR / 2];
+  const grgba keptColour = terrainCol[ZEL_BENCH_SIDE / 2][ZEL_BENCH_SIDE / 2];
   std::vector<double> frame, plain, terrainMs, editedMs, allEditedMs, layersMs, staticMs;
   for (auto _ : state) {
     frame.push_back(timeMs(display));
@@ -333,7 +335,7 @@ void BM_FrameVsStaticBuffer(benchmark::State& state) {
     staticMs.push_back(timeMs(staticStrips));
   }
   glDeleteBuffers(1, &vbo);
-  terrainCol[MAXTERR / 2][MAXTERR / 2] = keptColour;
+  terrainCol[ZEL_BENCH_SIDE / 2][ZEL_BENCH_SIDE / 2] = keptColour;
   const double base = medianMs(staticMs);
   state.counters["frame_ms"] = medianMs(frame);
   state.counters["noplants_ms"] = medianMs(plain);

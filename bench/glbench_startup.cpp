@@ -72,7 +72,7 @@ void BM_StartupToPicture(benchmark::State& state) {
   state.counters["serial_ms"] = s * 1e3;
   state.counters["threads_ms"] = p * 1e3;
   state.counters["speedup"] = p > 0 ? s / p : 0;
-  state.SetLabel("MAXTERR " + std::to_string(size) + ", " + std::to_string(zelPoolDefaultThreads()) +
+  state.SetLabel("side " + std::to_string(size) + ", " + std::to_string(zelPoolDefaultThreads()) +
                  " threads against 1");
 }
 BENCHMARK(BM_StartupToPicture)->Arg(400)->Arg(200)->Arg(100)->Iterations(7)->UseManualTime()->Unit(

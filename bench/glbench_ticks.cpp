@@ -99,7 +99,7 @@ void BM_TicksWhileLayersCompute(benchmark::State& state) {
     zelSetGridSide(side);
     zelCliOptions opts;
     opts.dataDir = ZEL_BENCH_DATA;
-    if (side != MAXTERR) opts.size = side;
+    opts.size = side;
     zelGfxInstallGL();
     zelWindow.wMainID = tickWindow;  // each tick asks this window for a frame
     glutDisplayFunc(timedDisplay);

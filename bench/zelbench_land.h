@@ -12,16 +12,17 @@
 #include "core/zellog.h"
 #include "terrain/zeldef.h"
 
-// With sizeOption false the start-up is that of a program at its own side
-// (no --size), which keeps the serial droplet form among the defaults.
-inline void zelBenchLandAt(int side, bool sizeOption = true) {
+// The side the benchmarks of one land measure at: zelmora's own.
+constexpr int ZEL_BENCH_SIDE = ZEL_SIDE_ZELMORA;
+
+inline void zelBenchLandAt(int side) {
   std::string log, out;
   zelLogCapture(&log, &out);
   zelResetState();
   zelSetGridSide(side);
   zelCliOptions opts;
   opts.dataDir = ZEL_BENCH_DATA;
-  opts.size = sizeOption ? side : 0;
+  opts.size = side;
   zelStartUpScripts(opts);
   zelLogCapture(&log, &out);
   zelInitWorld(nullptr);
@@ -40,7 +41,7 @@ inline void zelBenchPerVertex400And4097(benchmark::State& state, const std::func
     state.SetIterationTime(large);
   }
   zelResetState();
-  zelSetGridSide(MAXTERR);
+  zelSetGridSide(ZEL_BENCH_SIDE);
   const double perSmall = small / (400.0 * 400.0) * 1e9, perLarge = large / (4097.0 * 4097.0) * 1e9;
   state.counters["ns_per_vertex_400"] = perSmall;
   state.counters["ns_per_vertex_4097"] = perLarge;

@@ -1,6 +1,8 @@
 // Guards --size in the real program: a batch run at 1025 writes maps of 1025 x
 // 1025 pixels and a side file that names that side; --version names the side;
-// a side out of range is a command-line error (status 2) and runs nothing.
+// a side out of range is a command-line error (status 2) and runs nothing; a
+// program given its own side with --size makes the land it makes without,
+// droplets and scree included.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -46,6 +48,47 @@ TEST(BatchSize, ExportsAt1025HaveThatSize) {
   EXPECT_NE(side.find("\"width\": 1025,"), std::string::npos) << side;
   EXPECT_NE(side.find("v = 1024 (largest y)"), std::string::npos) << side;
   zelRunRemove(run);
+}
+
+namespace {
+
+// The eroded range (droplets, then scree), with or without --size: its
+// heights and its colour map, decoded.
+struct ErodedLand {
+  std::string heights;
+  std::vector<unsigned char> colours;
+};
+
+ErodedLand erodedLand(const char* binary, std::vector<std::string> side) {
+  std::vector<std::string> args = side;
+  for (const char* a : {"--batch", "--run", "zm_generation.txt", "ERODED_RANGE", "--export", "heightraw", "h.r16",
+                        "--export", "colormap", "c.png"})
+    args.push_back(a);
+  zelRunResult run = zelRun(sizedRun(binary, args));
+  EXPECT_EQ(run.status, 0) << run.err;
+  ErodedLand land{fileText(run.dir + "/h.r16"), {}};
+  int w = 0, h = 0;
+  EXPECT_TRUE(zelReadPNG((run.dir + "/c.png").c_str(), &w, &h, &land.colours));
+  zelRunRemove(run);
+  return land;
+}
+
+}  // namespace
+
+TEST(BatchSize, ItsOwnSideGivenWithSizeMakesTheProgramsOwnLand) {
+  struct Case {
+    const char* binary;
+    const char* size;
+  } cases[] = {{ZEL_BIN_400, "400"}, {ZEL_BIN_200, "200"}, {ZEL_BIN_100, "100"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.binary) + " --size " + c.size);
+    const ErodedLand chosen = erodedLand(c.binary, {"--size", c.size}), own = erodedLand(c.binary, {});
+    const size_t side = std::stoul(c.size);
+    ASSERT_EQ(chosen.heights.size(), 2 * side * side);
+    EXPECT_TRUE(chosen.heights == own.heights) << "the heights differ";
+    ASSERT_EQ(chosen.colours.size(), 3 * side * side);
+    EXPECT_TRUE(chosen.colours == own.colours) << "the colour maps differ";
+  }
 }
 
 TEST(BatchSize, VersionNamesTheSideAndBadSidesAreRefused) {

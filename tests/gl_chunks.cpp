@@ -1,4 +1,4 @@
-// Guards the drawing of a land above the program's own side: seen at rest
+// Guards the drawing of a land above zelmora's own side: seen at rest
 // through the viewer's own projection, the chunked drawing matches a drawing
 // of every vertex but for a few pixels along silhouettes, with a small share
 // of the triangles, and a layer edit shows in the next frame; from inside the

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kHalfView = MAXTERR / 2 + 1;  // world half-size of the test view
+const double kHalfView = MAXTERR / 2 + 1;  // world half-size of the test view
 
 // What one terrain draw put on screen, in grid indices.
 struct DrawnGrid {

@@ -4,6 +4,7 @@
 // with its side file, matches a value computed here on a crafted land.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "terrain/zeldef.h"
 #include "terrain/zeldistrib.h"
 #include "terrain/zelnormals.h"
+#include "terrain/zelrivers.h"
 
 namespace fs = std::filesystem;
 
@@ -147,11 +149,12 @@ class SplatTest : public EngineMapsTest {
   }
 };
 
-TEST_F(SplatTest, WeightsRebuildTheColourPassAndSumToOne) {
-  DL_control[L_COLOR] = {0, 1, false};
-  zelTerrainUpdateCol();
-  const std::vector<zelF3> colours = ruleColours();
-  ASSERT_EQ(zelSplatRules().size(), colours.size());
+// Vertices (of every third column and second row) whose weights do not sum
+// to one or do not rebuild the colour the colour pass painted, from the
+// rules' own colours in channel order.
+int rebuildFailures(const std::vector<zelF3>& colours) {
+  EXPECT_EQ(zelSplatRules().size(), colours.size());
+  if (zelSplatRules().size() != colours.size()) return -1;
   int bad = 0;
   for (int u = 0; u < S; u += 3)
     for (int v = 0; v < S; v += 2) {
@@ -168,7 +171,56 @@ TEST_F(SplatTest, WeightsRebuildTheColourPassAndSumToOne) {
         ADD_FAILURE() << "(" << u << ", " << v << ") h " << terrain[u][v].z << ": sum " << sum << ", rebuilt "
                       << rgb[0] << " " << rgb[1] << " " << rgb[2] << " against " << c.r << " " << c.g << " " << c.b;
     }
-  EXPECT_EQ(bad, 0);
+  return bad;
+}
+
+TEST_F(SplatTest, WeightsRebuildTheColourPassAndSumToOne) {
+  DL_control[L_COLOR] = {0, 1, false};
+  zelTerrainUpdateCol();
+  EXPECT_EQ(rebuildFailures(ruleColours()), 0);
+}
+
+// The river colour had no channel: rivers and lakes drawn in it weighed on
+// the other rules, so engine shading lost them. They have their own channel,
+// after the erosion colours, named in the side file.
+TEST_F(SplatTest, RiversAndLakesHaveTheirOwnChannel) {
+  zelRiverCol = {true, 0.1f, 0.3f, 0.9f, 0.001f, 0.05f};
+  for (int u = 0; u < S; u++)
+    for (int v = 0; v < S; v++) {
+      terrainDrainage[u][v] = (float)((u * 7 + v * 3) % 100) / 1000.0f;
+      terrainLakeDepth[u][v] = u % 11 == 0 ? 0.5f : 0.0f;
+    }
+  DL_control[L_COLOR] = {0, 1, false};
+  zelTerrainUpdateCol();
+  std::vector<std::string> names;
+  for (const zelSplatRule& r : zelSplatRules()) names.push_back(r.name);
+  const size_t river = std::find(names.begin(), names.end(), "rivers_and_lakes") - names.begin();
+  ASSERT_LT(river, names.size());
+  EXPECT_EQ(names[river - 1], "erosion_sediment");
+  EXPECT_EQ(names[river + 1], "deposition_map_0");
+  std::vector<zelF3> colours = ruleColours();
+  colours.insert(colours.begin() + (long)river, {zelRiverCol.r, zelRiverCol.g, zelRiverCol.b});
+  EXPECT_EQ(rebuildFailures(colours), 0);
+  EXPECT_GT(zelSplatWeights(0, 5)[river], 0.5f) << "a lake vertex";
+  ASSERT_TRUE(zelTestExportAs("splatmap", path("s.png"))) << logText;
+  EXPECT_NE(readText(path("s.png.json")).find("\"rivers_and_lakes\""), std::string::npos);
+}
+
+// A splat export with fewer rules than the one before left its extra files
+// (s_1.png, s_2.png) beside the new side file, so a glob of s_*.png no longer
+// summed to 255: the files the old side file named past the new set go.
+TEST_F(SplatTest, FewerRulesRemoveTheEarlierSetsExtraFiles) {
+  ASSERT_TRUE(zelTestExportAs("splatmap", path("s.png"))) << logText;
+  ASSERT_TRUE(fs::exists(path("s_2.png")));
+  std::ofstream(path("s_7.png")) << "someone else's";
+  currTColorLayers = 1;
+  zelFlowCol.on = zelSedimentCol.on = false;  // base, shallows, deep water, one layer, one map: two files
+  ASSERT_TRUE(zelTestExportAs("splatmap", path("s.png"))) << logText;
+  EXPECT_TRUE(fs::exists(path("s.png")));
+  EXPECT_TRUE(fs::exists(path("s_1.png")));
+  EXPECT_FALSE(fs::exists(path("s_2.png"))) << "a file of the earlier set";
+  EXPECT_EQ(readText(path("s_7.png")), "someone else's") << "a file no side file named";
+  EXPECT_EQ(readText(path("s.png.json")).find("s_2.png"), std::string::npos);
 }
 
 TEST_F(SplatTest, RulesFollowHeightBandsAndTheDepositionFuzz) {

@@ -30,6 +30,7 @@ class ErodeTest : public ZelTest {
   void SetUp() override {
     ZelTest::SetUp();
     zelTestFlatGrid();
+    before.allocate(M);
   }
   // Smooth bumps of height 0..about 10, a few per side at every grid size,
   // on a tilt of `tilt` height per vertex along u; `phase` shifts them.
@@ -54,7 +55,7 @@ class ErodeTest : public ZelTest {
     std::ofstream(path, std::ios::binary) << "ERODE\n" << sections << "\nENDSCRIPT\n";
     zelReadInFile(path.c_str(), "ERODE");
   }
-  static inline float before[MAXTERR][MAXTERR];
+  zelLayer<float> before;  // heights at keep()
 };
 
 TEST_F(ErodeTest, DropletsBalanceTheirMassAndKeepHeightsInRange) {
@@ -376,8 +377,9 @@ TEST_F(ErodeTest, TalusRuleStopsAtTheAngleOnASpike) {
 }
 
 TEST_F(ErodeTest, SameSeedGivesTheSameBytes) {
-  static zelv3 first[MAXTERR][MAXTERR];
-  static float flow[MAXTERR][MAXTERR], sediment[MAXTERR][MAXTERR];
+  zelLayer<zelv3> first;
+  zelLayer<float> flow, sediment;
+  first.allocate(M), flow.allocate(M), sediment.allocate(M);
   auto run = [&](uint32_t seed) {
     zelTestFlatGrid();
     bumpyLand(0.01f, 0.5);
@@ -388,16 +390,14 @@ TEST_F(ErodeTest, SameSeedGivesTheSameBytes) {
   };
   run(99);
   uint32_t after = seedTerr;
-  std::memcpy(first, terrain.data(), sizeof first);
-  std::memcpy(flow, terrainFlow.data(), sizeof flow);
-  std::memcpy(sediment, terrainSediment.data(), sizeof sediment);
+  first.copyFrom(terrain), flow.copyFrom(terrainFlow), sediment.copyFrom(terrainSediment);
   run(99);
   EXPECT_EQ(seedTerr, after);
-  EXPECT_EQ(std::memcmp(first, terrain.data(), sizeof first), 0);
-  EXPECT_EQ(std::memcmp(flow, terrainFlow.data(), sizeof flow), 0);
-  EXPECT_EQ(std::memcmp(sediment, terrainSediment.data(), sizeof sediment), 0);
+  EXPECT_EQ(std::memcmp(first.data(), terrain.data(), first.bytes()), 0);
+  EXPECT_EQ(std::memcmp(flow.data(), terrainFlow.data(), flow.bytes()), 0);
+  EXPECT_EQ(std::memcmp(sediment.data(), terrainSediment.data(), sediment.bytes()), 0);
   run(100);
-  EXPECT_NE(std::memcmp(first, terrain.data(), sizeof first), 0) << "another seed gave the same land";
+  EXPECT_NE(std::memcmp(first.data(), terrain.data(), first.bytes()), 0) << "another seed gave the same land";
   // two draws per droplet, nothing else
   seedTerr = 5;
   zelHydraulicErosion(7);

@@ -2,7 +2,7 @@
 // generator state, byte for byte, at 1, 2, 8 and 15 threads; the starts of the
 // serial form (same final seed, same droplet count) and its mass balance; on a
 // grid of a single tile exactly the serial result; the "DropletForm" keyword;
-// and the form a run starts with (parallel only when a side was chosen).
+// and the form a run starts with (the one it had, whatever the side).
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -134,18 +134,21 @@ TEST_F(ErodeParallelTest, KeywordChoosesTheForm) {
   }
 }
 
-// The programs at their own sides keep the serial form; a chosen side starts parallel.
-TEST_F(ErodeParallelTest, ChosenSideStartsParallel) {
+// The start-up leaves the droplet form to its keyword: a side chosen with
+// --size, the own side or another, starts in the form it had, so `--size 400`
+// makes the land of zelmora's own start-up.
+TEST_F(ErodeParallelTest, ChosenSideKeepsTheDropletForm) {
   const std::string cwd = ::testing::TempDir();
-  for (int size : {0, 513}) {
-    zelCliOptions opts;
-    opts.size = size;
-    opts.startupScript = cwd + "none.txt";
-    zelDropParallel = false;
-    zelStartUpScripts(opts);
-    zelLogCapture(&logText, &outText);
-    EXPECT_EQ(zelDropParallel, size > 0) << size;
-  }
+  for (int size : {0, 400, 513})
+    for (bool form : {false, true}) {
+      zelCliOptions opts;
+      opts.size = size;
+      opts.startupScript = cwd + "none.txt";
+      zelDropParallel = form;
+      zelStartUpScripts(opts);
+      zelLogCapture(&logText, &outText);
+      EXPECT_EQ(zelDropParallel, form) << size;
+    }
 }
 
 }  // namespace

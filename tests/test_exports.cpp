@@ -282,7 +282,9 @@ TEST_F(ExportTest, DataMapsAreMarkedLinearTheColourMapSRGB) {
   }
 }
 
-TEST(MeshLines, EveryStepReachesBothEdges) {
+class MeshLines : public ZelTest {};
+
+TEST_F(MeshLines, EveryStepReachesBothEdges) {
   for (int step : {-3, 0, 1, 2, 3, 7, M / 2, M - 1, M, 5 * M}) {
     std::vector<int> lines = zelMeshLines(step);
     const int s = std::max(step, 1);

@@ -236,16 +236,15 @@ TEST_F(ZelGrid, UndoRestoresJitteredPositionsBitForBit) {
   zelTestFlatGrid();
   zelTerrainInitRandom();
   zelTerrainVertexVarUV();
-  static zelv3 before[MAXTERR][MAXTERR];
-  std::memcpy(before, terrain.data(), sizeof before);
+  const std::vector<zelv3> before(terrain.cells().begin(), terrain.cells().end());
   zelStoreRegion(0, 0, MAXTERR - 1, MAXTERR - 1);
   zelTerrainVertexVarUV();
   zelTerrainInitRandom();
   zelUndoRegion(0, 0, MAXTERR - 1, MAXTERR - 1);
-  EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before.data(), terrain.data(), terrain.bytes()), 0);
   zelTerrainInitRandom();
   zelUndoRegion(0, 0, MAXTERR - 1, MAXTERR - 1);  // the same copy again
-  EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before.data(), terrain.data(), terrain.bytes()), 0);
 }
 
 TEST_F(ZelGrid, UndoRegionBoundsAreInclusive) {
@@ -296,15 +295,16 @@ TEST_F(ZelGrid, SnapBordersUsesTheLastMeasuredMinimum) {
 TEST_F(ZelGrid, AlignAfterJitterKeepsHeights) {
   zelTestFlatGrid();
   zelTerrainInitRandom();
-  static zelv3 before[MAXTERR][MAXTERR];
-  std::memcpy(before, terrain.data(), sizeof before);
+  const std::vector<zelv3> before(terrain.cells().begin(), terrain.cells().end());
   zelTerrainVertexVarUV();
-  EXPECT_NE(std::memcmp(before, terrain.data(), sizeof before), 0);
+  EXPECT_NE(std::memcmp(before.data(), terrain.data(), terrain.bytes()), 0);
   zelAlignTerrain(1, 1);
-  EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before.data(), terrain.data(), terrain.bytes()), 0);
 }
 
-TEST(ZelGridUV, ValidRange) {
+class ZelGridUV : public ZelTest {};
+
+TEST_F(ZelGridUV, ValidRange) {
   EXPECT_TRUE(zelIsValidUV(MAXTERR - 1, 0));
   EXPECT_TRUE(zelIsValidUV(0, MAXTERR - 1));
   EXPECT_FALSE(zelIsValidUV(MAXTERR, 0));

@@ -130,3 +130,23 @@ TEST_F(TexturedGltfTest, CoarseMeshesGetTheLandsNormalsInTangentSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both glTF forms named their material "terrain": imported into one project,
+// the textured land took the plain one's material by its name and lost its
+// maps. Each form names its material apart.
+TEST_F(TexturedGltfTest, TheTwoFormsNameTheirMaterialsApart) {
+  tinygltf::Model textured = exportTextured(1);
+  ASSERT_TRUE(zelExportTerrain(*zelFindExportFormat("gltf"), path("p.glb").c_str())) << logText;
+  tinygltf::Model plain;
+  tinygltf::TinyGLTF loader;
+  std::string err, warn;
+  ASSERT_TRUE(loader.LoadBinaryFromFile(&plain, &err, &warn, path("p.glb"))) << err;
+  ASSERT_EQ(textured.materials.size(), 1u);
+  ASSERT_EQ(plain.materials.size(), 1u);
+  EXPECT_EQ(textured.materials[0].name, "terrain_textured");
+  EXPECT_EQ(plain.materials[0].name, "terrain_vertex_colours");
+}
+
+}  // namespace

@@ -80,7 +80,7 @@ TEST_F(KeysTest, AreaKeysStayWithinOneAndOnePastTheGrid) {
     int before, after;
   };
   const Case cases[] = {
-      {'m', true, MAXTERR - 1, MAXTERR + 1},  // 399 gives 401 in the 400 build
+      {'m', true, MAXTERR - 1, MAXTERR + 1},  // 399 gives 401 at the 400 side
       {'m', true, MAXTERR, MAXTERR},
       {'m', true, MAXTERR + 1, MAXTERR + 1},
       {'b', true, 3, 1},

@@ -85,8 +85,11 @@ class MenuCommandTest : public ZelTest {
   char oldDir[4096];
 };
 
-zelv3 gridCopy[MAXTERR][MAXTERR];
-void saveGrid(zelv3 (&dst)[MAXTERR][MAXTERR]) { std::copy(&terrain[0][0], &terrain[0][0] + MAXTERR * MAXTERR, &dst[0][0]); }
+zelLayer<zelv3> gridCopy;
+void saveGrid(zelLayer<zelv3>& dst) {
+  dst.allocate(terrain.side());
+  dst.copyFrom(terrain);
+}
 
 TEST_F(MenuCommandTest, CountersStopAtTheirFloorsAndHaveNoCeiling) {
   struct Case {
@@ -232,7 +235,7 @@ TEST_F(MenuCommandTest, RandomPerturbationsDrawTheirPlaceFromTheSeed) {
   } cases[] = {{"Valley Perturbation  'v'", PERT_VALLEY}, {"Hill Perturbation  'h'", PERT_HILL},
                {"Smooth Perturbation  's'", PERT_SMOOTH}, {"Flat Perturbation  'f'", PERT_FLAT},
                {"Normal-Hill Perturbation  'y' (Test)", PERT_NORMAL_HILL}};
-  static zelv3 want[MAXTERR][MAXTERR];
+  zelLayer<zelv3> want;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     zelPertMag = 3;
@@ -247,7 +250,7 @@ TEST_F(MenuCommandTest, RandomPerturbationsDrawTheirPlaceFromTheSeed) {
     int u = rnd(&seed, MAXTERR - 1);
     zelTerrainPerturbate(u, v, ur, vr, c.mode);
     saveGrid(want);
-    std::copy(&gridCopy[0][0], &gridCopy[0][0] + MAXTERR * MAXTERR, &terrain[0][0]);
+    terrain.copyFrom(gridCopy);
     for (zelv3& n : terrainNorm.cells()) n = {0, 0, 1};  // a normal hill renews the normals it moved along
     seedTerr = 20240;
     pick({"Terrain Generation", c.text});
@@ -382,7 +385,7 @@ TEST_F(MenuCommandTest, BothRebuildEntriesRegrowTheShownKinds) {
   vegetationGrowth[ZELLIST_TREES] = {2, 0.5f};
   vegeLayers.fill(false);
   vegeLayers[ZELLIST_PINES] = vegeLayers[ZELLIST_TREES] = true;
-  static float veg[2][MAXTERR][MAXTERR];
+  zelLayer<float> veg[2];
   std::vector<zelGfxEvent> events[2];
   const Path paths[2] = {{"ReBuild", "Rebuild ALL Vegetation  'F2'"}, {"Vegetation", "Rebuild Vegetation  'F2'"}};
   for (int k = 0; k < 2; k++) {
@@ -391,18 +394,19 @@ TEST_F(MenuCommandTest, BothRebuildEntriesRegrowTheShownKinds) {
     outText.clear();
     zelGfxRecordStart();
     pick(paths[k]);
-    std::copy(&terrainVeg[0][0], &terrainVeg[0][0] + MAXTERR * MAXTERR, &veg[k][0][0]);
+    veg[k].allocate(terrainVeg.side());
+    veg[k].copyFrom(terrainVeg);
     events[k] = zelGfxEvents();
     EXPECT_NE(outText.find("Vegetation : Rebuilt all visible.\n"), std::string::npos);
   }
-  EXPECT_TRUE(std::equal(&veg[0][0][0], &veg[0][0][0] + MAXTERR * MAXTERR, &veg[1][0][0]));
+  EXPECT_TRUE(std::ranges::equal(veg[0].cells(), veg[1].cells()));
   EXPECT_NE(veg[0][0][0], 99.0f);
   ASSERT_EQ(events[0].size(), events[1].size());
   std::vector<float> lists;
   for (const zelGfxEvent& e : events[0])
     if (e.op == "beginList") lists.push_back(e.args[0]);
   EXPECT_EQ(lists, (std::vector<float>{ZELLIST_PINES, ZELLIST_TREES}));
-  EXPECT_GT(std::count_if(&veg[0][0][0], &veg[0][0][0] + MAXTERR * MAXTERR, [](float h) { return h > 0; }), 0);
+  EXPECT_GT(std::ranges::count_if(veg[0].cells(), [](float h) { return h > 0; }), 0);
 }
 
 TEST_F(MenuCommandTest, AlignTerrainPutsVerticesBackOnTheGrid) {

@@ -31,31 +31,38 @@ struct ExpMenu {
 
 ExpEntry link(const char* text, const char* menu) { return {text, 0, menu}; }
 
-#if MAXTERR == 400
-const char* const kArea[] = {"Minimal  (1 x 1)", "Very Small  (12 x 12)  [+- 6]", "Small  (25 x 25)  [+- 12]",
-                             "Medium  (50 x 50)  [+- 25]", "Large  (100 x 100)  [+- 50]",
-                             "Very Large  (200 x 200)  [+- 100]", "Maximum  (400 x 400)"};
-const char* const kMesh[] = {"[1] (400 x 400) - Press '1'", "[2] (200 x 200) - Press '2'",
-                             "[3] (133 x 133) - Press '3'", "[4] (100 x 100) - Press '4'",
-                             "[5] (80 x 80) - Press '5'",   "[6] (66 x 66) - Press '6'",
-                             "[7] (57 x 57) - Press '7'",   "[8] (50 x 50) - Press '8'"};
-#elif MAXTERR == 200
-const char* const kArea[] = {"Minimal  (1 x 1)", "Very Small  (6 x 6)  [+- 3]", "Small  (12 x 12)  [+- 6]",
-                             "Medium  (25 x 25)  [+- 12]", "Large  (50 x 50)  [+- 25]",
-                             "Very Large  (100 x 100)  [+- 50]", "Maximum  (200 x 200)"};
-const char* const kMesh[] = {"[1] (200 x 200) - Press '1'", "[2] (100 x 100) - Press '2'",
-                             "[3] (66 x 66) - Press '3'",   "[4] (50 x 50) - Press '4'",
-                             "[5] (40 x 40) - Press '5'",   "[6] (33 x 33) - Press '6'",
-                             "[7] (28 x 28) - Press '7'",   "[8] (25 x 25) - Press '8'"};
-#elif MAXTERR == 100
-const char* const kArea[] = {"Minimal  (1 x 1)", "Very Small  (3 x 3)  [+- 1]", "Small  (6 x 6)  [+- 3]",
-                             "Medium  (12 x 12)  [+- 6]", "Large  (25 x 25)  [+- 12]",
-                             "Very Large  (50 x 50)  [+- 25]", "Maximum  (100 x 100)"};
-const char* const kMesh[] = {"[1] (100 x 100) - Press '1'", "[2] (50 x 50) - Press '2'",
-                             "[3] (33 x 33) - Press '3'",   "[4] (25 x 25) - Press '4'",
-                             "[5] (20 x 20) - Press '5'",   "[6] (16 x 16) - Press '6'",
-                             "[7] (14 x 14) - Press '7'",   "[8] (12 x 12) - Press '8'"};
-#endif
+// The entries of the two menus that name sides, at each program's own side.
+struct SideTexts {
+  int side;
+  std::vector<std::string> area, mesh;
+};
+const SideTexts kSideTexts[] = {
+    {400,
+     {"Minimal  (1 x 1)", "Very Small  (12 x 12)  [+- 6]", "Small  (25 x 25)  [+- 12]", "Medium  (50 x 50)  [+- 25]",
+      "Large  (100 x 100)  [+- 50]", "Very Large  (200 x 200)  [+- 100]", "Maximum  (400 x 400)"},
+     {"[1] (400 x 400) - Press '1'", "[2] (200 x 200) - Press '2'", "[3] (133 x 133) - Press '3'",
+      "[4] (100 x 100) - Press '4'", "[5] (80 x 80) - Press '5'", "[6] (66 x 66) - Press '6'",
+      "[7] (57 x 57) - Press '7'", "[8] (50 x 50) - Press '8'"}},
+    {200,
+     {"Minimal  (1 x 1)", "Very Small  (6 x 6)  [+- 3]", "Small  (12 x 12)  [+- 6]", "Medium  (25 x 25)  [+- 12]",
+      "Large  (50 x 50)  [+- 25]", "Very Large  (100 x 100)  [+- 50]", "Maximum  (200 x 200)"},
+     {"[1] (200 x 200) - Press '1'", "[2] (100 x 100) - Press '2'", "[3] (66 x 66) - Press '3'",
+      "[4] (50 x 50) - Press '4'", "[5] (40 x 40) - Press '5'", "[6] (33 x 33) - Press '6'",
+      "[7] (28 x 28) - Press '7'", "[8] (25 x 25) - Press '8'"}},
+    {100,
+     {"Minimal  (1 x 1)", "Very Small  (3 x 3)  [+- 1]", "Small  (6 x 6)  [+- 3]", "Medium  (12 x 12)  [+- 6]",
+      "Large  (25 x 25)  [+- 12]", "Very Large  (50 x 50)  [+- 25]", "Maximum  (100 x 100)"},
+     {"[1] (100 x 100) - Press '1'", "[2] (50 x 50) - Press '2'", "[3] (33 x 33) - Press '3'",
+      "[4] (25 x 25) - Press '4'", "[5] (20 x 20) - Press '5'", "[6] (16 x 16) - Press '6'",
+      "[7] (14 x 14) - Press '7'", "[8] (12 x 12) - Press '8'"}},
+};
+
+const SideTexts& sideTexts() {
+  for (const SideTexts& t : kSideTexts)
+    if (t.side == MAXTERR) return t;
+  ADD_FAILURE() << "no menu texts for side " << MAXTERR;
+  return kSideTexts[0];
+}
 
 std::vector<ExpEntry> numbered(const std::vector<std::string>& texts, int first, int step) {
   std::vector<ExpEntry> out;
@@ -88,7 +95,7 @@ std::vector<ExpMenu> expectedTree() {
         {"($) Snowy", GSNOWENV}, {"($) Lava", GLAVAENV}, {"($) Night Fog [+]", GNITENV},
         {"($) Sunset Environment [+]", GSUNSETENV}, {"($) Moon Light [+]", GMOONLITE},
         {"($) Mars", GMARSENV}, {"($) Unreal World", GUNRENV}, {"($) Custom", GCUSTOMENV}}},
-      {"Set Perturbation Area", zelPertAreaMenu, numbered({std::begin(kArea), std::end(kArea)}, 0, 1)},
+      {"Set Perturbation Area", zelPertAreaMenu, numbered(sideTexts().area, 0, 1)},
       {"Set Perturbation Magnitudo", zelPertMagMenu, numbered(magTexts(), 16, -1)},
       {"Noise Interpolation", zelInterpolMenu,
        numbered({"Wave Length : 1", "Wave Length : 2", "Wave Length : 4", "Wave Length : 8",
@@ -129,7 +136,7 @@ std::vector<ExpMenu> expectedTree() {
         {"($) Peak Erosion", GFILPEAK}, {"($) Standard Ridged", GFILRIDGED},
         {"($) Edridged (Edged Ridging)", GFILRIDGEDGE}, {"($) Cut Off", GFILCUTOFF},
         {"($) Horizontal Quake  'H'", GFILSHAKE}, {"Align Terrain", GFILALIGN}}},
-      {"Terrain Accuracy", zelMeshMenu, numbered({std::begin(kMesh), std::end(kMesh)}, 1, 1)},
+      {"Terrain Accuracy", zelMeshMenu, numbered(sideTexts().mesh, 1, 1)},
       {"Vegetation", zelVegMenu,
        {{"(Re)Place Pines on Terrain", GGENPINES}, {"(Re)Place Trees on Terrain", GGENSTALKS},
         {"(Re)Place Water Lilies on Terrain", GGENLILIES}, {"(Re)Place Conifers on Terrain", GGENCONIFERS},
@@ -320,16 +327,17 @@ TEST_F(MenuTreeTest, WaveLengthEntriesInterpolateTheCurrentTerrain) {
     const char* text;
     int wavelen;
   } cases[] = {{"Wave Length : 1", 1}, {"Wave Length : 4", 4}, {"Wave Length : 64", 64}};
-  static zelv3 before[MAXTERR][MAXTERR], want[MAXTERR][MAXTERR];
+  zelLayer<zelv3> before, want;
+  before.allocate(MAXTERR), want.allocate(MAXTERR);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     seedTerr = 12345;
     zelTestFlatGrid();
     zelTerrainInitRandom();
-    std::copy(&terrain[0][0], &terrain[0][0] + MAXTERR * MAXTERR, &before[0][0]);
+    before.copyFrom(terrain);
     zelTerrainInterpolNoise(c.wavelen);
-    std::copy(&terrain[0][0], &terrain[0][0] + MAXTERR * MAXTERR, &want[0][0]);
-    std::copy(&before[0][0], &before[0][0] + MAXTERR * MAXTERR, &terrain[0][0]);
+    want.copyFrom(terrain);
+    terrain.copyFrom(before);
     ASSERT_TRUE(pick({"Terrain Generation", "Noise Interpolation", c.text}));
     int differ = 0, moved = 0;
     for (int u = 0; u < MAXTERR; u++)

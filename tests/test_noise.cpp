@@ -14,12 +14,13 @@ class ZelNoise : public ZelTest {
  protected:
   void SetUp() override {
     ZelTest::SetUp();
+    before.allocate(MAXTERR);
     zelTestFlatGrid();
     zelTerrainInitRandom();
-    std::memcpy(before, terrain.data(), sizeof before);
+    before.copyFrom(terrain);
   }
   float z0(int u, int v) const { return before[u][v].z; }
-  static inline zelv3 before[MAXTERR][MAXTERR];
+  zelLayer<zelv3> before;  // the land as kept
 };
 
 TEST_F(ZelNoise, WhiteNoiseIsHundredthsDrawnVMajor) {
@@ -42,19 +43,19 @@ TEST_F(ZelNoise, WhiteNoiseIsHundredthsDrawnVMajor) {
   EXPECT_EQ(top, 99);
   seedTerr = 7;
   zelTerrainInitRandom();
-  EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before.data(), terrain.data(), before.bytes()), 0);
 }
 
 TEST_F(ZelNoise, WavelengthOneChangesNothing) {
   zelTerrainInterpolNoise(1);
-  EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before.data(), terrain.data(), before.bytes()), 0);
 }
 
 TEST_F(ZelNoise, WavelengthBelowOneLogsAnErrorAndChangesNothing) {
   for (int w : {0, -3}) {
     logText.clear();
     zelTerrainInterpolNoise(w);
-    EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0) << w;
+    EXPECT_EQ(std::memcmp(before.data(), terrain.data(), before.bytes()), 0) << w;
     EXPECT_EQ(logText.rfind("ERROR : ", 0), 0u) << logText;
     EXPECT_EQ(std::count(logText.begin(), logText.end(), '\n'), 1);
     EXPECT_EQ(outText, "");
@@ -75,7 +76,7 @@ TEST_F(ZelNoise, SpansBlendFromThePreviousVertex) {
       {4, 5, z0(4, 0)},
   };
   for (const Case& c : cases) {
-    std::memcpy(terrain.data(), before, sizeof before);
+    terrain.copyFrom(before);
     zelTerrainInterpolNoise(c.wavelen);
     EXPECT_EQ(terrain[c.u][0].z, c.expect) << "wavelen " << c.wavelen << " u " << c.u;
   }
@@ -92,7 +93,7 @@ TEST_F(ZelNoise, InteriorIsSeparableBlendOfCorners) {
 }
 
 TEST_F(ZelNoise, TailAfterLastLatticeIndexStaysRaw) {
-  if (MAXTERR != 400) GTEST_SKIP() << "indices of the 400 build";
+  if (MAXTERR != 400) GTEST_SKIP() << "indices of the 400 side";
   zelTerrainInterpolNoise(64);
   for (int u = 385; u < 400; u++)
     for (int v = 385; v < 400; v++) ASSERT_EQ(terrain[u][v].z, z0(u, v)) << u << "," << v;
@@ -100,7 +101,7 @@ TEST_F(ZelNoise, TailAfterLastLatticeIndexStaysRaw) {
   EXPECT_EQ(terrain[390][1].z, z0(390, 0));
   EXPECT_EQ(terrain[390][33].z, zelCosineInterpolate(z0(390, 0), z0(390, 64), 0.5f));
   EXPECT_EQ(terrain[384][384].z, z0(384, 384));
-  std::memcpy(terrain.data(), before, sizeof before);
+  terrain.copyFrom(before);
   zelTerrainInterpolNoise(10);
   EXPECT_EQ(terrain[391][395].z, z0(391, 395));
   EXPECT_NE(terrain[389][395].z, z0(389, 395));
@@ -142,7 +143,7 @@ TEST_F(ZelNoise, ZeroJitterDrawsNothing) {
   uint32_t seed = seedTerr;
   zelTerrainVertexVarUV();
   EXPECT_EQ(seedTerr, seed);
-  EXPECT_EQ(std::memcmp(before, terrain.data(), sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before.data(), terrain.data(), before.bytes()), 0);
 }
 
 }  // namespace

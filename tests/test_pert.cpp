@@ -18,11 +18,12 @@ class ZelPert : public ZelTest {
  protected:
   void SetUp() override {
     ZelTest::SetUp();
+    before.allocate(MAXTERR);
     zelTestFlatGrid();
   }
   // Heights after one perturbation on a flat grid, starting from 0.
-  static inline zelv3 before[MAXTERR][MAXTERR];
-  void keep() { std::memcpy(before, terrain.data(), sizeof before); }
+  zelLayer<zelv3> before;  // the land as kept
+  void keep() { before.copyFrom(terrain); }
   // Counts vertices whose position changed, and checks they lie in the box.
   int changedOutside(int u0, int v0, int u1, int v1) const {
     int n = 0;

@@ -69,15 +69,16 @@ TEST_F(ShippedScriptsTest, EveryNamedScriptRunsCleanly) {
 // found by its own name (not by a mention in an earlier text) and keep the
 // land before it for undo.
 TEST_F(ShippedScriptsTest, ErodedRangeIsTheMountainRangeWornByWater) {
-  static zelv3 range[MAXTERR][MAXTERR];
+  zelLayer<zelv3> range;
+  range.allocate(MAXTERR);
   zelReadInFile("zm_generation.txt", "MOUNTAIN_RANGE");
   EXPECT_EQ(logText.find("Hydraulic Erosion"), std::string::npos);
-  std::memcpy(range, terrain.data(), sizeof range);
+  range.copyFrom(terrain);
   logText.clear();
   zelReadInFile("zm_generation.txt", "ERODED_RANGE");
   for (const char* line : {"[] Loading Erosion settings...\n", "Hydraulic Erosion: ", "Thermal Erosion: "})
     EXPECT_NE(logText.find(line), std::string::npos) << line;
-  EXPECT_EQ(std::memcmp(range, terrainUndo.data(), sizeof range), 0) << "undo copy is not the land before";
+  EXPECT_EQ(std::memcmp(range.data(), terrainUndo.data(), range.bytes()), 0) << "undo copy is not the land before";
   int worn = 0;
   for (int u = 0; u < MAXTERR; u++)
     for (int v = 0; v < MAXTERR; v++) worn += terrain[u][v].z < range[u][v].z - 0.05f;

@@ -17,13 +17,14 @@ class ZelTfil : public ZelTest {
  protected:
   void SetUp() override {
     ZelTest::SetUp();
+    before.allocate(MAXTERR);
     zelTestFlatGrid();
   }
   void fill(float z) {
     for (zelv3& p : terrain.cells()) p.z = z;
   }
-  void keep() { std::memcpy(before, terrain.data(), sizeof before); }
-  bool unchanged() const { return std::memcmp(before, terrain.data(), sizeof before) == 0; }
+  void keep() { before.copyFrom(terrain); }
+  bool unchanged() const { return std::memcmp(before.data(), terrain.data(), before.bytes()) == 0; }
   // Centres of the perturbation report lines printed so far.
   std::vector<std::pair<int, int>> centres() const {
     std::vector<std::pair<int, int>> out;
@@ -38,7 +39,7 @@ class ZelTfil : public ZelTest {
     return out;
   }
   float par[ZEL_MAX_TFPAR] = {};
-  static inline zelv3 before[MAXTERR][MAXTERR];
+  zelLayer<zelv3> before;  // the land as kept
 };
 
 TEST_F(ZelTfil, UnderwaterDepositionFillsTowardsTheWater) {

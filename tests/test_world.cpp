@@ -124,9 +124,9 @@ TEST(WorldCli, ExtentAndExportScaleTakePositiveNumbers) {
   }
 }
 
-// The export scale sizes the engine fields in metres; the land's own figures
-// (spacing, heights) stay in world units.
-TEST_F(WorldTest, ExportScaleSizesOnlyTheEngineFields) {
+// The export scale sizes the engine fields and the meshes in metres; the
+// land's own figures in the side file (spacing, heights) stay in world units.
+TEST_F(WorldTest, ExportScaleSizesTheEngineFieldsAndMeshes) {
   init();
   run("Generation\nSETMAG 3\nRISE\nEND\nExport\nExportMetresPerUnit 2.5\nEND");
   EXPECT_FLOAT_EQ(zelExportScale, 2.5f);
@@ -139,6 +139,16 @@ TEST_F(WorldTest, ExportScaleSizesOnlyTheEngineFields) {
        {std::string("\"spacing_x\": 1,"), std::string("\"min_height\": 3,"), std::string("\"metres_per_unit\": 2.5,"),
         "\"terrain_width\": " + std::string(width) + ",", std::string("\"cell_size\": 2.5}"), std::string("\"scale_x\": 250,")})
     EXPECT_NE(json.find(field), std::string::npos) << field << "\n" << json;
+  // The meshes are in metres too: the first OBJ vertex and the glTF's
+  // smallest x are the land's corner times the scale.
+  const std::string obj = ::testing::TempDir() + "world_scaled.obj", glb = ::testing::TempDir() + "world_scaled.glb";
+  ASSERT_TRUE(zelExportTerrain(*zelFindExportFormat("obj"), obj.c_str()));
+  ASSERT_TRUE(zelExportTerrain(*zelFindExportFormat("gltf"), glb.c_str()));
+  const std::string corner = std::to_string((int)(-2.5 * (MAXTERR / 2)));
+  const std::string objText = slurp(obj);
+  EXPECT_NE(objText.find("\nv " + corner + " 7.5 " + std::to_string((int)(2.5 * (MAXTERR / 2)))), std::string::npos)
+      << objText.substr(0, 400);
+  EXPECT_NE(slurp(glb).find("\"min\":[" + corner + ".0,7.5,"), std::string::npos);
   run("Export\nExportMetresPerUnit 0\nEND");
   EXPECT_NE(logText.find("ERROR"), std::string::npos);
   EXPECT_GT(zelExportScale, 0.0f);

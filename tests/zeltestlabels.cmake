@@ -3,11 +3,11 @@
 # file that defines its suite. The files are read here, when the tests run,
 # so a suite added to a file is labelled without configuring again.
 
-# zel_label_cases(TARGET PREFIX "FILE;LABEL;FILE;LABEL...")
-# TARGET_TESTS holds the case names the discovery found: PREFIX.Suite.Case,
+# zel_label_cases(PREFIX "FILE;LABEL;FILE;LABEL...")
+# PREFIX_TESTS holds the case names the discovery found: PREFIX.Suite.Case,
 # or PREFIX.Instance/Suite.Case/N for parameterised suites.
-function(zel_label_cases target prefix pairs)
-  set(tests ${${target}_TESTS})
+function(zel_label_cases prefix pairs)
+  set(tests ${${prefix}_TESTS})
   if(NOT tests)
     return()  # not built yet: CTest reports the program as not built
   endif()

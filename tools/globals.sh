@@ -3,9 +3,9 @@
 # thread-local symbols, as nm sees them) of the two layers of the program and
 # fails on one that is not reviewed, so that a new loose global is a decision,
 # not an accident:
-#   the core library libzelcore400.a   against tools/globals.txt and the
+#   the core library libzelcore.a      against tools/globals.txt and the
 #                                      settings of ZEL_STATE (src/terrain/zeldef.h);
-#   the GL layer libzelgl400.a and     against tools/globals-gl.txt.
+#   the GL layer libzelgl.a and        against tools/globals-gl.txt.
 #   the program's main.cpp
 #   tools/globals.sh           check (builds the program in ZEL_BUILD_DIR, default build)
 #   tools/globals.sh --list    print every object found, each layer in the format of its list
@@ -85,8 +85,8 @@ CPP
 listed_in() { sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$1" | sort -u; }
 
 self_test
-core_found=$(mutable_objects "$build/libzelcore400.a")
-gl_found=$(mutable_objects "$build/libzelgl400.a" "$main_object")
+core_found=$(mutable_objects "$build/libzelcore.a")
+gl_found=$(mutable_objects "$build/libzelgl.a" "$main_object")
 
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "$core_found"

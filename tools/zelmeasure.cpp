@@ -1,5 +1,5 @@
 // zelmeasure FILE SCRIPT [SCRIPT...]: runs each script of FILE (from the
-// working directory, like the program, at the 400 build's grid side) on fresh
+// working directory, like the program, at zelmora's own grid side) on fresh
 // built-in settings and prints how natural its land is: the share of steep
 // ground facing within 5 degrees of a grid axis, the drainage-area exceedance
 // exponent tau, the slope of the radially averaged power spectrum and the
@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zelmeasure [--shade FILE.pgm] [--markdown NOTE] FILE SCRIPT [SCRIPT...]\n");
     return 2;
   }
+  if (!zelSetGridSide(ZEL_SIDE_ZELMORA)) return 1;
   if (!markdown)
     std::printf("%-22s %8s %8s %10s %12s %8s %7s\n", "script", "axis", "tau", "spectrum", "hypsometric", "relief",
                 "errors");

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #ifdef __GLIBC__
 #include <malloc.h>  // malloc_trim
 #endif
@@ -52,11 +53,10 @@ void CalculateFrameRate() {
 static void zelUpdateTitle() {
   char title[128];
   const zelWindowState& w = zelWindow;
-  if (zelJobRunning())
-    std::snprintf(title, sizeof title, "%s - %s", zelJobProgressLine().c_str(), w.strFrameRate);
-  else
-    std::snprintf(title, sizeof title, "%s - %s - Cam: (%.2f,%.2f,%.2f) - %s", w.wTitle, w.strFrameRate, camx,
-                  camy, camz, w.working);
+  // While a job runs its progress takes the place of the layers' (which wait).
+  const std::string job = zelJobProgressShort();
+  std::snprintf(title, sizeof title, "%s - %s - Cam: (%.2f,%.2f,%.2f) - %s", w.wTitle, w.strFrameRate, camx, camy,
+                camz, job.empty() ? w.working : job.c_str());
   glutSetWindowTitle(title);
 }
 #pragma GCC diagnostic pop

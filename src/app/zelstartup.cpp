@@ -36,10 +36,6 @@ void zelStartUpScripts(const zelCliOptions& opts) {
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this
   zelRegisterTerrainLayers();
   zelInitDistribModule();
-  // A land of a chosen side is a new land: its droplets run in parallel
-  // unless a script says otherwise. The programs' own sides keep the serial
-  // form, so their lands stay what they were.
-  if (opts.size > 0) zelDropParallel = true;
   if (opts.extent > 0) zelWorldExtentSet = (float)opts.extent;
   zelReadInFile(opts.startupScript.c_str(), "INIT");
   zelReadInFile("zm_env.txt", "DEFAULT_ENVIRONMENT");

@@ -10,9 +10,9 @@
 
 // Opens "zolv.log" (error count and export record reset; exports held after
 // an error line in strict runs), sets the data directory, registers and
-// initialises the incremental layers, takes the parallel droplet form when a
-// --size was given, runs "INIT" from the start-up file, then
-// "DEFAULT_ENVIRONMENT" from "zm_env.txt".
+// initialises the incremental layers, runs "INIT" from the start-up file, then
+// "DEFAULT_ENVIRONMENT" from "zm_env.txt". Nothing here depends on the grid
+// side or on whether --size chose it.
 void zelStartUpScripts(const zelCliOptions& opts);
 // zelInit without OpenGL: the log line, then glSetUp (the viewer's fixed GL
 // state; null in the batch mode), the environment, physics, normals, camera,

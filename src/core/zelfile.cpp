@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>     // open flags
+#include <sys/file.h>  // flock: the folder lock of a set of files
 #include <sys/stat.h>  // fstat, fchmod, umask
 #include <unistd.h>    // close, unlink
 
@@ -227,6 +228,20 @@ static bool zelJobFailed(const zelFileJob& job, const std::string& reason, std::
   return false;
 }
 
+zelFolderLock::zelFolderLock(const std::string& path, bool exclusive) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ >= 0 && flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+zelFolderLock::~zelFolderLock() {
+  if (fd_ >= 0) close(fd_);  // closing releases the lock
+}
+
 bool zelWriteFilesTogether(const std::vector<zelFileJob>& jobs, std::string* why) {
   std::vector<zelSafeFile> files(jobs.size());
   for (size_t i = 0; i < jobs.size(); i++) {
@@ -246,6 +261,8 @@ bool zelWriteFilesTogether(const std::vector<zelFileJob>& jobs, std::string* why
       return zelJobFailed(jobs[i], zelFileError(), why);
     }
   }
+  // The renames of the set, one writer at a time in its folder.
+  const zelFolderLock lock(jobs.empty() ? "" : jobs[0].path, true);
   for (size_t i = 0; i < jobs.size(); i++)
     if (!zelSafeCommit(&files[i])) {
       zelAbortAll(&files);

@@ -63,6 +63,22 @@ bool zelWriteFilesTogether(const std::vector<zelFileJob>& jobs, std::string* why
 bool zelWriteFileSafely(const char* path, const std::function<bool(FILE*, std::string*)>& write,
                         std::string* why);
 
+// A lock on the folder of a path, held while the object lives (flock on the
+// folder itself, so no lock file is left behind). Writers of a set of files
+// rename them under the exclusive lock; a reader of a map and its side file
+// opens both under the shared one, so it never pairs the files of two
+// writers. A folder that cannot be opened is simply not locked.
+class zelFolderLock {
+ public:
+  zelFolderLock(const std::string& path, bool exclusive);
+  ~zelFolderLock();
+  zelFolderLock(const zelFolderLock&) = delete;
+  zelFolderLock& operator=(const zelFolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // Ignores SIGXFSZ, so a write past the file-size limit fails like any other
 // (EFBIG) instead of killing the program, and removes open temporary files on
 // SIGTERM, SIGINT and SIGHUP before the signal ends the program as usual.

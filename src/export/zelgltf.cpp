@@ -81,8 +81,13 @@ void zelPlaceTexture(zelGltfPlan* p, int id, uint64_t length) {
   p->bufferLength = p->view[id].offset + length;
 }
 
-// Zelmora's z-up (x, y, z) as glTF's y-up (x, z, -y).
-void zelYUp(const zelv3& q, float out[3]) { out[0] = q.x, out[1] = q.z, out[2] = -q.y; }
+// Zelmora's z-up (x, y, z) as glTF's y-up (x, z, -y), in metres: times the
+// export scale (metres per world unit).
+void zelYUp(const zelv3& q, float out[3]) {
+  out[0] = q.x, out[1] = q.z, out[2] = -q.y;
+  if (const float m = zelExportScale; m != 1.0f)
+    for (int k = 0; k < 3; k++) out[k] *= m;
+}
 
 // Bounds of the positions: per row, then the rows in order, so the result is
 // the serial scan's whatever the threads.
@@ -182,10 +187,12 @@ void zelJsonScene(std::string* j, const zelGltfPlan& p) {
   if (p.textured)
     *j += ",\"images\":[{\"bufferView\":5,\"mimeType\":\"image/png\",\"name\":\"colour map\"},"
           "{\"bufferView\":6,\"mimeType\":\"image/png\",\"name\":\"normal map\"}]";
-  // A plain rough, non-metallic surface (roughness 1 is glTF's default).
-  *j += p.textured ? ",\"materials\":[{\"name\":\"terrain\",\"normalTexture\":{\"index\":1},\"pbrMetallicRoughness\":"
-                     "{\"baseColorTexture\":{\"index\":0},\"metallicFactor\":0.0}}]"
-                   : ",\"materials\":[{\"name\":\"terrain\",\"pbrMetallicRoughness\":{\"metallicFactor\":0.0}}]";
+  // A plain rough, non-metallic surface (roughness 1 is glTF's default). The
+  // two forms' materials have names of their own: an importer that reuses a
+  // material by its name must not give the textured land the plain one's.
+  *j += p.textured ? ",\"materials\":[{\"name\":\"terrain_textured\",\"normalTexture\":{\"index\":1},"
+                     "\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0},\"metallicFactor\":0.0}}]"
+                   : ",\"materials\":[{\"name\":\"terrain_vertex_colours\",\"pbrMetallicRoughness\":{\"metallicFactor\":0.0}}]";
   *j += p.textured ? ",\"meshes\":[{\"name\":\"terrain\",\"primitives\":[{\"attributes\":{\"NORMAL\":1,\"POSITION\":0,"
                      "\"TANGENT\":2,\"TEXCOORD_0\":3},\"indices\":4,\"material\":0,\"mode\":4}]}]"
                    : ",\"meshes\":[{\"name\":\"terrain\",\"primitives\":[{\"attributes\":{\"COLOR_0\":2,\"NORMAL\":1,"

@@ -459,11 +459,17 @@ bool zelOpenMap(const std::string& path, FILE* fp, std::unique_ptr<zelMapRows>* 
 }  // namespace
 
 bool zelImportHeightMap(const char* path, std::string* why) {
-  zelFilePtr fp = zelOpenMapFile(path, why);
-  if (!fp) return false;
+  zelFilePtr fp;
   std::unique_ptr<zelMapRows> map;
+  {
+    // The map and its side file are opened as one pair, never between the
+    // renames of a writer of the pair.
+    const zelFolderLock pair(path, false);
+    fp = zelOpenMapFile(path, why);
+    if (!fp || !zelOpenMap(path, fp.get(), &map, why)) return false;
+  }
   std::vector<float> z;
-  if (!zelOpenMap(path, fp.get(), &map, why) || !zelResample(*map, &z, why)) return false;
+  if (!zelResample(*map, &z, why)) return false;
   const int S = zelGridSide();
   for (int u = 0; u < S; u++)
     for (int v = 0; v < S; v++) terrain[u][v].z = z[(size_t)u * S + v];

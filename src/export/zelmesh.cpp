@@ -4,9 +4,11 @@
 #include "export/zelmesh.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <future>
 
 #include "core/zelfile.h"  // zelWriteFileSafely
 #include "core/zelpool.h"  // the rows of text made on every core
@@ -44,23 +46,46 @@ void zelAppendFloats(std::string* line, const char* tag, std::initializer_list<f
 
 // Writes the text of `rows` rows in order, each made by row(i, &text). The
 // rows are made in bands on the worker pool, so the whole file is never held
-// in memory and the bytes are those of a row-by-row write on one thread.
+// in memory and the bytes are those of a row-by-row write on one thread; a
+// band is written out while the next one is made (on the calling thread
+// when no thread can be started).
 constexpr int ZEL_OBJ_BAND_ROWS = 64;
 
+using zelObjBand = std::vector<std::string>;
+
+// 0, or the errno of the failed write (errno is the writing thread's own, so
+// it goes back to the caller as a value).
+int zelWriteBand(FILE* fp, const zelObjBand& band, int n) {
+  for (int i = 0; i < n; i++)
+    if (std::fwrite(band[i].data(), 1, band[i].size(), fp) != band[i].size()) return errno ? errno : EIO;
+  return 0;
+}
+
+// Waits for the band being written; false, with errno set, when it failed.
+bool zelBandWritten(std::future<int>* writing) {
+  if (!writing->valid()) return true;
+  const int err = writing->get();
+  if (err) errno = err;
+  return err == 0;
+}
+
 bool zelWriteRowsPooled(FILE* fp, int rows, const std::function<void(int, std::string*)>& row) {
-  std::vector<std::string> text(ZEL_OBJ_BAND_ROWS);
-  for (int b0 = 0; b0 < rows; b0 += ZEL_OBJ_BAND_ROWS) {
+  zelObjBand bands[2] = {zelObjBand(ZEL_OBJ_BAND_ROWS), zelObjBand(ZEL_OBJ_BAND_ROWS)};
+  std::future<int> writing;
+  bool ok = true;
+  for (int b0 = 0, k = 0; b0 < rows && ok; b0 += ZEL_OBJ_BAND_ROWS, k ^= 1) {
     const int n = std::min(ZEL_OBJ_BAND_ROWS, rows - b0);
+    zelObjBand& band = bands[k];
     zelParallelFor(n, 1, [&](int i0, int i1) {
       for (int i = i0; i < i1; i++) {
-        text[i].clear();
-        row(b0 + i, &text[i]);
+        band[i].clear();
+        row(b0 + i, &band[i]);
       }
     });
-    for (int i = 0; i < n; i++)
-      if (std::fwrite(text[i].data(), 1, text[i].size(), fp) != text[i].size()) return false;
+    ok = zelBandWritten(&writing);
+    if (ok) writing = std::async(std::launch::async | std::launch::deferred, zelWriteBand, fp, std::cref(band), n);
   }
-  return true;
+  return zelBandWritten(&writing) && ok;
 }
 
 // Appends one corner, "i/i/i" with i counted from 1.
@@ -103,8 +128,9 @@ bool zelWriteOBJ(FILE* fp, int step, bool shadows) {
   return std::fwrite(head.data(), 1, head.size(), fp) == head.size() &&
          everyVertex([&](int u, int v, std::string* t) {
            const zelv3 p = terrain[u][v];
+           const float m = zelExportScale;  // metres per world unit
            const grgba c = zelShownColor(u, v, shadows);
-           zelAppendFloats(t, "v", {p.x, p.z, -p.y, c.r, c.g, c.b});
+           zelAppendFloats(t, "v", {p.x * m, p.z * m, -p.y * m, c.r, c.g, c.b});
          }) &&
          // OBJ texture coordinates start at the bottom of the image.
          everyVertex([&](int u, int v, std::string* t) {

@@ -1,13 +1,18 @@
 // zelsplat: splat weights of the colour rules and their export (see zelsplat.h).
 // Depends on the grid layers and colour settings (zeldef), the deposition
-// fade of zelcolor, the erosion tint shares of zelerode, and safe writing of
-// zelmaps and zelmasks; PNG through zelpngenc (8-bit data, marked linear).
+// fade of zelcolor, the erosion tint shares of zelerode, the river tint share
+// of zelrivers, and safe writing of zelmaps and zelmasks; PNG through
+// zelpngenc (8-bit data, marked linear).
 #include "export/zelsplat.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <numeric>
+#include <sys/stat.h>  // stat: the earlier side file is a regular file
 
 #include "core/zelvect.h"
 #include "export/zelmaps.h"
@@ -16,6 +21,7 @@
 #include "terrain/zelcolor.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelerode.h"
+#include "terrain/zelrivers.h"
 
 namespace {
 
@@ -24,7 +30,7 @@ int zelDepMapsInUse() { return std::clamp(currdepmaps, 0, ZEL_MAX_DEP_MAPS); }
 
 // Channel numbers of the rules, in the order of zelSplatRules().
 struct zelSplatLayout {
-  int shallows = 1, deep = 2, layer0 = 3, flow = -1, sediment = -1, map0 = 0, count = 0;
+  int shallows = 1, deep = 2, layer0 = 3, flow = -1, sediment = -1, river = -1, map0 = 0, count = 0;
 };
 
 zelSplatLayout zelLayout() {
@@ -32,6 +38,7 @@ zelSplatLayout zelLayout() {
   int next = l.layer0 + zelLayersInUse();
   if (zelFlowCol.on) l.flow = next++;
   if (zelSedimentCol.on) l.sediment = next++;
+  if (zelRiverCol.on) l.river = next++;
   l.map0 = next;
   l.count = next + zelDepMapsInUse();
   return l;
@@ -91,6 +98,7 @@ std::vector<zelSplatRule> zelSplatRules() {
   for (int i = 0; i < zelLayersInUse(); i++) rules.push_back({"height_layer_" + std::to_string(i)});
   if (zelFlowCol.on) rules.push_back({"erosion_flow"});
   if (zelSedimentCol.on) rules.push_back({"erosion_sediment"});
+  if (zelRiverCol.on) rules.push_back({"rivers_and_lakes"});
   for (int i = 0; i < zelDepMapsInUse(); i++) rules.push_back({"deposition_map_" + std::to_string(i)});
   return rules;
 }
@@ -106,6 +114,7 @@ std::vector<float> zelSplatWeights(int u, int v) {
   zelErosionTintWeights(u, v, &flow, &sediment);
   if (l.flow >= 0) zelBlendTowards(&w, l.flow, flow);
   if (l.sediment >= 0) zelBlendTowards(&w, l.sediment, sediment);
+  if (l.river >= 0) zelBlendTowards(&w, l.river, zelRiverTintShare(u, v));
   for (int i = 0; i < zelDepMapsInUse(); i++) zelBlendTowards(&w, l.map0 + i, zelDepositionShare(zelDepMaps[i], u, v));
   double sum = std::accumulate(w.begin(), w.end(), 0.0);
   for (float& x : w) x = (float)(x / sum);
@@ -159,10 +168,30 @@ std::string zelSplatSideText(const std::string& path, const std::vector<zelSplat
   return t + "  ]\n}\n";
 }
 
+constexpr int ZEL_SPLAT_MOST_FILES = 64;  // far past the rules a script can have
+
+// The files past the first `files` of an earlier export to this path, as its
+// side file names them: they are no part of the new set.
+std::vector<std::string> zelStaleSplatFiles(const std::string& path, int files) {
+  std::vector<std::string> stale;
+  struct stat st;
+  const std::string side = path + ".json";
+  if (stat(side.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 20)) return stale;
+  std::ifstream in(side, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  for (int n = files; n < ZEL_SPLAT_MOST_FILES; n++) {
+    const std::string file = zelSplatFilePath(path, n);
+    if (text.find("{\"file\": \"" + zelJsonText(zelBaseName(file)) + "\"") != std::string::npos) stale.push_back(file);
+  }
+  return stale;
+}
+
 }  // namespace
 
 // Each file's pixels are worked out row by row while it is encoded, so no
-// picture of the grid's size is held.
+// picture of the grid's size is held. Files of an earlier, larger set at this
+// path are removed once the new set is in place, so that PATH_*.png is the
+// new set alone.
 bool zelExportSplatPNG(const char* path, std::string* why) {
   const int side = zelGridSide();
   const std::vector<zelSplatRule> rules = zelSplatRules();
@@ -188,5 +217,8 @@ bool zelExportSplatPNG(const char* path, std::string* why) {
   out.push_back({std::string(path) + ".json", [&](FILE* fp, std::string*) {
                    return std::fwrite(side_text.data(), 1, side_text.size(), fp) == side_text.size();
                  }});
-  return zelWriteMapFiles(out, why);
+  const std::vector<std::string> stale = zelStaleSplatFiles(path, files);
+  if (!zelWriteMapFiles(out, why)) return false;
+  for (const std::string& file : stale) std::remove(file.c_str());
+  return true;
 }

@@ -2,8 +2,8 @@
 //
 // Each colour rule in use is one channel: the base colour, the shallows and
 // deep-water tint, every height colour layer, the flow and sediment colours
-// (when on) and every deposition map, in the order the colour pass applies
-// them. The weights of a vertex say how much of each rule's colour the pass
+// and the river colour of rivers and lakes (each when on) and every
+// deposition map, in the order the colour pass applies them. The weights of a vertex say how much of each rule's colour the pass
 // leaves in the vertex colour, so they are >= 0 and sum to one. Two things
 // differ from the colour pass on purpose: blend factors outside 0..1 (unsorted
 // colour layers) are clamped, and a deposition map's random widening of its
@@ -13,13 +13,16 @@
 // The export packs four channels to an 8-bit RGBA PNG (linear data), in rule
 // order; more rules make more files, PATH_1.png, PATH_2.png, ... Bytes are
 // rounded so that every vertex's bytes sum to exactly 255 over all files.
-// The side file PATH.json names each file's channels.
+// The side file PATH.json names each file's channels. Files of an earlier
+// export to the same path that the new set has no place for (PATH_2.png
+// after a set of two files), as the earlier side file named them, are removed
+// once the new set is written.
 #pragma once
 #include <string>
 #include <vector>
 
 struct zelSplatRule {
-  std::string name;  // "base", "shallows", "deep_water", "height_layer_0", ...
+  std::string name;  // "base", "shallows", "deep_water", "height_layer_0", ..., "rivers_and_lakes", ...
 };
 
 // The rules in use now, in channel order.

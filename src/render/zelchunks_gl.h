@@ -1,4 +1,4 @@
-// zelchunks_gl: a land larger than the program's own side drawn chunk by
+// zelchunks_gl: a land larger than zelmora's own side drawn chunk by
 // chunk, each at the step its screen-space error allows (see zelchunks.h).
 #pragma once
 

@@ -1,5 +1,5 @@
 // zeldraw_gl: the terrain as triangle strips at step tprec (a land larger
-// than the program's own side in chunks, zelchunks_gl), and the stacked water
+// than zelmora's own side in chunks, zelchunks_gl), and the stacked water
 // squares.
 //
 // The terrain is drawn from one interleaved array in strip order, one
@@ -131,9 +131,9 @@ void zelDrawTerrain() {
   glMaterialfv(GL_FRONT, GL_SPECULAR, TerrainSMat.data());
   glBindTexture(GL_TEXTURE_2D, TX_TERRAIN);
   glPointSize(5.0f);
-  // Up to the program's own side every vertex is drawn; a larger land is
-  // drawn in chunks, the step standing for the pixels of error allowed.
-  if (zelSide <= MAXTERR)
+  // Up to zelmora's own side every vertex is drawn, whichever program runs; a
+  // larger land is drawn in chunks, the step standing for the pixels of error allowed.
+  if (zelGridSide() <= ZEL_SIDE_ZELMORA)
     drawTerrainStrips(t);
   else
     zelDrawTerrainChunks(ZEL_LOD_PIXEL_ERROR * t);

@@ -70,7 +70,7 @@ static const zelRandomPert zelRandomPerts[] = {
 
 // A percentage of the program's own grid side in its vertices, held to the int range.
 static int zelPercentOfGrid(int x) {
-  long long v = (long long)x * MAXTERR / 100;
+  long long v = (long long)x * zelOwnSide() / 100;
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int)v;
 }
 
@@ -103,8 +103,8 @@ static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
   if (percent)
     for (int& x : r) x = zelPercentOfGrid(x);
   for (int i = 0; i < count; i++) {
-    int u = zelScaleOwnSteps(rnd(&seedTerr, MAXTERR - 1));
-    int v = zelScaleOwnSteps(rnd(&seedTerr, MAXTERR - 1));
+    int u = zelScaleOwnSteps(rnd(&seedTerr, zelOwnSide() - 1));
+    int v = zelScaleOwnSteps(rnd(&seedTerr, zelOwnSide() - 1));
     int UR = zelScaleOwnSteps(xrnd(&seedTerr, r[0], r[2]));
     int VR = zelScaleOwnSteps(xrnd(&seedTerr, r[1], r[3]));
     zelTerrainPerturbate(u, v, UR, VR, pert.mode);

@@ -4,6 +4,11 @@
 #include "core/zellog.h"  // zelError
 
 int zelSide = 0;
+static int zelOwnGridSide = ZEL_SIDE_ZELMORA;
+
+int zelOwnSide() { return zelOwnGridSide; }
+void zelSetOwnSide(int side) { zelOwnGridSide = side; }
+
 zelLayer<zelv3> terrain;
 zelLayer<zelv3> terrainUndo;
 zelLayer<zelv3> terrainNorm;
@@ -49,9 +54,6 @@ size_t zelLayerBytesPerVertex() {
   zelEachLayer([&bytes](auto& l) { return (bytes += sizeof l[0][0]), true; });
   return bytes;
 }
-
-// The program's own side, before anything else runs.
-static const bool zelSideReady = zelSetGridSide(MAXTERR);
 
 #define ZEL_DEFINE(type, name, ...) type name = type __VA_ARGS__;
 ZEL_STATE(ZEL_DEFINE)

@@ -2,7 +2,8 @@
 //
 // State is grouped by who writes it:
 //  - the grid layers: one terrain of zelGridSide() x zelGridSide() vertices,
-//    indexed [u][v], sized at start-up (MAXTERR unless --size chose another);
+//    indexed [u][v], sized at start-up (the program's own side unless --size
+//    chose another);
 //  - settings: written by scripts, menus and keys, the last writer winning;
 //  - display switches (Bzel...): owned by the frame loop, flipped by menus and keys;
 //  - camera and view state: written by the camera code, the view animation and scripts.
@@ -14,10 +15,6 @@
 
 #include "core/zelvect.h"
 #include "terrain/zellayer.h"
-
-#ifndef MAXTERR
-#error "MAXTERR (vertices per grid side) must be defined by the build"
-#endif
 
 struct grgba {
   float r, g, b, a;
@@ -97,9 +94,23 @@ enum { ANIM_HM = 0, ANIM_3D = 1 };
 constexpr int ZEL_MIN_SIDE = 2;
 constexpr int ZEL_MAX_SIDE = 8193;
 
-// Vertices per side of the grid in use: MAXTERR, the program's own side, unless
-// zelSetGridSide chose another. Every whole-grid loop and layer takes its size
-// from here.
+// Own sides of the three programs, zelmora, zelmora-medium and zelmora-small.
+// Up to the first, every vertex is drawn each frame, whichever program runs; a
+// larger land is drawn in chunks.
+constexpr int ZEL_SIDE_ZELMORA = 400;
+constexpr int ZEL_SIDE_MEDIUM = 200;
+constexpr int ZEL_SIDE_SMALL = 100;
+
+// The program's own side: the grid it starts with when no --size is given,
+// the land whose world a grid of another side samples (zelworld) and the side
+// whose pass sizes a larger grid keeps (zeldistrib). The program's entry sets
+// it once, before anything else; ZEL_SIDE_ZELMORA until then.
+int zelOwnSide();
+void zelSetOwnSide(int side);
+
+// Vertices per side of the grid in use, as zelSetGridSide last chose it (the
+// program starts with its own side; 0 until then). Every whole-grid loop and
+// layer takes its size from here.
 extern int zelSide;  // written by zelSetGridSide only
 inline int zelGridSide() { return zelSide; }
 // Random perturbations one command may ask for: one per vertex.

@@ -24,14 +24,14 @@ void zelInitDistribModule() {
 
 // Above the program's own side a pass never covers more vertices than the
 // same setting gives a pass at that side: a whole grid of it (one pass), or
-// for a percentage, which already gives side / MAXTERR times the passes there,
+// for a percentage, which already gives side / own side times the passes there,
 // that grid over the passes it gives there. A tick's work stays the same at
 // any side (1 % of 4097 would otherwise be ten times that of 400).
 int zelLayerStride(int L) {
   int passes = DL_control[L].maxPass >= 1 ? DL_control[L].maxPass : 1;
-  const long long n = zelGridSide(), own = (long long)MAXTERR * MAXTERR;
-  if (n > MAXTERR) {
-    const long long wholeGrid = (n * n + own - 1) / own, sameShare = (passes * n + MAXTERR - 1) / MAXTERR;
+  const long long n = zelGridSide(), side = zelOwnSide(), own = side * side;
+  if (n > side) {
+    const long long wholeGrid = (n * n + own - 1) / own, sameShare = (passes * n + side - 1) / side;
     passes = (int)std::max<long long>(passes, std::min(n, std::max(wholeGrid, sameShare)));
   }
   return passes;

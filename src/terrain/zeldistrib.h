@@ -36,7 +36,7 @@ float zelGetLayerProgress(int L);
 // when they are still pending after a bound of passes.
 bool zelCompletePendingLayers();
 // maxPass, or 1 when never set (a stride of 0 would never advance); above the
-// program's own side at least side^2 / MAXTERR^2 and maxPass x side / MAXTERR
+// program's own side S at least side^2 / S^2 and maxPass x side / S
 // (at most side), so no pass does more work than a pass of the same setting
 // at the program's own side.
 int zelLayerStride(int L);

@@ -314,7 +314,7 @@ static void zelStepProgress(zelProgress& pr, long long done) {
 // of the program's own grid, so that a seed starts its droplets at the same
 // places of the land at every side.
 static void zelDrawStart(uint32_t* seed, double* x, double* y) {
-  const unsigned span = (MAXTERR - 1) * ZEL_START_STEPS;
+  const unsigned span = (unsigned)(zelOwnSide() - 1) * ZEL_START_STEPS;
   const double scale = zelSideScale();
   *x = rnd(seed, span) / (double)ZEL_START_STEPS;
   *y = rnd(seed, span) / (double)ZEL_START_STEPS;

@@ -20,7 +20,7 @@ void zelTerrainVertexGen(int u, int v) { terrain[u][v].z = rndf(&seedTerr, 1.0f)
 // on the land: the same seed gives the same noise, and the value noise made
 // from it at a wavelength scaled with the side the same land.
 void zelTerrainInitRandom() {
-  const int n = zelGridSide(), own = MAXTERR;
+  const int n = zelGridSide(), own = zelOwnSide();
   if (n == own) {
     for (int v = 0; v < n; v++)
       for (int u = 0; u < n; u++) zelTerrainVertexGen(u, v);

@@ -153,11 +153,16 @@ static void zelMix(grgba& c, double r, double g, double b, double t) {
   c.b = (float)(c.b + (b - c.b) * t);
 }
 
+double zelRiverTintShare(int u, int v) {
+  const zelErosionColor& f = zelRiverCol;
+  if (!f.on) return 0.0;
+  return zelLakeDepthAt(u, v) > 0 ? 1.0 : zelAreaRamp(zelDrainageAt(u, v), f.lo, f.hi);
+}
+
 void zelRiverTint(grgba& c, int u, int v) {
   const zelErosionColor& f = zelRiverCol;
   if (!f.on) return;
-  double t = zelLakeDepthAt(u, v) > 0 ? 1.0 : zelAreaRamp(zelDrainageAt(u, v), f.lo, f.hi);
-  zelMix(c, f.r, f.g, f.b, t);
+  zelMix(c, f.r, f.g, f.b, zelRiverTintShare(u, v));
 }
 
 grgba zelRiverMapColor(int u, int v, float grey) {

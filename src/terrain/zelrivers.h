@@ -44,6 +44,9 @@ float zelLakeDepthAt(int u, int v);
 // Colour rule zelRiverCol applied to a vertex colour (fades in from lo to hi
 // share of the land on a logarithmic scale; lakes take it fully); no draws.
 void zelRiverTint(grgba& c, int u, int v);
+// How far zelRiverTint moves a vertex's colour towards the river colour,
+// 0..1 (0 with the rule off).
+double zelRiverTintShare(int u, int v);
 // Height-map colour of the network: grey heights, rivers blue by their
 // drainage area, lakes light blue, the sea dark blue.
 grgba zelRiverMapColor(int u, int v, float grey);

@@ -10,7 +10,7 @@
 // nothing along an axis still has finite slopes.
 constexpr double ZEL_MIN_SLOPE_SPACING = 1e-6;
 
-double zelOwnWorldExtent() { return (double)(MAXTERR - 1); }
+double zelOwnWorldExtent() { return (double)(zelOwnSide() - 1); }
 
 double zelWorldExtent() { return zelWorldExtentSet > 0 ? (double)zelWorldExtentSet : zelOwnWorldExtent(); }
 
@@ -33,14 +33,17 @@ double zelOwnVerticesOfLand() {
 
 double zelVerticesOfWorld(double units) { return units / zelCellSpacing(); }
 
-double zelSideScale() { return (double)(zelGridSide() - 1) / (double)(MAXTERR - 1); }
+double zelSideScale() { return (double)(zelGridSide() - 1) / (double)(zelOwnSide() - 1); }
 
 int zelScaleOwnSteps(int own) {
   double s = std::nearbyint((double)own * zelSideScale());
   return s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : (int)s;
 }
 
-double zelGridCentre() { return (double)(zelGridSide() - 1) * (MAXTERR / 2) / (double)(MAXTERR - 1); }
+double zelGridCentre() {
+  const int own = zelOwnSide();
+  return (double)(zelGridSide() - 1) * (own / 2) / (double)(own - 1);
+}
 
 // At the own side the difference is a whole number, exact in float, so the
 // product is the one of the integer difference.

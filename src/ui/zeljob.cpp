@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>  // std::bad_alloc
 #include <thread>
 
 #include "core/zellog.h"
@@ -98,13 +99,20 @@ void zelJobEntry() {
   __sanitizer_finish_switch_fiber(nullptr, &zelJob.frameStackBottom, &zelJob.frameStackSize);
 #endif
   zelProgressBegin("copying the land");
-  if (zelJobCopyLand()) {
-    // From here the copy is the land in force while the job runs.
-    zelSettingsSave(&zelJob.start);
-    zelJob.other.settings = zelJob.start;
-    zelLandCopySwap(&zelJob.other);
-    zelJob.copyInUse = true;
-    zelJob.spec.body();
+  // Nothing may leave this stack but by the switch below: a lack of memory
+  // ends the job like a stop, the land kept as it was.
+  try {
+    if (zelJobCopyLand()) {
+      // From here the copy is the land in force while the job runs.
+      zelSettingsSave(&zelJob.start);
+      zelJob.other.settings = zelJob.start;
+      zelLandCopySwap(&zelJob.other);
+      zelJob.copyInUse = true;
+      zelJob.spec.body();
+    }
+  } catch (const std::bad_alloc&) {
+    zelError(ZEL_TO_BOTH, "Out of memory while running '%s'.\n", zelJob.spec.title.c_str());
+    zelStopRequest();
   }
   zelJob.finished = true;
   zelJobSwitch(false);  // never comes back
@@ -199,19 +207,28 @@ zelJobView zelJobNow() {
   return v;
 }
 
-std::string zelJobProgressLine() {
+// "[Running ]COMMAND[ (TITLE)]: SHARE %, T s left" or, with no share known,
+// "[Running ]COMMAND[ (TITLE)]: T s" (the time it has run).
+static std::string zelJobProgressText(bool whole) {
   const zelJobView v = zelJobNow();
   if (!v.running) return "";
+  const std::string what = v.copying ? "copying the land" : v.now.command;
+  const std::string head = whole ? "Running " + what + " (" + v.title + ")" : what;
   char line[256];
-  const char* command = v.copying ? "copying the land" : v.now.command;
   if (v.leftMs >= 0.0)
-    std::snprintf(line, sizeof line, "Running %s (%s): %.0f %%, %.1f s left - Ctrl+C stops", command,
-                  v.title.c_str(), 100.0 * v.now.share, v.leftMs / 1000.0);
+    std::snprintf(line, sizeof line, "%s: %.0f %%, %.1f s left", head.c_str(), 100.0 * v.now.share,
+                  v.leftMs / 1000.0);
   else
-    std::snprintf(line, sizeof line, "Running %s (%s): %.1f s - Ctrl+C stops", command, v.title.c_str(),
-                  v.commandMs / 1000.0);
+    std::snprintf(line, sizeof line, "%s: %.1f s", head.c_str(), v.commandMs / 1000.0);
   return line;
 }
+
+std::string zelJobProgressLine() {
+  const std::string text = zelJobProgressText(true);
+  return text.empty() ? text : text + " - Ctrl+C stops";
+}
+
+std::string zelJobProgressShort() { return zelJobProgressText(false); }
 
 bool zelJobRunScripts(const std::vector<zelScriptRun>& runs, bool envAfter, std::function<void(bool)> after) {
   if (runs.empty()) return false;

@@ -59,6 +59,9 @@ zelJobView zelJobNow();
 // The progress in one line: "Running STREAM_POWER (ISLAND of zm_island.txt):
 // 42 %, 3.1 s left - Ctrl+C stops".
 std::string zelJobProgressLine();
+// The same for the window title, which has little room left:
+// "STREAM_POWER: 42 %, 3.1 s left". Both "" without a job.
+std::string zelJobProgressShort();
 
 // Called with true when a job starts and false when it has ended, so the GL
 // layer hands it slices (null: nobody; zelJobFinish still runs it).

@@ -1,10 +1,12 @@
-// Forced into the unit-case sources that are built once for all three
-// programs: there MAXTERR is the side of the core the program links (400, 200
-// or 100), known at run time. Written as a call, so that a use that needs a
-// constant (an array bound, a constexpr) fails to compile, and so does `#if
-// MAXTERR ...`, which would otherwise read it as 0: such a source goes into
-// ZEL_UNIT_TESTS_PER_SIZE (tests/CMakeLists.txt) instead.
+// The own side of the program a test case stands for: 400, 200 or 100 (the
+// sides of zelmora, zelmora-medium and zelmora-small). The fixture makes it
+// the core's own side and starts every case on a grid of that side
+// (support/zeltest.h). It comes from the environment, ZEL_TEST_SIDE, read
+// once, so that objects made before main see it too: CTest runs every unit
+// case at the three sides (unit400.*, unit200.*, unit100.*); without it, and in
+// the other test programs, it is zelmora's. Forced into every test source,
+// where MAXTERR names it.
 #pragma once
 
-int zelOwnSide();  // support/zelownside_size.cpp, built for each program
-#define MAXTERR zelOwnSide()
+int zelTestSide();
+#define MAXTERR zelTestSide()

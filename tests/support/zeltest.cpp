@@ -12,6 +12,7 @@
 
 void ZelTest::SetUp() {
   zelResetState();
+  zelSetOwnSide(MAXTERR);
   if (zelGridSide() != MAXTERR) zelSetGridSide(MAXTERR);  // a test may have chosen another side
   zelClearLayers();
   zelGfxReset();
