@@ -4,6 +4,7 @@
 // and every splat and mask export of a shipped land lands with its side file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,42 @@ TEST(BatchEngine, SeedSetsTheSeedAfterStartUp) {
   EXPECT_EQ(heights({"--seed", "4294967307", "--run", "r.txt", "R"}), seeded);  // low 32 bits, as SETSEED
 }
 
+// A land whose script sets its own seed (as the shipped ones do after INIT)
+// follows --seed: the same N gives the same land, another N another, and no
+// --seed (or --seed 0) the land of the script's own seed. Every side file
+// names the program, the side, the seed given and the runs.
+TEST(BatchEngine, SeedReachesTheScriptsOwnSeedsAndSideFilesNameTheMakers) {
+  auto land = [&](std::vector<std::string> seed, zelRunResult* keep = nullptr) {
+    std::vector<std::string> args = seed;
+    args.insert(args.end(), {"--run", "zm_natural.txt", "NATURAL_ISLAND", "--export", "heightraw", "h.r16"});
+    if (keep) args.insert(args.end(), {"--export", "slopemask", "s.png", "--export", "splatmap", "p.png"});
+    zelRunResult run = zelRun(batchRun(ZEL_BIN_100, args));
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string bytes = fileBytes(run.dir + "/h.r16");
+    if (keep)
+      *keep = run;
+    else
+      zelRunRemove(run);
+    return bytes;
+  };
+  zelRunResult kept;
+  const std::string own = land({}), five = land({"--seed", "5"}, &kept);
+  ASSERT_FALSE(own.empty());
+  EXPECT_NE(five, own);
+  EXPECT_EQ(five, land({"--seed", "5"}));
+  EXPECT_NE(land({"--seed", "6"}), five);
+  EXPECT_EQ(land({"--seed", "0"}), own);
+  const std::string madeBy =
+      "\"made_by\": {\"program\": \"zelmora 2.0\", \"side\": 100, \"seed_given\": 5, \"startup_script\": "
+      "\"zm_main.txt\", \"settings\": [], \"import\": null, \"runs\": [{\"script_file\": \"zm_natural.txt\", "
+      "\"script\": \"NATURAL_ISLAND\"}]}\n}\n";
+  for (const char* side : {"h.r16.json", "s.png.json", "p.png.json"}) {
+    const std::string text = fileBytes(kept.dir + "/" + side);
+    EXPECT_EQ(text.size() >= madeBy.size() ? text.substr(text.size() - madeBy.size()) : text, madeBy) << side;
+  }
+  zelRunRemove(kept);
+}
+
 TEST(BatchEngine, SetChangesAnySettingBeforeTheRuns) {
   auto deepest = [&](const char* water) {
     zelRunRequest req = batchRun(ZEL_BIN_100, {"--set", "WorldEnvironment", "WaterHeight", water, "--set", "Erosion",
@@ -190,4 +227,20 @@ TEST(BatchEngine, CheckListsMistakesAndSetsTheExitStatus) {
   missing.args = {"--check", "absent.txt"};
   EXPECT_EQ(zelRun(missing).status, 2);
   for (zelRunResult* r : {&found, &ok}) zelRunRemove(*r);
+}
+
+// A check of a huge file prints a bounded list: the first 1000 findings and
+// one line counting the rest.
+TEST(BatchEngine, CheckOutputIsBounded) {
+  zelRunRequest req = batchRun(ZEL_BIN_100, {});
+  req.args = {"--check", "my.txt"};
+  std::string text = "MY\nTerrain\n";
+  for (int k = 0; k < 3000; k++) text += "WaterHeight 2\n";
+  req.files["my.txt"] = text + "END\nENDSCRIPT\n";
+  zelRunResult run = zelRun(req);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1001);
+  const std::string last = "my.txt: ... and 2000 more likely mistakes not shown.\n";
+  EXPECT_EQ(run.out.size() >= last.size() ? run.out.substr(run.out.size() - last.size()) : run.out, last);
+  zelRunRemove(run);
 }

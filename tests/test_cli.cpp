@@ -174,3 +174,39 @@ TEST(Cli, EndOfUnattendedRuns) {
   EXPECT_TRUE(zelCliBatch(framesOnly));
   EXPECT_TRUE(zelCliDone(framesOnly, 1, false));
 }
+
+// --set is checked against the keyword table: each mistake is a usage error
+// of one line naming it, with the nearest name when one is close.
+TEST(Cli, SetMistakesAreUsageErrorsNamingThem) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;  // the whole reason
+  } cases[] = {
+      {{"--set", "Erosoin", "TalusAngle", "30"}, "--set: no section is named 'Erosoin'; did you mean 'Erosion'?"},
+      {{"--set", "Nowhere", "Key", "1"}, "--set: no section is named 'Nowhere'"},
+      {{"--set", "Erosion", "TalusAngel", "30"},
+       "--set: section Erosion has no keyword 'TalusAngel'; did you mean 'TalusAngle'?"},
+      {{"--set", "Erosion", "Slope", "30"}, "--set: section Erosion has no keyword 'Slope'"},
+      {{"--set", "Erosion", "TalusAngle"}, "--set Erosion TalusAngle takes 1 value, not 0"},
+      {{"--set", "Erosion", "TalusAngle", "30", "40"}, "--set Erosion TalusAngle takes 1 value, not 2"},
+      {{"--set", "Terrain", "TerrainStretchUV", "2"}, "--set Terrain TerrainStretchUV takes 2 values, not 1"},
+      {{"--set", "WorldEnvironment", "WaterHeight", "high"},
+       "--set WorldEnvironment WaterHeight: 'high' is not a number (value 1)"},
+      {{"--set", "Physics", "Gravity", "ON"}, "--set Physics Gravity takes on or off, not 'ON'"},
+  };
+  for (const auto& c : cases) {
+    zelCliOptions opts;
+    std::string error;
+    EXPECT_FALSE(parse(c.args, &opts, &error)) << c.args[1] << " " << c.args[2];
+    EXPECT_EQ(error, c.error);
+  }
+  for (const std::vector<std::string>& good :
+       {std::vector<std::string>{"--set", "Erosion", "TalusAngle", "30"},
+        {"--set", "WorldEnvironment", "EnvironmentENABLEFog"},
+        {"--set", "Camera", "CameraControlPoints", "1", "0.5", "0.5"},
+        {"--set", "Generation", "HILL", "%", "10", "10", "5", "5", "3"}}) {
+    zelCliOptions opts;
+    std::string error;
+    EXPECT_TRUE(parse(good, &opts, &error)) << error;
+  }
+}

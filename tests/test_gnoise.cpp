@@ -268,7 +268,7 @@ TEST_F(NoiseTest, CommandsDrawTwoNumbersAndReportBadNames) {
       {"GRADIENT_NOISE RIDGED 4 0.5 3", 2, nullptr},
       {"GRADIENT_NOISE BILLOW 4 0.5 3", 2, nullptr},
       {"GRADIENT_NOISE WAVY 4 0.5 3", 0, "ERROR : GRADIENT_NOISE: unknown name 'WAVY'"},
-      {"GRADIENT_NOISE FBM 40 0.5 3", 2, "ERROR : GRADIENT_NOISE: 40 octaves outside 1..16, 16 used."},
+      {"GRADIENT_NOISE FBM 40 0.5 3", 2, "ERROR : GRADIENT_NOISE octaves 40 outside 1 .. 16: 16 used."},
       {"ISLAND_MASK ROUND 0.3 0.1 -2", 2, nullptr},
       {"ISLAND_MASK OVAL 0.3 0.1 -2", 0, "ERROR : ISLAND_MASK: unknown name 'OVAL'"},
       {"FEATURE CRATER 0.5 0.5 0.2 5", 0, nullptr},
@@ -290,11 +290,11 @@ TEST_F(NoiseTest, CommandsDrawTwoNumbersAndReportBadNames) {
     }
   }
   run("Generation\nSTREAM_POWER -3\nEND\n");
-  EXPECT_NE(logText.find("ERROR : STREAM_POWER: -3 steps outside 0..1000, 0 run."), std::string::npos) << logText;
+  EXPECT_NE(logText.find("ERROR : STREAM_POWER steps -3 outside 0 .. 1000: 0 used."), std::string::npos) << logText;
   // Past the limit the count is cut: on a 9 x 9 grid, where 1000 steps are quick.
   ASSERT_TRUE(zelSetGridSide(9));
   run("Generation\nINIT\nGRADIENT_NOISE FBM 3 0.5 5\nSTREAM_POWER 5000\nEND\n");
-  EXPECT_NE(logText.find("ERROR : STREAM_POWER: 5000 steps outside 0..1000, 1000 run."), std::string::npos) << logText;
+  EXPECT_NE(logText.find("ERROR : STREAM_POWER steps 5000 outside 0 .. 1000: 1000 used."), std::string::npos) << logText;
   EXPECT_NE(logText.find("Stream Power: 1000 steps;"), std::string::npos) << logText;
   ASSERT_TRUE(zelSetGridSide(MAXTERR));
 }

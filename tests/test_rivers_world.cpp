@@ -83,8 +83,8 @@ TEST_F(RiverWorldTest, StepsAreBoundedByTheWorkOfTheGridAndLongRunsSayHowFarThey
     const char* run;       // the command's report
     bool progress;
   } cases[] = {
-      {65, 500, "ERROR : STREAM_POWER: 500 steps outside 0..236, 236 run.", "Stream Power: 236 steps;", true},
-      {129, 500, "ERROR : STREAM_POWER: 500 steps outside 0..60, 60 run.", "Stream Power: 60 steps;", true},
+      {65, 500, "ERROR : STREAM_POWER steps 500 outside 0 .. 236: 236 used.", "Stream Power: 236 steps;", true},
+      {129, 500, "ERROR : STREAM_POWER steps 500 outside 0 .. 60: 60 used.", "Stream Power: 60 steps;", true},
       {129, 30, nullptr, "Stream Power: 30 steps;", true},
       {65, 8, nullptr, "Stream Power: 8 steps;", false},
   };

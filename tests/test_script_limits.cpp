@@ -38,7 +38,7 @@ TEST_F(ScriptLimitsTest, LoweredLimitsCutEachLongCommand) {
       {"THERMAL_EROSION 50", {ZEL_MAX_DROP_WORK, 5, ZEL_MAX_RIVER_WORK, 0},
        "ERROR : THERMAL_EROSION 50 outside 0 .. 5: 5 used.\n", "Thermal Erosion: "},
       {"STREAM_POWER 20", {ZEL_MAX_DROP_WORK, ZEL_MAX_THERMAL_ITERATIONS, 3.5 * MAXTERR * MAXTERR, 0},
-       "ERROR : STREAM_POWER: 20 steps outside 0..3, 3 run.\n", "Stream Power: 3 steps;"},
+       "ERROR : STREAM_POWER steps 20 outside 0 .. 3: 3 used.\n", "Stream Power: 3 steps;"},
       {"HYDRAULIC_EROSION > 1000", {1e5, ZEL_MAX_THERMAL_ITERATIONS, ZEL_MAX_RIVER_WORK, 0},
        "are more work than one command may take (100000): ", "Hydraulic Erosion: "},
   };

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
-#   tools/fuzz.sh [SECONDS] [TARGET...]    (default 60 s each; targets script tga import check;
-#                                          heightmap, the height-map and mask readers, by name)
+#   tools/fuzz.sh [SECONDS] [TARGET...]    (default 60 s each; targets script tga import heightmap check)
 # The seed corpus is made from the shipped files of data/ (tools/data-files.txt) plus the inputs kept
 # in tests/fuzz/corpus/TARGET/ (every input that once crashed, and for heightmap
 # small exports of each map form with their side files); the corpus the
@@ -14,7 +13,7 @@ tools/setup.sh
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(script tga import check)
+[ ${#targets[@]} -eq 0 ] && targets=(script tga import heightmap check)
 build=${ZEL_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${ZEL_JOBS:-$(nproc)}
 workers=${ZEL_FUZZ_JOBS:-1}

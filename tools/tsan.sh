@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the 100 program with ThreadSanitizer in build-tsan/ (only it: the
-# core, the GL layer and main of one grid size) and runs, in a copy of the
+# core, the GL layer and its main) and runs, in a copy of the
 # shipped data/, the lands whose work is shared out on the worker pool: the
 # five natural scripts (gradient noise, masks, stream power, the finishing
 # rain) and one large-side batch run (the parallel droplet form, the scree,
@@ -37,6 +37,7 @@ run() {
 for script in ALPINE_RANGE NATURAL_ISLAND CANYON_PLATEAU ROLLING_HILLS BADLANDS; do
   run --run zm_natural.txt "$script"
 done
-run --size 513 --run zm_filters.txt RAIN_EROSION --export heightmap h.png --export normalmap n.png \
+run --size 513 --set Erosion DropletForm parallel --run zm_filters.txt RAIN_EROSION \
+  --export heightmap h.png --export normalmap n.png \
   --export splatmap s.png --export aomask ao.png --export drainagemask d.png --export-lod 4 --export gltf m.glb
 echo "== tsan: no data race"

@@ -8,6 +8,7 @@
 
 #include "app/zelcliengine.h"
 #include "export/zelexports.h"
+#include "export/zelmadeby.h"  // ZEL_PROGRAM_VERSION
 #include "terrain/zeldef.h"  // zelGridSide, side limits
 #include "terrain/zelworld.h"  // extent and export scale limits
 
@@ -64,7 +65,7 @@ const char* const zelHelpText =
     "written; 2 a bad command line.\n";
 
 std::string zelVersionText() {
-  return "zelmora 2.0 (grid " + std::to_string(zelGridSide()) + " x " + std::to_string(zelGridSide()) + ")";
+  return std::string(ZEL_PROGRAM_VERSION) + " (grid " + std::to_string(zelGridSide()) + " x " + std::to_string(zelGridSide()) + ")";
 }
 
 // A finite number from `least` to `most`.

@@ -31,6 +31,7 @@ void zelStartUpScripts(const zelCliOptions& opts) {
   zelLogOpen("zolv.log");  // without a log the messages still reach standard output
   zelLogResetErrors();
   zelExportRecordReset();
+  zelRecordMadeBy(opts);  // what the side files name as the makers of the land
   zelExports.heldAfterErrors = zelCliStrict(opts);  // exports stop at the first error line
   zelSetDataDir(opts.dataDir.empty() ? zelInstalledDataDir().c_str() : opts.dataDir.c_str());
   zelLoadTexture = loadTGA;  // the settings reader loads textures through this

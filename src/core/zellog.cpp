@@ -75,6 +75,7 @@ struct zelLogState {
   size_t streamLimit = ZEL_LOG_RUN_LIMIT;    // bytes a destination takes this run
   int errorCount = 0;                        // "ERROR : " lines since the last reset
   std::string firstError;                    // the first of them, line end removed
+  std::string (*errorPlace)() = nullptr;     // the place appended to error lines
   bool stdoutBuffered = false;               // stdoutBuffer is standard output's buffer
   char stdoutBuffer[1 << 16];
 };
@@ -180,14 +181,20 @@ static void zelEmitOwnLine(zelStream& st, const std::string& text) {
 void zelError(zelLogDest dest, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  const std::string text = ZEL_ERROR_PREFIX + zelFormat(fmt, ap);
+  std::string text = ZEL_ERROR_PREFIX + zelFormat(fmt, ap);
   va_end(ap);
   zelNoteError(text);
+  // The place follows on a line of its own, written with the error line as
+  // one piece: the error's own text stays as it is, and a run of errors of
+  // one kind still counts as lines of one shape.
+  if (const std::string place = zelLogs.errorPlace ? zelLogs.errorPlace() : ""; !place.empty())
+    text += (text.back() == '\n' ? "  at " : "\n  at ") + place + "\n";
   if (dest & ZEL_TO_LOG) zelEmitOwnLine(zelLogs.logStream, text);
   if (dest & ZEL_TO_OUT) zelEmitOwnLine(zelLogs.outStream, text);
 }
 
 int zelLogErrorCount() { return zelLogs.errorCount; }
+void zelLogSetErrorPlace(std::string (*place)()) { zelLogs.errorPlace = place; }
 const std::string& zelLogFirstError() { return zelLogs.firstError; }
 
 void zelLogResetErrors() {

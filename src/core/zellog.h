@@ -42,6 +42,10 @@ enum zelLogDest { ZEL_TO_LOG = 1, ZEL_TO_OUT = 2, ZEL_TO_BOTH = 3 };
 // end with a non-zero status when the count is not 0.
 void zelError(zelLogDest dest, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 int zelLogErrorCount();
+// While set, every error line is followed by the line "  at PLACE", PLACE
+// being what place() returns (no line when it returns ""): the script reader
+// names the file and line of the script it runs. Null stops it.
+void zelLogSetErrorPlace(std::string (*place)());
 // The first error line since the last reset, without its line end ("" if none).
 const std::string& zelLogFirstError();
 void zelLogResetErrors();

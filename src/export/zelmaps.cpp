@@ -19,6 +19,7 @@
 
 #include "core/zelfile.h"  // written beside the target, renamed when complete
 #include "export/zelengineside.h"
+#include "export/zelmadeby.h"  // the made_by field of the side file
 #include "export/zelmasks.h"  // zelJsonText: file names in the side file
 #include "terrain/zelworld.h"  // the vertex spacing
 
@@ -115,9 +116,10 @@ static zelFileJob zelHeightSideFile(const char* mapPath, const char* format, con
                  "  \"spacing_x\": %.9g,\n  \"spacing_y\": %.9g,\n"
                  "  \"first_row\": \"north edge, v = %d (largest y)\",\n"
                  "  \"vertex_0_0\": \"bottom-left pixel, at x = %.9g, y = %.9g\",\n%s"
-                 "  \"up_axis\": \"z\"\n}\n",
+                 "  \"up_axis\": \"z\",\n%s}\n",
                  base.c_str(), format, M, M, (double)r.min, (double)r.max, ((double)r.max - r.min) / 65535.0,
-                 su, sv, M - 1, (double)zelGridCoord(0, (float)su), (double)zelGridCoord(0, (float)sv), zelEngineSideFields(r.min, r.max, su, sv).c_str());
+                 su, sv, M - 1, (double)zelGridCoord(0, (float)su), (double)zelGridCoord(0, (float)sv),
+                 zelEngineSideFields(r.min, r.max, su, sv).c_str(), zelMadeByField().c_str());
     return true;
   };
   return {side, write, "its side file '" + side + "'"};

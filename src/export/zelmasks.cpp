@@ -14,6 +14,7 @@
 #include "core/zelfile.h"
 #include "core/zellog.h"
 #include "core/zelpool.h"
+#include "export/zelmadeby.h"  // the made_by field of the side file
 #include "export/zelpngenc.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelshadw.h"
@@ -27,23 +28,6 @@ bool zelWriteMapFiles(const std::vector<zelMapFile>& files, std::string* why) {
   for (size_t i = 0; i < files.size(); i++)
     jobs.push_back({files[i].path, files[i].write, i == 0 ? "" : "'" + files[i].path + "'"});
   return zelWriteFilesTogether(jobs, why);
-}
-
-std::string zelJsonText(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += (char)c;
-    } else if (c < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-    } else {
-      out += (char)c;
-    }
-  }
-  return out;
 }
 
 // ---- the masks ----
@@ -231,7 +215,7 @@ static bool zelWriteGray16(FILE* fp, const zelMask& m, std::string* why) {
 
 static bool zelExportMask(const char* path, const zelMask& m, std::string* why) {
   if (m.empty) zelLogOut("Note : The %s mask '%s' holds nothing: %s.\n", m.scale.mask, path, m.empty);
-  const std::string side = zelMaskSideText(path, m);
+  const std::string side = zelWithMadeBy(zelMaskSideText(path, m));
   return zelWriteMapFiles(
       {{path, [&](FILE* fp, std::string* w) { return zelWriteGray16(fp, m, w); }},
        {std::string(path) + ".json",

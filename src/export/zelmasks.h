@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "export/zeljson.h"  // zelJsonText, for the writers of side files
+
 // One file of a set written together.
 struct zelMapFile {
   std::string path;
@@ -38,8 +40,6 @@ struct zelMapFile {
 // no target is touched. *why names the file that failed and the reason.
 bool zelWriteMapFiles(const std::vector<zelMapFile>& files, std::string* why);
 
-// The text as a JSON string body: quotes, backslashes and control characters escaped.
-std::string zelJsonText(const std::string& text);
 
 // The value of a mask, for the side file.
 struct zelMaskScale {

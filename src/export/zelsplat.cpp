@@ -15,6 +15,7 @@
 #include <sys/stat.h>  // stat: the earlier side file is a regular file
 
 #include "core/zelvect.h"
+#include "export/zelmadeby.h"  // the made_by field of the side file
 #include "export/zelmaps.h"
 #include "export/zelmasks.h"
 #include "export/zelpngenc.h"
@@ -213,7 +214,7 @@ bool zelExportSplatPNG(const char* path, std::string* why) {
                          side, side, 4, true, [&](int row, unsigned char* pixels) { rowOfFile(f, row, pixels); },
                          [fp](const unsigned char* b, size_t n) { return std::fwrite(b, 1, n, fp) == n; }, w);
                    }});
-  const std::string side_text = zelSplatSideText(path, rules, files);
+  const std::string side_text = zelWithMadeBy(zelSplatSideText(path, rules, files));
   out.push_back({std::string(path) + ".json", [&](FILE* fp, std::string*) {
                    return std::fwrite(side_text.data(), 1, side_text.size(), fp) == side_text.size();
                  }});

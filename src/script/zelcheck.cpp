@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>  // strcasecmp
 
 #include "core/zelfile.h"
 #include "script/zelin.h"
@@ -46,56 +47,34 @@ bool zelIsNumber(const std::string& s) {
   return end == s.c_str() + s.size();
 }
 
-int zelDistance(const std::string& a, const std::string& b) {
-  std::vector<int> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); j++) row[j] = (int)j;
-  for (size_t i = 1; i <= a.size(); i++) {
-    int diag = row[0];
-    row[0] = (int)i;
-    for (size_t j = 1; j <= b.size(); j++) {
-      int up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] != b[j - 1])});
-      diag = up;
-    }
-  }
-  return row[b.size()];
-}
-
-bool zelSameLetters(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
-         });
-}
-
-const zelSectionVocab* zelFindSection(const std::string& name) {
-  for (const zelSectionVocab& s : zelVocabulary())
-    if (name == s.section) return &s;
-  return nullptr;
-}
-
-const zelKeyword* zelFindKeyword(std::span<const zelKeyword> keys, const std::string& word) {
-  for (const zelKeyword& k : keys)
-    if (word == k.name) return &k;
-  return nullptr;
-}
-
 class zelChecker {
  public:
   explicit zelChecker(const std::string& text) : toks_(zelTokenize(text)) {}
   std::vector<zelCheckFinding> run(const std::string& script);
 
  private:
-  void add(const zelTok& t, const std::string& message) { found_.push_back({t.line, t.column, message}); }
+  // Past ZEL_CHECK_KEPT findings the rest are only counted.
+  void add(const zelTok& t, const std::string& message) {
+    if (found_.size() < ZEL_CHECK_KEPT)
+      found_.push_back({t.line, t.column, message});
+    else
+      uncounted_++;
+  }
   void checkLongTokens();
   void checkScriptNames();
   size_t checkSection(size_t i, const zelSectionVocab& s);
   size_t checkValues(size_t i, const zelKeyword& k, const char* section);
   size_t checkDepositionBlock(size_t i);
   void checkWord(const zelTok& t, const zelSectionVocab& s);
+  void checkFreeWord(const zelTok& t);
   size_t scanScript(size_t i, bool untilEndScript);
 
   std::vector<zelTok> toks_;
   std::vector<zelCheckFinding> found_;
+  long long uncounted_ = 0;
+
+ public:
+  long long leftOut() const { return uncounted_; }
 };
 
 void zelChecker::checkLongTokens() {
@@ -111,7 +90,7 @@ void zelChecker::checkScriptNames() {
   for (size_t i = 0; i < toks_.size(); i++) {
     if (!(i == 0 || toks_[i - 1].text == "ENDSCRIPT")) continue;
     const std::string& name = toks_[i].text;
-    if (name.size() < 2 || zelFindSection(name) || name == "ENDSCRIPT" ||
+    if (name.size() < 2 || zelFindSectionVocab(name) || name == "ENDSCRIPT" ||
         !std::all_of(name.begin(), name.end(), [](char c) { return std::isupper((unsigned char)c) || std::isdigit((unsigned char)c) || c == '_'; }))
       continue;
     for (size_t j = 0; j < i; j++)
@@ -123,19 +102,39 @@ void zelChecker::checkScriptNames() {
   }
 }
 
+// What a value of this shape is.
+std::string zelExpected(char shape, const zelKeyword& k) {
+  if (shape == 'n') return "a number";
+  return k.words ? zelListedWords(k.words) : "a word or file name";
+}
+
 size_t zelChecker::checkValues(size_t i, const zelKeyword& k, const char* section) {
   const size_t key = i;
+  const std::string name = k.name;
   for (const char* v = k.values; *v && *v != '*'; v++) {
-    if (i + 1 >= toks_.size() || toks_[i + 1].text == "END") break;
+    const std::string expected = " (expected " + zelExpected(*v, k) + ")";
+    if (i + 1 >= toks_.size()) {
+      add(toks_[key], name + " has no value before the end of the file" + expected);
+      return i;
+    }
     const zelTok& t = toks_[i + 1];
+    if (t.text == "END") {
+      add(toks_[key], name + " has no value before END" + expected);
+      return i;
+    }
     if (*v == 'n') {
       if (!zelIsNumber(t.text)) {
-        add(t, "'" + t.text + "' is no number: " + k.name + " (" + section + ") keeps its value");
+        add(t, "'" + t.text + "' is no number: " + name + " (" + section + ") keeps its value" + expected);
         return i;  // the readers leave it in the stream
       }
+    } else if (t.line != toks_[i].line) {
+      add(toks_[key], name + " has no value on its line" + expected);
+      return i;
     } else if (t.gap > 1 && i == key) {
-      add(t, std::string("the text value of ") + k.name + " comes after " + std::to_string(t.gap) +
+      add(t, "the text value of " + name + " comes after " + std::to_string(t.gap) +
                  " blanks: the readers take an empty value (write exactly one)");
+    } else if (k.words && i == key && !zelIsValueWord(k, t.text)) {
+      add(t, "'" + t.text + "' is no value of " + name + expected);
     }
     i++;
   }
@@ -162,19 +161,11 @@ void zelChecker::checkWord(const zelTok& t, const zelSectionVocab& s) {
       add(t, "'" + w + "' is a keyword of " + other.section + ", not of " + s.section);
       return;
     }
-  const zelKeyword* best = nullptr;
-  int bestDistance = 3;
-  for (const zelKeyword& k : s.keywords) {
-    if (zelSameLetters(w, k.name)) {
-      add(t, "'" + w + "' is no keyword of " + s.section + "; did you mean '" + k.name +
-                 "'? (keywords are case-sensitive)");
-      return;
-    }
-    const int len = (int)std::strlen(k.name), limit = len >= 7 ? 2 : (len >= 4 ? 1 : 0);
-    int d = zelDistance(w, k.name);
-    if (d <= limit && d < bestDistance) best = &k, bestDistance = d;
-  }
-  if (best) add(t, "'" + w + "' is no keyword of " + s.section + "; did you mean '" + best->name + "'?");
+  const zelKeyword* best = zelNearestKeyword(s.keywords, w);
+  if (!best) return;
+  const bool caseOnly = w.size() == std::strlen(best->name) && strcasecmp(w.c_str(), best->name) == 0;
+  add(t, "'" + w + "' is no keyword of " + s.section + "; did you mean '" + best->name + "'?" +
+             (caseOnly ? " (keywords are case-sensitive)" : ""));
 }
 
 // From the token after the section name to its END; returns the END's index
@@ -184,9 +175,9 @@ size_t zelChecker::checkSection(size_t i, const zelSectionVocab& s) {
   for (i++; i < toks_.size(); i++) {
     const std::string& w = toks_[i].text;
     if (w == "END") return i;
-    if (w == "ENDSCRIPT") {
-      add(open, std::string("section ") + s.section + " has no END before ENDSCRIPT (line " +
-                    std::to_string(toks_[i].line) + "): it swallows what follows");
+    if (w == "ENDSCRIPT" || zelFindSectionVocab(w)) {
+      add(open, std::string("section ") + s.section + " has no END before " + w + " (line " +
+                    std::to_string(toks_[i].line) + "): it swallows what follows (expected END)");
       return i - 1;
     }
     if (const zelKeyword* k = zelFindKeyword(s.keywords, w)) {
@@ -195,16 +186,31 @@ size_t zelChecker::checkSection(size_t i, const zelSectionVocab& s) {
       checkWord(toks_[i], s);
     }
   }
-  add(open, std::string("section ") + s.section + " has no END: it runs to the end of the file");
+  add(open, std::string("section ") + s.section + " has no END: it runs to the end of the file (expected END)");
   return i;
 }
 
 size_t zelChecker::scanScript(size_t i, bool untilEndScript) {
   for (; i < toks_.size(); i++) {
     if (untilEndScript && toks_[i].text == "ENDSCRIPT") return i;
-    if (const zelSectionVocab* s = zelFindSection(toks_[i].text)) i = checkSection(i, *s);
+    if (const zelSectionVocab* s = zelFindSectionVocab(toks_[i].text)) {
+      i = checkSection(i, *s);
+    } else {
+      checkFreeWord(toks_[i]);
+    }
   }
   return i;
+}
+
+// A word between sections written nearly like a section name: the parser
+// reads the letters it starts with and skips them as free text.
+void zelChecker::checkFreeWord(const zelTok& t) {
+  size_t letters = 0;
+  while (letters < t.text.size() && std::isalpha((unsigned char)t.text[letters])) letters++;
+  const std::string word = t.text.substr(0, letters);
+  if (const char* near = zelNearestSection(word))
+    add(t, "'" + word + "' is no section name; did you mean '" + near +
+               "'? (the parser skips it and its keywords as free text)");
 }
 
 std::vector<zelCheckFinding> zelChecker::run(const std::string& script) {
@@ -228,8 +234,12 @@ std::vector<zelCheckFinding> zelChecker::run(const std::string& script) {
 
 }  // namespace
 
-std::vector<zelCheckFinding> zelCheckScriptText(const std::string& text, const std::string& script) {
-  return zelChecker(text).run(script);
+std::vector<zelCheckFinding> zelCheckScriptText(const std::string& text, const std::string& script,
+                                               long long* notKept) {
+  zelChecker checker(text);
+  std::vector<zelCheckFinding> found = checker.run(script);
+  if (notKept) *notKept = checker.leftOut();
+  return found;
 }
 
 int zelCheckScriptFile(const std::string& file, const std::string& script) {
@@ -242,8 +252,13 @@ int zelCheckScriptFile(const std::string& file, const std::string& script) {
   char buf[65536];
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, fp)) > 0;) text.append(buf, n);
   std::fclose(fp);
-  const std::vector<zelCheckFinding> found = zelCheckScriptText(text, script);
-  for (const zelCheckFinding& f : found) std::printf("%s:%d:%d: %s\n", file.c_str(), f.line, f.column, f.message.c_str());
+  long long notKept = 0;
+  const std::vector<zelCheckFinding> found = zelCheckScriptText(text, script, &notKept);
+  const size_t shown = std::min(found.size(), (size_t)ZEL_CHECK_SHOWN);
+  for (size_t k = 0; k < shown; k++)
+    std::printf("%s:%d:%d: %s\n", file.c_str(), found[k].line, found[k].column, found[k].message.c_str());
+  if (const long long more = (long long)(found.size() - shown) + notKept; more > 0)
+    std::printf("%s: ... and %lld more likely mistakes not shown.\n", file.c_str(), more);
   if (found.empty()) std::printf("%s: no likely mistakes found\n", file.c_str());
   return found.empty() ? 0 : 1;
 }

@@ -47,12 +47,7 @@ bool zelImportHeightMapLogged(const char* path) {
 bool zelGenEngineCommand(FILE* fp, const char* cmd) {
   if (std::strcmp(cmd, "IMPORT_HEIGHTMAP") == 0) {
     char file[ZEL_TOKEN_LEN];
-    zelScanString(fp, file);
-    // A token cut by the end of the file carries the end mark: no file name.
-    if (file[0] == '\0' || std::strchr(file, '\xFF'))
-      zelError(ZEL_TO_LOG, "IMPORT_HEIGHTMAP needs a file name.\n");
-    else
-      zelImportHeightMapLogged(file);
+    if (zelScanLineValue(fp, cmd, "file name", file)) zelImportHeightMapLogged(file);
   } else if (std::strcmp(cmd, "GROW_VEGETATION") == 0) {
     zelGrowShownVegetation();
   } else {

@@ -10,24 +10,7 @@
 #include "terrain/zeldef.h"
 
 bool zelScanFileName(FILE* fp, const char* cmd, char* file) {
-  if (zelLastTokenEnd() == ZEL_END_LINE) {
-    zelError(ZEL_TO_LOG, "%s needs its file name on the same line.\n", cmd);
-    return false;
-  }
-  zelScanString(fp, file);
-  if (zelLastTokenEnd() == ZEL_END_CUT) {
-    char rest[ZEL_TOKEN_LEN];
-    do zelScanString(fp, rest);
-    while (zelLastTokenEnd() == ZEL_END_CUT);
-    zelError(ZEL_TO_LOG, "%s: file names of more than %d characters are refused ('%.40s...').\n", cmd,
-             ZEL_TOKEN_LEN - 1, file);
-    return false;
-  }
-  if (file[0] == '\0' || std::strchr(file, '\xFF')) {
-    zelError(ZEL_TO_LOG, "%s needs a file name.\n", cmd);
-    return false;
-  }
-  return true;
+  return zelScanLineValue(fp, cmd, "file name", file);
 }
 
 static void zelGenExportLod(FILE* fp) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/zellog.h"
@@ -68,6 +69,12 @@ static const zelRandomPert zelRandomPerts[] = {
     {"FLAT", PERT_FLAT, "Flat"},
 };
 
+// A marker other than "%" or ">": the command does nothing, and its numbers
+// are read as commands and skipped.
+static void zelBadMarker(const char* cmd, const char* marker) {
+  zelError(ZEL_TO_LOG, "%s takes the marker %% or >, not '%s': nothing done.\n", cmd, marker);
+}
+
 // A percentage of the program's own grid side in its vertices, held to the int range.
 static int zelPercentOfGrid(int x) {
   long long v = (long long)x * zelOwnSide() / 100;
@@ -92,7 +99,7 @@ static void zelGenRandomPert(FILE* fp, const zelRandomPert& pert) {
   char marker[ZEL_TOKEN_LEN];
   zelScanString(fp, marker);
   bool percent = zelIs(marker, "%");
-  if (!percent && !zelIs(marker, ">")) return;
+  if (!percent && !zelIs(marker, ">")) return zelBadMarker(pert.name, marker);
   int r[4] = {0, 0, 0, 0};  // ur, vr, urV, vrV
   int count = 0;
   for (int& x : r) zelScanInt(fp, pert.name, &x);
@@ -126,6 +133,8 @@ static void zelGenHeightFilter(FILE* fp) {
   } else if (zelIs(name, "LOG")) {
     zelPertFilter = PLOG;
     zelScanFloat(fp, "SETHEIGHTFILTER", &FilterParam[3]);
+  } else {
+    zelError(ZEL_TO_LOG, "SETHEIGHTFILTER takes NONE, RIDGED, CUT or LOG, not '%s': the filter stays.\n", name);
   }
   zelLog("Height Filter set to %s.\n", name);
 }
@@ -160,11 +169,17 @@ static const zelFilterName zelFilterNames[] = {
 static void zelGenTerrainFilter(FILE* fp) {
   char name[ZEL_TOKEN_LEN];
   zelScanString(fp, name);
+  const zelFilterName* found = nullptr;
   for (const zelFilterName& f : zelFilterNames)
-    if (zelIs(name, f.name)) {
-      zelApplyTerrainFilter(f.filter, tfpar.data());
-      break;
-    }
+    if (zelIs(name, f.name)) found = &f;
+  if (found) {
+    zelApplyTerrainFilter(found->filter, tfpar.data());
+  } else {
+    std::string known;
+    for (const zelFilterName& f : zelFilterNames) known += (known.empty() ? "" : ", ") + std::string(f.name);
+    zelError(ZEL_TO_LOG, "APPLYTERRAINFILTER: unknown filter '%s' (known: %s): nothing applied.\n", name,
+             known.c_str());
+  }
   zelLog("Terrain Filter '%s' applied.\n", name);
 }
 
@@ -192,10 +207,11 @@ static void zelGenHydraulic(FILE* fp) {
   char marker[ZEL_TOKEN_LEN];
   zelScanString(fp, marker);
   bool percent = zelIs(marker, "%");
-  if (!percent && !zelIs(marker, ">")) return;
+  if (!percent && !zelIs(marker, ">")) return zelBadMarker("HYDRAULIC_EROSION", marker);
   const double cells = (double)zelGridSide() * zelGridSide();
   const double most = percent ? 100.0 * ZEL_MAX_DROPS_PER_VERTEX : ZEL_MAX_DROPS_PER_VERTEX * cells;
   float n = 0.0f;
+  zelOwnMissingNumber own;  // said below
   if (!zelScanFloatIn(fp, "HYDRAULIC_EROSION", &n, {0, most, ZEL_RANGE_ERROR})) {
     if (!zelScanConsumed()) zelError(ZEL_TO_LOG, "HYDRAULIC_EROSION: no droplet count, no droplets released.\n");
     return;
@@ -211,6 +227,7 @@ static void zelGenHydraulic(FILE* fp) {
 
 static void zelGenThermal(FILE* fp) {
   int n = 0;
+  zelOwnMissingNumber own;  // said below
   if (!zelScanIntIn(fp, "THERMAL_EROSION", &n, {0, (double)zelLimits.thermalIterations, ZEL_RANGE_ERROR})) {
     if (!zelScanConsumed()) zelError(ZEL_TO_LOG, "THERMAL_EROSION: no iteration count, nothing run.\n");
     return;
@@ -223,8 +240,11 @@ static void zelGenThermal(FILE* fp) {
 // Commands with numbers; false when the token is none of them.
 static bool zelGenNumericCommand(FILE* fp, const char* cmd) {
   if (zelIs(cmd, "SETSEED")) {
-    zelScanSeed(fp, cmd, &seedTerr);
+    uint32_t given = seedTerr;
+    if (zelScanSeed(fp, cmd, &given)) seedTerr = zelMixedSeed(given);
     zelLog("Random Seed Set to %lu.\n", (unsigned long)seedTerr);
+    if (zelScript.seedMixOn)
+      zelLog("(the script's seed %lu mixed with --seed %lu)\n", (unsigned long)given, (unsigned long)zelScript.seedMix);
   } else if (zelIs(cmd, "SETMAG")) {
     zelScanFloat(fp, cmd, &zelPertMag);
     zelLog("Perturbation Magnitudo set to %.2f\n", zelPertMag);
@@ -328,11 +348,13 @@ FILE* zelReadGen(FILE* fp) {
   while (!zelStreamEnded(fp)) {
     zelScanString(fp, cmd);
     if (zelIs(cmd, "END")) return fp;
+    zelMarkKeyword(cmd);
     guard.keep();
     zelProgressBegin(cmd);
     zelGenCommand(fp, cmd);
     guard.check(cmd);
     if (zelStopRequested()) return fp;  // the rest of the script is not run
   }
+  zelSectionRanOut();
   return fp;
 }

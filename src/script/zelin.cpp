@@ -5,20 +5,72 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/zelfile.h"  // zelOpenRead: only regular files, never blocking
 #include "core/zellog.h"
 #include "core/zelstop.h"      // a stopped script reads no further
 #include "script/zelnatcmd.h"  // the Landform section
+#include "script/zelvocab.h"   // zelNearestSection: misspelt section names
 
-zelScriptState zelScript = {"", "", nullptr};
+zelScriptState zelScript = {"", "", nullptr, false, 0};
 
 // What the last scan saw, written by every token, word and number scan.
 struct zelScanState {
   zelTokenEnd tokenEnd = ZEL_END_SPACE;  // what ended the last token or word
   bool consumed = false;                 // the last value reader took a number
+  int ownMissing = 0;                    // zelOwnMissingNumber guards alive
+  int line = 1;                          // line of the next character of the stream
+  int tokenLine = 1;                     // line where the last token or word began
+  int keywordLine = 0;                   // line of the last keyword a reader marked
+  const char* runFile = nullptr;         // the file and script being run, for error
+  const char* runScript = nullptr;       // places; null outside a run
+  struct {
+    const char* name = nullptr;  // the section being run; null outside one
+    int line = 0;                // the line of its name
+    bool unendedReported = false;
+  } section;                     // for the error of a missing END
 };
 static zelScanState zelScan;
+
+void zelMixSeeds(uint32_t n) {
+  zelScript.seedMixOn = true;
+  zelScript.seedMix = n;
+}
+
+uint32_t zelMixedSeed(uint32_t s) {
+  return zelScript.seedMixOn ? s ^ (uint32_t)(zelScript.seedMix * 2654435761u) : s;
+}
+
+void zelMarkKeyword(const char* kw) {
+  if (!kw[0]) return;  // the empty word or token between two blanks
+  zelScan.keywordLine = zelScan.tokenLine;
+  if (!zelScan.section.name || zelScan.section.unendedReported) return;
+  if (!zelSectionReader(kw) && std::strcmp(kw, "ENDSCRIPT") != 0) return;
+  zelScan.section.unendedReported = true;
+  zelError(ZEL_TO_LOG, "section %s of line %d has no END before '%s': its reader takes the rest as its own.\n",
+           zelScan.section.name, zelScan.section.line, kw);
+}
+
+void zelSectionRanOut() {
+  if (!zelScan.section.name || zelScan.section.unendedReported) return;
+  zelScan.section.unendedReported = true;
+  zelError(ZEL_TO_LOG, "section %s of line %d has no END before the end of the file.\n", zelScan.section.name,
+           zelScan.section.line);
+}
+
+// Counts a line end read from the stream: a line feed, a carriage return,
+// and a carriage return and line feed together once.
+static void zelCountLine(int c, int before) {
+  if (c == '\r' || (c == '\n' && before != '\r')) zelScan.line++;
+}
+
+// "FILE:LINE" of the keyword being run, for error lines.
+static std::string zelScriptPlace() {
+  if (!zelScan.runFile || zelScan.keywordLine <= 0) return "";
+  return std::string(zelScan.runFile) + ":" + std::to_string(zelScan.keywordLine) + " (script " +
+         zelScan.runScript + ")";
+}
 
 static const char ZEL_EOF_MARK = '\xFF';  // ends a token cut by the end of the file
 
@@ -53,6 +105,7 @@ static int zelScanRun(FILE* fp, char* s, bool (*keep)(int), bool* atEnd) {
   int n = 0;
   *atEnd = false;
   zelScan.tokenEnd = ZEL_END_CUT;
+  zelScan.tokenLine = zelScan.line;
   for (int reads = 0; reads < ZEL_TOKEN_LEN; reads++) {
     int c = std::fgetc(fp);
     if (c == EOF) {
@@ -61,6 +114,7 @@ static int zelScanRun(FILE* fp, char* s, bool (*keep)(int), bool* atEnd) {
       break;
     }
     if (!keep(c)) {
+      zelCountLine(c, 0);  // the line feed of a CR LF is consumed uncounted
       if (c == '\r') zelSkipLineFeed(fp);
       zelScan.tokenEnd = c == '\n' || c == '\r' ? ZEL_END_LINE : ZEL_END_SPACE;
       break;
@@ -88,6 +142,47 @@ void zelScanAlphaString(FILE* fp, char* s) {
   zelScanRun(fp, s, zelIsLetter, &atEnd);
 }
 
+bool zelScanLineValue(FILE* fp, const char* kw, const char* what, char* value) {
+  value[0] = '\0';
+  if (zelLastTokenEnd() == ZEL_END_LINE || zelLastTokenEnd() == ZEL_END_FILE) {
+    zelError(ZEL_TO_LOG, "%s needs its %s on the same line.\n", kw, what);
+    return false;
+  }
+  const long mark = std::ftell(fp);
+  const int line = zelScan.line;
+  zelScanString(fp, value);
+  if (zelLastTokenEnd() == ZEL_END_CUT) {
+    char rest[ZEL_TOKEN_LEN];
+    do zelScanString(fp, rest);
+    while (zelLastTokenEnd() == ZEL_END_CUT);
+    zelError(ZEL_TO_LOG, "%s: %ss of more than %d characters are refused ('%.40s...').\n", kw, what,
+             ZEL_TOKEN_LEN - 1, value);
+    return false;
+  }
+  if (value[0] == '\0' || std::strchr(value, ZEL_EOF_MARK)) {
+    zelError(ZEL_TO_LOG, "%s needs a %s.\n", kw, what);
+    return false;
+  }
+  if (std::strcmp(value, "END") == 0) {
+    if (mark >= 0 && std::fseek(fp, mark, SEEK_SET) == 0) {
+      zelScan.line = line;  // END is read again, by the section
+      zelScan.tokenEnd = ZEL_END_SPACE;
+    }
+    zelError(ZEL_TO_LOG, "%s needs a %s before END.\n", kw, what);
+    return false;
+  }
+  return true;
+}
+
+void zelScanOnOff(FILE* fp, const char* kw, bool* target) {
+  char value[ZEL_TOKEN_LEN];
+  if (!zelScanLineValue(fp, kw, "value", value)) return;
+  if (std::strcmp(value, "on") == 0 || std::strcmp(value, "off") == 0)
+    *target = value[1] == 'n';
+  else
+    zelError(ZEL_TO_LOG, "%s takes on or off, not '%s'.\n", kw, value);
+}
+
 // ---- numbers ----
 
 static bool zelIsNumberChar(int c) {
@@ -96,15 +191,30 @@ static bool zelIsNumberChar(int c) {
 
 bool zelScanConsumed() { return zelScan.consumed; }
 
+// The text that stands at `mark` up to the next blank (at most 40
+// characters), left in the stream: what an error line shows for a number
+// that is not one.
+static std::string zelTextAt(FILE* fp, long mark) {
+  std::string seen;
+  if (mark < 0 || std::fseek(fp, mark, SEEK_SET) != 0) return seen;
+  for (int c; seen.size() < 40 && (c = std::fgetc(fp)) != EOF && !zelIsBlank(c);) seen += (char)c;
+  std::fseek(fp, mark, SEEK_SET);
+  return seen;
+}
+
 // Reads the text of one number into `text` (capacity ZEL_TOKEN_LEN) and its
 // value. Blanks before it are consumed; of the run of characters that could
 // belong to a number, only the prefix that reads as one is, so "INIT" after a
-// missing number stays whole in the stream. False when no number stands there.
-static bool zelScanNumber(FILE* fp, char* text, double* value) {
+// missing number stays whole in the stream. False when no number stands
+// there; then *seen holds the text that does ("" at the end of the file).
+static bool zelScanNumber(FILE* fp, char* text, double* value, std::string* seen) {
   zelScan.consumed = false;
-  int c;
-  do c = std::fgetc(fp);
-  while (zelIsBlank(c));
+  int c = 0, before;
+  do {
+    before = c;
+    c = std::fgetc(fp);
+    zelCountLine(c, before);
+  } while (zelIsBlank(c));
   if (c == EOF) return false;
   std::ungetc(c, fp);
   long mark = std::ftell(fp);
@@ -121,7 +231,23 @@ static bool zelScanNumber(FILE* fp, char* text, double* value) {
     std::ungetc(c, fp);  // unseekable stream: only the character that stopped the run
   }
   zelScan.consumed = used > 0;
+  if (used == 0) *seen = zelTextAt(fp, mark);
   return used > 0;
+}
+
+// zelScanNumber for the value `name`, with an error line when no number
+// stands there: the target keeps `kept`.
+static bool zelScanNumberFor(FILE* fp, const char* name, const char* kept, char* text, double* value) {
+  std::string seen;
+  if (zelScanNumber(fp, text, value, &seen)) return true;
+  if (zelScan.ownMissing > 0) return false;
+  if (seen.empty())
+    zelError(ZEL_TO_LOG, "%s has no value before the end of the script: %s kept.\n", name, kept);
+  else if (seen == "END")
+    zelError(ZEL_TO_LOG, "%s has no value before END: %s kept.\n", name, kept);
+  else
+    zelError(ZEL_TO_LOG, "%s %s is not a number: %s kept.\n", name, seen.c_str(), kept);
+  return false;
 }
 
 // Brings a value read for `name` into its range; false for a NaN (no value).
@@ -151,8 +277,8 @@ static bool zelScanWholeValue(const char* name, const char* text, double* v, con
 static bool zelScanWhole(FILE* fp, const char* name, double* target, const zelRange& range) {
   char text[ZEL_TOKEN_LEN], kept[32];
   double v;
-  if (!zelScanNumber(fp, text, &v)) return false;
   std::snprintf(kept, sizeof kept, "%.0f", *target);
+  if (!zelScanNumberFor(fp, name, kept, text, &v)) return false;
   if (!zelScanWholeValue(name, text, &v, range, kept)) return false;
   *target = v;
   return true;
@@ -169,8 +295,8 @@ bool zelScanSeed(FILE* fp, const char* name, uint32_t* target) {
   const double ulongEnd = 18446744073709549568.0;  // the last double below 2^64
   char text[ZEL_TOKEN_LEN], kept[32];
   double v;
-  if (!zelScanNumber(fp, text, &v)) return false;
   std::snprintf(kept, sizeof kept, "%u", (unsigned)*target);
+  if (!zelScanNumberFor(fp, name, kept, text, &v)) return false;
   if (!zelScanWholeValue(name, text, &v, {-ulongEnd, ulongEnd, ZEL_RANGE_ERROR}, kept)) return false;
   // As an unsigned long: a negative seed counts back from 2^64.
   unsigned long long size = (unsigned long long)std::fabs(v);
@@ -181,8 +307,8 @@ bool zelScanSeed(FILE* fp, const char* name, uint32_t* target) {
 bool zelScanFloatIn(FILE* fp, const char* name, float* target, const zelRange& range) {
   char text[ZEL_TOKEN_LEN], kept[32];
   double v;
-  if (!zelScanNumber(fp, text, &v)) return false;
   std::snprintf(kept, sizeof kept, "%g", (double)*target);
+  if (!zelScanNumberFor(fp, name, kept, text, &v)) return false;
   if (!zelInRange(name, text, &v, range, kept)) return false;
   *target = (float)v;
   return true;
@@ -190,6 +316,18 @@ bool zelScanFloatIn(FILE* fp, const char* name, float* target, const zelRange& r
 
 void zelScanFloatsIn(FILE* fp, const char* name, float* target, int n, const zelRange& range) {
   for (int i = 0; i < n; i++) zelScanFloatIn(fp, name, &target[i], range);
+}
+
+zelOwnMissingNumber::zelOwnMissingNumber() { zelScan.ownMissing++; }
+zelOwnMissingNumber::~zelOwnMissingNumber() { zelScan.ownMissing--; }
+
+bool zelScanInt(FILE* fp, int* target) {
+  zelOwnMissingNumber own;
+  return zelScanInt(fp, "value", target);
+}
+bool zelScanFloat(FILE* fp, float* target) {
+  zelOwnMissingNumber own;
+  return zelScanFloat(fp, "value", target);
 }
 
 bool zelScanInt(FILE* fp, const char* name, int* target) { return zelScanIntIn(fp, name, target, ZEL_INT_RANGE); }
@@ -201,9 +339,10 @@ void zelScanFloats(FILE* fp, const char* name, float* target, int n) {
 }
 
 void zelResetScriptState() {
-  zelScript.zelLastFile[0] = '\0';
-  zelScript.zelLastScript[0] = '\0';
-  zelScript.finp = nullptr;
+  zelScript = {"", "", nullptr, false, 0};
+  zelScan.section = {};
+  zelScan.keywordLine = 0;
+  zelScan.runFile = zelScan.runScript = nullptr;
 }
 
 // Reads tokens up to the first one equal to the script name.
@@ -235,6 +374,22 @@ zelSectionReaderFn zelSectionReader(const char* name) {
   return nullptr;
 }
 
+// A word between sections that is written nearly like a section name (one
+// or two letters off, or in another case) is most likely a misspelt one: the
+// parser skips it as free text, with an error line.
+static void zelCheckFreeWord(const char* word) {
+  if (const char* near = zelNearestSection(word))
+    zelError(ZEL_TO_LOG, "'%s' is no section name (did you mean '%s'?): it and its keywords are skipped as text.\n",
+             word, near);
+}
+
+static FILE* zelRunSection(FILE* fp, const zelSection& section) {
+  zelScan.section = {section.name, zelScan.tokenLine, false};
+  fp = section.reader(fp);
+  zelScan.section = {};
+  return fp;
+}
+
 // Reads words up to "ENDSCRIPT", running every section met; other words are
 // skipped. A stop request ends the script after the section it came in.
 static void zelRunScript(FILE* fp) {
@@ -242,11 +397,15 @@ static void zelRunScript(FILE* fp) {
   while (!zelStreamEnded(fp) && !zelStopRequested()) {
     zelScanAlphaString(fp, word);
     if (std::strcmp(word, "ENDSCRIPT") == 0) return;
+    const zelSection* found = nullptr;
     for (const zelSection& section : zelSections)
-      if (std::strcmp(word, section.name) == 0) {
-        fp = section.reader(fp);
-        break;
-      }
+      if (std::strcmp(word, section.name) == 0) found = &section;
+    if (found) {
+      fp = zelRunSection(fp, *found);
+    } else {
+      zelScan.keywordLine = zelScan.tokenLine;
+      zelCheckFreeWord(word);
+    }
   }
 }
 
@@ -266,10 +425,18 @@ void zelReadInFile(const char* filename, const char* scriptname) {
   }
   zelLog("MASTER PARSER : Reading Inputs...\n");
   zelOut("MASTER PARSER : Reading Inputs... ");
-  if (zelFindScript(zelScript.finp, scriptname))
+  zelScan.line = 1;
+  if (zelFindScript(zelScript.finp, scriptname)) {
+    zelScan.runFile = filename;
+    zelScan.runScript = scriptname;
+    zelLogSetErrorPlace(zelScriptPlace);
     zelRunScript(zelScript.finp);
-  else
+    zelLogSetErrorPlace(nullptr);
+    zelScan.runFile = zelScan.runScript = nullptr;
+    zelScan.keywordLine = 0;
+  } else {
     zelError(ZEL_TO_LOG, "Script '%s' NOT FOUND in file '%s'.\n", scriptname, filename);
+  }
   std::fclose(zelScript.finp);
   zelScript.finp = nullptr;
   zelCopyName(zelScript.zelLastFile, filename);

@@ -17,13 +17,31 @@ constexpr int ZEL_TOKEN_LEN = 128;  // token buffer of every reader, terminator 
 
 // The master parser's state, written only by zelReadInFile (one run at a time)
 // and zelResetScriptState; the reload command and the information overlay
-// read the names.
+// read the names. The seed mix is set by the --seed option (zelMixSeeds).
 struct zelScriptState {
   char zelLastFile[ZEL_TOKEN_LEN];    // file of the last script file that could be opened
   char zelLastScript[ZEL_TOKEN_LEN];  // its script name
   FILE* finp;                         // stream of the script being run; null between runs
+  bool seedMixOn;                     // every SETSEED mixes its seed with seedMix
+  uint32_t seedMix;                   // the --seed N of the command line
 };
 extern zelScriptState zelScript;
+
+// From now on every SETSEED s sets the seed zelMixedSeed(s) instead of s.
+void zelMixSeeds(uint32_t n);
+// s XOR (n x 2654435761) modulo 2^32 while a mix is on, else s: for one n
+// each script seed gives its own seed, and n = 0 leaves the seeds as written.
+uint32_t zelMixedSeed(uint32_t s);
+
+// While a script runs, every error line is followed by the place of the
+// keyword or command being run, "  at FILE:LINE (script NAME)" (zellog).
+//
+// Section readers call this right after reading each keyword: it notes the
+// keyword's line, and a section name or ENDSCRIPT read as a keyword means the
+// section has no END: one error line for the section (it still reads on).
+void zelMarkKeyword(const char* kw);
+// A section reader that met the end of the file before END calls this.
+void zelSectionRanOut();
 
 void zelReadInFile(const char* filename, const char* scriptname);
 void zelScanString(FILE* fp, char* s);       // one whitespace-delimited token
@@ -33,6 +51,18 @@ void zelScanAlphaString(FILE* fp, char* s);  // one word of letters
 // end, the 128-character cap (the rest stays in the stream), the file's end.
 enum zelTokenEnd { ZEL_END_SPACE, ZEL_END_LINE, ZEL_END_CUT, ZEL_END_FILE };
 zelTokenEnd zelLastTokenEnd();
+
+// The value of a keyword that takes one word or file name (`what`, for the
+// error lines) on the keyword's own line, as the newer keywords and commands
+// do: false with an error line when the keyword ended its line, when no value
+// stands there or the end of the file cuts it, when it is longer than 127
+// characters (the rest is read too), or when it is END, which is then left
+// in the stream so the section still ends there.
+bool zelScanLineValue(FILE* fp, const char* kw, const char* what, char* value);
+
+// "on" or "off" on the keyword's line into *target; otherwise an error line
+// and the target keeps its value.
+void zelScanOnOff(FILE* fp, const char* kw, bool* target);
 
 FILE* zelReadGeneral(FILE* fp);
 FILE* zelReadCam(FILE* fp);
@@ -98,7 +128,14 @@ bool zelScanConsumed();
 bool zelScanInt(FILE* fp, const char* name, int* target);
 bool zelScanFloat(FILE* fp, const char* name, float* target);
 void zelScanFloats(FILE* fp, const char* name, float* target, int n);
-// Older two-argument forms, naming the value "value" in their error lines.
-inline bool zelScanInt(FILE* fp, int* target) { return zelScanInt(fp, "value", target); }
-inline bool zelScanFloat(FILE* fp, float* target) { return zelScanFloat(fp, "value", target); }
-inline void zelScanFloats(FILE* fp, float* target, int n) { zelScanFloats(fp, "value", target, n); }
+// A value reader reports a missing number (a word, END or the end of the
+// file where the number should stand) with an error line naming the value,
+// unless one of these lives: then the caller says it in its own words.
+struct zelOwnMissingNumber {
+  zelOwnMissingNumber();
+  ~zelOwnMissingNumber();
+};
+// Older two-argument forms, naming the value "value" in their error lines;
+// a missing number is left to the caller to report.
+bool zelScanInt(FILE* fp, int* target);
+bool zelScanFloat(FILE* fp, float* target);

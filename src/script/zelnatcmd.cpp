@@ -32,11 +32,12 @@ static const zelNamedValue zelFeatureKinds[] = {{"HILL", ZEL_FEATURE_HILL},
                                                 {"PLATEAU", ZEL_FEATURE_PLATEAU},
                                                 {"CRATER", ZEL_FEATURE_CRATER}};
 
-// Reads a name token and finds it in the table; an error line when it is none.
+// Reads a name on the command's line and finds it in the table; an error
+// line when there is none or it is none of them.
 template <size_t N>
 static bool zelScanName(FILE* fp, const char* cmd, const zelNamedValue (&table)[N], int* value) {
   char name[ZEL_TOKEN_LEN];
-  zelScanString(fp, name);
+  if (!zelScanLineValue(fp, cmd, "name", name)) return false;
   for (const zelNamedValue& n : table)
     if (zelIs(name, n.name)) {
       *value = n.value;
@@ -60,14 +61,9 @@ static void zelGenGradientNoise(FILE* fp) {
   if (!zelScanName(fp, "GRADIENT_NOISE", zelNoiseForms, &form)) return;
   int octaves = 6;
   float wavelength = 0.5f, amplitude = 1.0f;
-  zelScanInt(fp, &octaves);
-  zelScanFloat(fp, &wavelength);
-  zelScanFloat(fp, &amplitude);
-  if (octaves < 1 || octaves > ZEL_MAX_NOISE_OCTAVES) {
-    int kept = octaves < 1 ? 1 : ZEL_MAX_NOISE_OCTAVES;
-    zelError(ZEL_TO_LOG, "GRADIENT_NOISE: %d octaves outside 1..%d, %d used.\n", octaves, ZEL_MAX_NOISE_OCTAVES, kept);
-    octaves = kept;
-  }
+  zelScanIntIn(fp, "GRADIENT_NOISE octaves", &octaves, {1, ZEL_MAX_NOISE_OCTAVES, ZEL_RANGE_ERROR});
+  zelScanFloat(fp, "GRADIENT_NOISE wavelength", &wavelength);
+  zelScanFloat(fp, "GRADIENT_NOISE amplitude", &amplitude);
   zelNoiseParams p = zelNoiseClamp({form, octaves, wavelength, zelNoiseLacunarity, zelNoiseGain, zelNoiseWarp,
                                     zelNoiseWarpWavelength});
   if (!std::isfinite(amplitude)) amplitude = 0;
@@ -85,9 +81,9 @@ static void zelGenIslandMask(FILE* fp) {
   int shape = 0;
   if (!zelScanName(fp, "ISLAND_MASK", zelMaskShapes, &shape)) return;
   float radius = 0.35f, width = 0.1f, sea = 0.0f;
-  zelScanFloat(fp, &radius);
-  zelScanFloat(fp, &width);
-  zelScanFloat(fp, &sea);
+  zelScanFloat(fp, "ISLAND_MASK radius", &radius);
+  zelScanFloat(fp, "ISLAND_MASK width", &width);
+  zelScanFloat(fp, "ISLAND_MASK sea", &sea);
   zelIslandShape s = {shape, radius, width, zelCoastRoughness, zelDrawNoiseSeed()};
   if (!std::isfinite(s.radius)) s.radius = 0.35;
   if (!(s.width >= 0) || !std::isfinite(s.width)) s.width = 0;
@@ -101,13 +97,9 @@ static void zelGenIslandMask(FILE* fp) {
 
 static void zelGenImageMask(FILE* fp) {
   char file[ZEL_TOKEN_LEN];
-  zelScanString(fp, file);
+  if (!zelScanLineValue(fp, "IMAGE_MASK", "file name", file)) return;
   float sea = 0.0f;
-  zelScanFloat(fp, &sea);
-  if (file[0] == '\0' || std::strchr(file, '\xFF')) {
-    zelError(ZEL_TO_LOG, "IMAGE_MASK needs a file name.\n");
-    return;
-  }
+  zelScanFloat(fp, "IMAGE_MASK sea", &sea);
   zelMaskImage img;
   std::string why;
   if (!zelLoadMaskImage(file, img, why)) {
@@ -125,7 +117,8 @@ static void zelGenFeature(FILE* fp) {
   int kind = 0;
   if (!zelScanName(fp, "FEATURE", zelFeatureKinds, &kind)) return;
   float v[4] = {0.5f, 0.5f, 0.1f, 1.0f};  // u, v, radius, height
-  for (float& x : v) zelScanFloat(fp, &x);
+  const char* names[4] = {"FEATURE u", "FEATURE v", "FEATURE radius", "FEATURE height"};
+  for (int i = 0; i < 4; i++) zelScanFloat(fp, names[i], &v[i]);
   for (float& x : v)
     if (!std::isfinite(x)) x = 0;
   std::vector<float> z = zelGridHeights();
@@ -133,19 +126,6 @@ static void zelGenFeature(FILE* fp) {
   zelSetGridHeights(z);
   zelLog("Feature %s at (%.3f, %.3f), radius %.3f, height %.2f.\n", zelFeatureKinds[kind].name, v[0], v[1], v[2],
          v[3]);
-}
-
-// Steps past 0 or the work one command may take (steps x vertices) are cut,
-// with an error line naming the count run.
-static int zelRiverStepsWithinWork(int steps) {
-  if (steps < 0) {
-    zelError(ZEL_TO_LOG, "STREAM_POWER: %d steps outside 0..%d, 0 run.\n", steps, zelRiverMostSteps());
-    return 0;
-  }
-  const int most = zelRiverMostSteps();
-  if (steps <= most) return steps;
-  zelError(ZEL_TO_LOG, "STREAM_POWER: %d steps outside 0..%d, %d run.\n", steps, most, most);
-  return most;
 }
 
 int zelRiverMostSteps() {
@@ -156,8 +136,9 @@ int zelRiverMostSteps() {
 
 static void zelGenStreamPower(FILE* fp) {
   int steps = 0;
-  zelScanInt(fp, &steps);
-  steps = zelRiverStepsWithinWork(steps);
+  // Past 0 or the work one command may take (steps x vertices): one error
+  // line naming the count run.
+  zelScanIntIn(fp, "STREAM_POWER steps", &steps, {0, (double)zelRiverMostSteps(), ZEL_RANGE_ERROR});
   const double vertices = (double)zelGridSide() * zelGridSide();
   zelStreamPower(steps, (double)steps * vertices > zelLimits.riverWork / ZEL_RIVER_PROGRESS_SHARE);
   if (zelStopRequested()) return;  // stopped: the grid is as it was
@@ -258,16 +239,13 @@ static void zelApplyLandformKey(FILE* fp, const char* kw) {
     zelLog("River Keep Channels %s.\n", zelRiverKeepChannels ? "on" : "off");
   } else if (zelIs(kw, "RiverFlood")) {
     char value[ZEL_TOKEN_LEN];
-    zelScanString(fp, value);
+    if (!zelScanLineValue(fp, kw, "value", value)) value[0] = '\0';
     if (zelIs(value, "pits")) zelRiverFloodPits = true;
     else if (zelIs(value, "always")) zelRiverFloodPits = false;
-    else zelError(ZEL_TO_LOG, "RiverFlood: '%s' is neither 'always' nor 'pits'.\n", value);
+    else if (value[0]) zelError(ZEL_TO_LOG, "RiverFlood: '%s' is neither 'always' nor 'pits'.\n", value);
     zelLog("River Flood %s.\n", zelRiverFloodPits ? "only where the land has pits" : "at every step");
   } else if (zelIs(kw, "HeightMapRivers")) {
-    char value[ZEL_TOKEN_LEN];
-    zelScanString(fp, value);
-    if (zelIs(value, "on")) BzelHMRivers = true;
-    else if (zelIs(value, "off")) BzelHMRivers = false;
+    zelScanOnOff(fp, kw, &BzelHMRivers);
     zelLog("Height Map Rivers %s.\n", BzelHMRivers ? "on" : "off");
   }
 }
@@ -278,7 +256,9 @@ FILE* zelReadLandform(FILE* fp) {
   while (!zelStreamEnded(fp)) {
     zelScanAlphaString(fp, kw);
     if (zelIs(kw, "END")) return fp;
+    zelMarkKeyword(kw);
     zelApplyLandformKey(fp, kw);
   }
+  zelSectionRanOut();
   return fp;
 }

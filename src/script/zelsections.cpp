@@ -58,8 +58,10 @@ static FILE* zelReadWordSection(FILE* fp, const char* header, void (*apply)(FILE
   while (!zelStreamEnded(fp)) {
     zelScanAlphaString(fp, kw);
     if (zelIs(kw, "END")) return fp;
+    zelMarkKeyword(kw);
     apply(fp, kw);
   }
+  zelSectionRanOut();
   return fp;
 }
 
@@ -70,8 +72,10 @@ static FILE* zelReadTokenSection(FILE* fp, const char* header, void (*apply)(FIL
   while (!zelStreamEnded(fp)) {
     zelScanString(fp, kw);
     if (zelIs(kw, "END")) return fp;
+    zelMarkKeyword(kw);
     apply(fp, kw);
   }
+  zelSectionRanOut();
   return fp;
 }
 
@@ -107,7 +111,7 @@ static void zelDistributedComputation(FILE* fp) {
   else if (zelIs(layer, "SHADOWLAYER"))
     L = L_SHADOW;
   else
-    return;
+    return zelError(ZEL_TO_LOG, "DistributedComputation takes COLORLAYER or SHADOWLAYER, not '%s'.\n", layer);
   float p;
   if (!zelScanFloat(fp, "DistributedComputation", &p)) return;
   zelSetLayerPassages(L, zelPassesFromPercent(p));
@@ -394,17 +398,14 @@ static void zelErosionKey(FILE* fp, const char* kw) {
       return;
     }
   if (zelIs(kw, "HeightMapErosion")) {
-    char value[ZEL_TOKEN_LEN];
-    zelScanString(fp, value);
-    if (zelIs(value, "on")) BzelHMErosion = true;
-    else if (zelIs(value, "off")) BzelHMErosion = false;
+    zelScanOnOff(fp, kw, &BzelHMErosion);
     zelLog("Height Map Erosion %s.\n", BzelHMErosion ? "on" : "off");
   } else if (zelIs(kw, "DropletForm")) {
     char value[ZEL_TOKEN_LEN];
-    zelScanString(fp, value);
+    if (!zelScanLineValue(fp, kw, "form", value)) value[0] = '\0';
     if (zelIs(value, "parallel")) zelDropParallel = true;
     else if (zelIs(value, "serial")) zelDropParallel = false;
-    else zelError(ZEL_TO_LOG, "DropletForm takes serial or parallel, not '%s'.\n", value);
+    else if (value[0]) zelError(ZEL_TO_LOG, "DropletForm takes serial or parallel, not '%s'.\n", value);
     zelLog("Droplet Form %s.\n", zelDropParallel ? "parallel" : "serial");
   } else if (zelIs(kw, "CLEARErosionLayers")) {
     zelInitErosionLayers();
@@ -490,6 +491,7 @@ static void zelPhysicsKey(FILE* fp, const char* kw) {
     zelScanString(fp, value);
     if (zelIs(value, "on")) BzelGravity = true;
     else if (zelIs(value, "off")) BzelGravity = false;
+    else zelError(ZEL_TO_LOG, "Gravity takes on or off, not '%s'.\n", value);
   } else if (zelIs(kw, "SlopingSurfaceGrip")) {
     float grip;
     // Stored as the slide fraction.
@@ -569,6 +571,7 @@ static void zelExportKey(FILE* fp, const char* kw) {
     zelScanString(fp, value);
     if (zelIs(value, "YES")) BzelUseAdapt = true;
     else if (zelIs(value, "NO")) BzelUseAdapt = false;
+    else zelError(ZEL_TO_LOG, "XCM_UseAdaptive takes YES or NO, not '%s'.\n", value);
   }
 }
 

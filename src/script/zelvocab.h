@@ -9,10 +9,12 @@
 // not follow (counted lists, blocks).
 #pragma once
 #include <span>
+#include <string>
 
 struct zelKeyword {
   const char* name;
   const char* values;
+  const char* words = nullptr;  // the words its first text value may be, blank-separated; null: any
 };
 
 struct zelSectionVocab {
@@ -25,3 +27,19 @@ struct zelSectionVocab {
 std::span<const zelSectionVocab> zelVocabulary();
 // The keywords of a DepositionMap block (Terrain), which ends at END_DM.
 std::span<const zelKeyword> zelDepositionVocabulary();
+
+// The keyword (or section name) a word most likely meant to be: the same
+// letters in another case, or within one letter of a name of 4 to 6 letters,
+// two of a longer one; null when none is that close.
+const zelKeyword* zelNearestKeyword(std::span<const zelKeyword> keys, const std::string& word);
+// Only a capitalised word with small letters in it can be a misspelt section
+// name: one in capitals is a script name, one in small letters free text.
+const char* zelNearestSection(const std::string& word);
+// The table of a section; null for a name that is none.
+const zelSectionVocab* zelFindSectionVocab(const std::string& name);
+const zelKeyword* zelFindKeyword(std::span<const zelKeyword> keys, const std::string& word);
+// Whether `word` is one of the words k takes as its first value (any word
+// when its table lists none).
+bool zelIsValueWord(const zelKeyword& k, const std::string& word);
+// "a, b or c" from the blank-separated list "a b c".
+std::string zelListedWords(const char* words);
