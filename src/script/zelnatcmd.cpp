@@ -207,15 +207,6 @@ static const zelLandformKey zelLandformKeys[] = {
     {"RiverSeaLevel", {&zelRiverSeaLevel}, 1, "River Sea Level"},
 };
 
-// Reads "on" or "off" into *flag; another word leaves it, with an error line.
-static void zelScanOnOff(FILE* fp, const char* kw, bool* flag) {
-  char value[ZEL_TOKEN_LEN];
-  zelScanString(fp, value);
-  if (zelIs(value, "on")) *flag = true;
-  else if (zelIs(value, "off")) *flag = false;
-  else zelError(ZEL_TO_LOG, "%s: '%s' is neither 'on' nor 'off'.\n", kw, value);
-}
-
 static void zelApplyLandformKey(FILE* fp, const char* kw) {
   for (const zelLandformKey& k : zelLandformKeys)
     if (zelIs(kw, k.key)) {
