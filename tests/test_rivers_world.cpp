@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/zelpool.h"
+#include "script/zelcheck.h"
 #include "script/zelin.h"
 #include "script/zellimits.h"
 #include "support/zeltest.h"
@@ -100,6 +101,18 @@ TEST_F(RiverWorldTest, StepsAreBoundedByTheWorkOfTheGridAndLongRunsSayHowFarThey
     if (c.progress) EXPECT_NE(outText.find("Stream Power: 90% done.\n"), std::string::npos) << outText;
   }
   zelLimits = ZEL_DEFAULT_LIMITS;
+}
+
+TEST_F(RiverWorldTest, TheCheckerKnowsTheRiverKeywords) {
+  const char* misspelt[][2] = {{"RiverDepositon 0.5", "'RiverDeposition'"},
+                               {"RiverChanelArea 0.001", "'RiverChannelArea'"},
+                               {"RiverKeepChanels on", "'RiverKeepChannels'"}};
+  for (const auto& m : misspelt) {
+    std::vector<zelCheckFinding> found =
+        zelCheckScriptText(std::string("S\nLandform\n") + worldLand() + m[0] + "\nEND\nENDSCRIPT\n", "");
+    ASSERT_EQ(found.size(), 1u) << m[0];
+    EXPECT_NE(found[0].message.find(std::string("did you mean ") + m[1]), std::string::npos) << found[0].message;
+  }
 }
 
 TEST_F(RiverWorldTest, TheSameWorldAtThreeSidesIsTheSameLand) {
