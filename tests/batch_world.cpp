@@ -92,11 +92,11 @@ TEST(BatchWorld, Sides400And200MakeOneLand) {
 }
 
 TEST(BatchWorld, ExtentOptionSetsTheWorldsWidth) {
-  zelRunResult run = runAt(101, {"--extent", "2500", "--export-scale", "2"});
+  zelRunResult run = runAt(101, {"--extent", "250", "--export-scale", "2"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string json = zelReadFile(run.dir + "/h.r16.json");
-  EXPECT_DOUBLE_EQ(field(json, "spacing_x"), 25.0) << json;
+  EXPECT_DOUBLE_EQ(field(json, "spacing_x"), 2.5) << json;
   EXPECT_DOUBLE_EQ(field(json, "metres_per_unit"), 2.0) << json;
-  EXPECT_DOUBLE_EQ(field(json, "cell_size"), 50.0) << json;
+  EXPECT_DOUBLE_EQ(field(json, "cell_size"), 5.0) << json;
   zelRunRemove(run);
 }

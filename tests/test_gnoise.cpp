@@ -112,6 +112,58 @@ TEST_F(NoiseTest, TheSameScriptGivesTheSameLandAtEveryGridSide) {
   }
 }
 
+struct OctaveCase {
+  const char* name;
+  int octaves;
+  double wavelength, lacunarity;
+  int side, own;
+  double stop;
+  int expected;
+};
+
+TEST_F(NoiseTest, LargerSidesAddTheOctavesTheyHaveRoomFor) {
+  // At 400 the 0.55 sum has room for 7 octaves of two spacings; 9 at 1025, 10 at 2049.
+  const OctaveCase cases[] = {
+      {"the own side keeps the count", 8, 0.55, 2.0, 400, 400, 0, 8},
+      {"a smaller side keeps it", 8, 0.55, 2.0, 100, 400, 0, 8},
+      {"1025 adds two", 8, 0.55, 2.0, 1025, 400, 0, 10},
+      {"2049 adds three", 8, 0.55, 2.0, 2049, 400, 0, 11},
+      {"a sum one octave short of the own grid's detail goes on", 6, 0.55, 2.0, 2049, 400, 0, 9},
+      {"a sum that stops earlier keeps its count", 5, 0.55, 2.0, 2049, 400, 0, 5},
+      {"so does a single wave", 1, 0.03, 2.0, 799, 400, 0, 1},
+      {"the small program's own side doubled", 6, 0.5, 2.0, 199, 100, 0, 7},
+      {"the stop wavelength ends the added ones", 8, 0.55, 2.0, 2049, 400, 0.002, 9},
+      {"a stop above the last octave adds none", 8, 0.55, 2.0, 2049, 400, 0.5, 8},
+      {"lacunarity 3 adds fewer", 8, 0.55, 3.0, 2049, 400, 0, 9},
+      {"lacunarity 1 adds none", 8, 0.55, 1.0, 2049, 400, 0, 8},
+      {"never past the most octaves", 15, 0.55, 2.0, 8193, 400, 0, ZEL_MAX_NOISE_OCTAVES},
+  };
+  for (const OctaveCase& c : cases) {
+    zelNoiseParams p = {ZEL_NOISE_FBM, c.octaves, c.wavelength, c.lacunarity, 0.5, 0.0, 1.0};
+    EXPECT_EQ(zelNoiseOctavesAtSide(p, c.side, c.own, c.stop), c.expected) << c.name;
+  }
+}
+
+// A side twice the program's own (less one) adds an octave, as the log says;
+// NoiseStopWavelength keeps the command's count.
+TEST_F(NoiseTest, AGridLargerThanTheOwnSideTakesMoreOctaves) {
+  const int side = 2 * zelOwnSide() - 1;
+  ASSERT_TRUE(zelSetGridSide(side));
+  zelTestFlatGrid();
+  run("Generation\nSETSEED 3\nGRADIENT_NOISE FBM 6 0.5 10\nEND\n");
+  EXPECT_NE(logText.find("Gradient Noise FBM added: 7 octaves"), std::string::npos) << logText;
+  // The added octave goes on top: the command's six keep their weights.
+  std::vector<float> seven = fill(side, {ZEL_NOISE_FBM, 7, 0.5, 2.0, 0.5, 0.0, 1.0, 6}, drawnSeed(3));
+  for (int k = 1; k < 8; k++) {
+    const int u = side * k / 8, v = side * (8 - k) / 9;
+    EXPECT_NEAR(terrain[u][v].z, 10 * seven[(size_t)u * side + v], 1e-4) << u << " " << v;
+  }
+  logText.clear();
+  zelTestFlatGrid();
+  run("Landform\nNoiseStopWavelength 0.05\nEND\nGeneration\nGRADIENT_NOISE FBM 6 0.5 10\nEND\n");
+  EXPECT_NE(logText.find("Gradient Noise FBM added: 6 octaves"), std::string::npos) << logText;
+}
+
 TEST_F(NoiseTest, NeighbouringTilesMeetWithoutASeam) {
   for (int form : {ZEL_NOISE_FBM, ZEL_NOISE_RIDGED}) {
     zelNoiseParams p = kFbm;

@@ -29,6 +29,8 @@ class WorldSizesTest : public ZelTest {
       for (int v = 0; v < n; v++) z.push_back(terrain[u][v].z);
     return z;
   }
+  // The world's sections and then body at 65, 129 and 257: each pair agrees.
+  void expectOneLand(const std::string& generation);
 };
 
 struct Agreement {
@@ -60,27 +62,31 @@ const char* const kWorld =
 
 }  // namespace
 
-TEST_F(WorldSizesTest, NoiseDropletsAndScreeGiveOneLandAtEverySide) {
-  struct Case {
-    const char* name;
-    const char* generation;
-  } cases[] = {
-      {"noise, droplets, scree",
-       "Erosion\nDropletForm serial\nTalusAngle 25\nEND\n"
-       "Generation\nINIT\nSETSEED 11\nGRADIENT_NOISE RIDGED 6 0.4 14\nHYDRAULIC_EROSION % 100\n"
-       "THERMAL_EROSION 150\nEND"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string body = std::string(kWorld) + c.generation;
-    const std::vector<float> l65 = landAt(65, body), l129 = landAt(129, body), l257 = landAt(257, body);
-    EXPECT_EQ(logText.find("ERROR"), std::string::npos) << logText.substr(logText.find("ERROR"), 200);
-    for (auto [a, na, b, nb] : {std::tuple{&l65, 65, &l129, 129}, {&l129, 129, &l257, 257}, {&l65, 65, &l257, 257}}) {
-      const Agreement g = agree(*a, na, *b, nb);
-      EXPECT_GE(g.correlation, 0.97) << na << " against " << nb;
-      EXPECT_NEAR(g.rangeRatio, 1.0, 0.10) << na << " against " << nb;
-    }
+void WorldSizesTest::expectOneLand(const std::string& generation) {
+  const std::string body = std::string(kWorld) + generation;
+  const std::vector<float> l65 = landAt(65, body), l129 = landAt(129, body), l257 = landAt(257, body);
+  EXPECT_EQ(logText.find("ERROR"), std::string::npos) << logText.substr(logText.find("ERROR"), 200);
+  for (auto [a, na, b, nb] : {std::tuple{&l65, 65, &l129, 129}, {&l129, 129, &l257, 257}, {&l65, 65, &l257, 257}}) {
+    const Agreement g = agree(*a, na, *b, nb);
+    EXPECT_GE(g.correlation, 0.97) << na << " against " << nb;
+    EXPECT_NEAR(g.rangeRatio, 1.0, 0.10) << na << " against " << nb;
   }
+}
+
+TEST_F(WorldSizesTest, NoiseDropletsAndScreeGiveOneLandAtEverySide) {
+  expectOneLand("Erosion\nDropletForm serial\nTalusAngle 25\nEND\n"
+                "Generation\nINIT\nSETSEED 11\nGRADIENT_NOISE RIDGED 6 0.4 14\nHYDRAULIC_EROSION % 100\n"
+                "THERMAL_EROSION 150\nEND");
+}
+
+// Waits for the stream-power solver that gives one land at every side: with
+// the one on main the lands correlate at 0.77 (65 against 129), 0.95 (129
+// against 257) and 0.66 (65 against 257). Enable it when that solver lands.
+TEST_F(WorldSizesTest, DISABLED_StreamPowerGivesOneLandAtEverySide) {
+  expectOneLand("Landform\nRiverUplift 2.5\nRiverUpliftShape 1\nRiverDiffusion 0.000002\nRiverTimeStep 2\nEND\n"
+                "Erosion\nDropletForm serial\nTalusAngle 35\nEND\n"
+                "Generation\nINIT\nSETSEED 12\nGRADIENT_NOISE RIDGED 6 0.4 14\nSTREAM_POWER 40\n"
+                "HYDRAULIC_EROSION % 20\nTHERMAL_EROSION 20\nEND");
 }
 
 // The old Generation commands count in vertices of the program's own grid: on

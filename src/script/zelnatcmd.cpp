@@ -66,6 +66,8 @@ static void zelGenGradientNoise(FILE* fp) {
   zelScanFloat(fp, "GRADIENT_NOISE amplitude", &amplitude);
   zelNoiseParams p = zelNoiseClamp({form, octaves, wavelength, zelNoiseLacunarity, zelNoiseGain, zelNoiseWarp,
                                     zelNoiseWarpWavelength});
+  p.weighed = p.octaves;
+  p.octaves = zelNoiseOctavesAtSide(p, zelGridSide(), zelOwnSide(), zelNoiseStopWavelength);
   if (!std::isfinite(amplitude)) amplitude = 0;
   uint32_t seed = zelDrawNoiseSeed();
   const int side = zelGridSide();
@@ -186,6 +188,7 @@ struct zelLandformKey {
 constexpr zelRange ZEL_LAND_SHARE = {0, 1, ZEL_RANGE_ERROR};
 constexpr zelRange ZEL_LAND_POSITIVE = {0, 1e6, ZEL_RANGE_ERROR};
 constexpr zelRange ZEL_LAND_WAVELENGTH = {1e-4, 1e4, ZEL_RANGE_ERROR};  // land sides
+constexpr zelRange ZEL_STRATA_FACTOR = {1e-3, 1e3, ZEL_RANGE_ERROR};    // of K
 
 static const zelLandformKey zelLandformKeys[] = {
     {"NoiseLacunarity", {&zelNoiseLacunarity}, 1, "Noise Lacunarity", {{1, 8, ZEL_RANGE_ERROR}}},
@@ -194,6 +197,17 @@ static const zelLandformKey zelLandformKeys[] = {
      {{-10, 10, ZEL_RANGE_ERROR}, ZEL_LAND_WAVELENGTH}},
     {"NoiseOrigin", {&zelNoiseOriginU, &zelNoiseOriginV}, 2, "Noise Origin"},
     {"CoastRoughness", {&zelCoastRoughness}, 1, "Coast Roughness"},
+    {"NoiseStopWavelength", {&zelNoiseStopWavelength}, 1, "Noise Stop Wavelength", {{0, 1e4, ZEL_RANGE_ERROR}}},
+    {"StrataErodibility", {&zelStrataHard, &zelStrataSoft}, 2, "Strata Erodibility",
+     {ZEL_STRATA_FACTOR, ZEL_STRATA_FACTOR}},
+    {"StrataBeds", {&zelStrataPeriod, &zelStrataHardShare}, 2, "Strata Beds", {ZEL_LAND_POSITIVE, ZEL_LAND_SHARE}},
+    {"StrataBase", {&zelStrataBase}, 1, "Strata Base", {{-1e6, 1e6, ZEL_RANGE_ERROR}}},
+    {"StrataDip", {&zelStrataDip, &zelStrataDipAzimuth}, 2, "Strata Dip",
+     {{-80, 80, ZEL_RANGE_ERROR}, {-360, 360, ZEL_RANGE_ERROR}}},
+    {"StrataVariation", {&zelStrataVariation, &zelStrataSeed}, 2, "Strata Variation",
+     {ZEL_LAND_SHARE, {0, 16777215, ZEL_RANGE_ERROR}}},
+    {"StrataNoise", {&zelStrataNoise, &zelStrataNoiseWavelength}, 2, "Strata Noise",
+     {{0, 8, ZEL_RANGE_ERROR}, ZEL_LAND_WAVELENGTH}},
     {"RiverErodibility", {&zelRiverErodibility}, 1, "River Erodibility", {ZEL_LAND_POSITIVE}},
     {"RiverAreaExponent", {&zelRiverAreaExp}, 1, "River Area Exponent", {{0, 2, ZEL_RANGE_ERROR}}},
     {"RiverSlopeExponent", {&zelRiverSlopeExp}, 1, "River Slope Exponent", {{0.5, 4, ZEL_RANGE_ERROR}}},

@@ -11,7 +11,10 @@
 //   UPDATEDRAINAGE                  routes the water of the land as it stands
 // The Landform section (word keywords) holds their settings:
 //   NoiseLacunarity f, NoiseGain f, NoiseWarp strength wavelength,
-//   NoiseOrigin u v, CoastRoughness f, RiverErodibility K,
+//   NoiseOrigin u v, CoastRoughness f, NoiseStopWavelength w,
+//   StrataErodibility hard soft, StrataBeds period hardShare, StrataBase h,
+//   StrataDip degrees azimuth, StrataVariation amount seed,
+//   StrataNoise amount wavelength, RiverErodibility K,
 //   RiverAreaExponent m, RiverSlopeExponent n, RiverUplift U, RiverUpliftShape f,
 //   RiverDiffusion D, RiverTimeStep dt, RiverChannelArea a, RiverDeposition G,
 //   RiverFlood always|pits, RiverKeepChannels on|off, RiverJitter j, RiverSeaLevel h,

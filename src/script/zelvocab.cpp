@@ -63,7 +63,9 @@ static constexpr zelKeyword zelErosionKeywords[] = {
 
 static constexpr zelKeyword zelLandformKeywords[] = {
     {"NoiseLacunarity", "n"}, {"NoiseGain", "n"}, {"NoiseWarp", "nn"}, {"NoiseOrigin", "nn"},
-    {"CoastRoughness", "n"}, {"RiverErodibility", "n"}, {"RiverAreaExponent", "n"},
+    {"CoastRoughness", "n"}, {"NoiseStopWavelength", "n"}, {"StrataErodibility", "nn"}, {"StrataBeds", "nn"},
+    {"StrataBase", "n"}, {"StrataDip", "nn"}, {"StrataVariation", "nn"}, {"StrataNoise", "nn"},
+    {"RiverErodibility", "n"}, {"RiverAreaExponent", "n"},
     {"RiverSlopeExponent", "n"}, {"RiverUplift", "n"}, {"RiverUpliftShape", "n"}, {"RiverDiffusion", "n"},
     {"RiverTimeStep", "n"}, {"RiverJitter", "n"}, {"RiverSeaLevel", "n"}, {"RiverColor", "nnnnn"},
     {"RiverColorOFF", ""}, {"RiverFlood", "t", "always pits"}, {"HeightMapRivers", "t", "on off"},

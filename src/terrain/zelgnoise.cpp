@@ -105,7 +105,7 @@ static zelNoiseSetup zelSetupNoise(const zelNoiseParams& p, uint32_t seed) {
   n.total = n.warpTotal = 0;
   for (int i = 0; i < p.octaves; i++) {
     n.oct[i] = zelMakeOctave(i, p.wavelength, p.lacunarity, p.gain, seed);
-    n.total += n.oct[i].weight;
+    if (p.weighed <= 0 || i < p.weighed) n.total += n.oct[i].weight;
   }
   for (int i = 0; i < ZEL_WARP_OCTAVES; i++) {
     n.warpX[i] = zelMakeOctave(i, p.warpWavelength, 2.0, 0.5, zelHash3(seed, 1, 0xA11Fu));
@@ -167,6 +167,24 @@ zelNoiseParams zelNoiseClamp(zelNoiseParams p) {
   p.octaves = p.octaves < 1 ? 1 : p.octaves > ZEL_MAX_NOISE_OCTAVES ? ZEL_MAX_NOISE_OCTAVES : p.octaves;
   p.wavelength = zelClampTo(p.wavelength, 1e-4, 1e4, 1.0);
   return p;
+}
+
+// Octaves of wavelength at least two vertex spacings of a land one side across at `side`.
+static int zelOctavesThatFit(const zelNoiseParams& p, int side) {
+  const double room = p.wavelength * (side - 1) / 2.0;
+  if (!(room >= 1)) return 1;
+  return 1 + (int)std::floor(std::log(room) / std::log(p.lacunarity) + 1e-9);
+}
+
+int zelNoiseOctavesAtSide(const zelNoiseParams& p, int side, int own, double stopWavelength) {
+  if (side <= own || !(p.lacunarity > 1)) return p.octaves;
+  const int ownFit = zelOctavesThatFit(p, own);
+  if (p.octaves < ownFit - 1) return p.octaves;
+  int extra = zelOctavesThatFit(p, side) - ownFit;
+  int n = p.octaves;
+  for (; extra > 0 && n < ZEL_MAX_NOISE_OCTAVES; extra--, n++)
+    if (stopWavelength > 0 && p.wavelength / std::pow(p.lacunarity, n) < stopWavelength) break;
+  return n;
 }
 
 void zelNoiseFill(float* out, int side, double x0, double y0, double extent, double amplitude,

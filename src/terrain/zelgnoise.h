@@ -30,6 +30,7 @@ struct zelNoiseParams {
   double gain;            // weight factor per octave (0..1)
   double warp;            // domain displacement, land sides (0: none)
   double warpWavelength;  // wavelength of the warping fields, land sides
+  int weighed = 0;        // octaves the sum is scaled by (0: all); the others add on top
 };
 
 // Simplex noise at (x, y) in lattice units, about -1..1 (0 beyond 1e15 units).
@@ -41,6 +42,16 @@ double zelFractalNoise(double x, double y, const zelNoiseParams& p, uint32_t see
 // inside their valid range; a NaN wavelength takes 1. The other parameters
 // come from the Landform settings, which their keywords keep in range.
 zelNoiseParams zelNoiseClamp(zelNoiseParams p);
+// Octaves a sum takes at grid side `side` when `p.octaves` is its count at
+// the program's own side `own`. A sum that reaches the detail of the own grid
+// (its last octave within one octave of two vertex spacings of a land one
+// side across) gets one more for each further octave of at least two spacings
+// that `side` has room for and `own` has not, so its last octave spans about
+// as many vertices at every side; a sum that stops earlier keeps its count.
+// None is added at or below the own side, nor any shorter than
+// `stopWavelength` land sides (> 0), nor past ZEL_MAX_NOISE_OCTAVES. The
+// added octaves go on top of the command's: set `weighed` to its count.
+int zelNoiseOctavesAtSide(const zelNoiseParams& p, int side, int own, double stopWavelength);
 // out[u * side + v] = amplitude * noise at (x0 + u * extent / (side - 1),
 // y0 + v * extent / (side - 1)), rows spread over the worker pool.
 void zelNoiseFill(float* out, int side, double x0, double y0, double extent, double amplitude,

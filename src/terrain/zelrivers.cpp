@@ -5,12 +5,15 @@
 #include "terrain/zelrivers.h"
 
 #include <cmath>
+#include <memory>
 
 #include "core/zellog.h"  // progress lines
 #include "core/zelpool.h"
 #include "core/zelrng.h"
 #include "core/zelstop.h"  // safe points between the steps
 #include "terrain/zelgnoise.h"  // zelHash3
+#include "terrain/zelstrata.h"
+#include "terrain/zelworld.h"  // where the beds lie in the world
 
 zelRiverStats zelLastRiverRun;
 
@@ -90,6 +93,15 @@ static std::vector<float> zelUpliftShares(const std::vector<float>& z, float sea
   return s;
 }
 
+// The rock layers of the Landform settings over the grid, null when the rock is the same everywhere.
+static std::unique_ptr<zelStrataRun> zelRiverRock() {
+  const zelStrata s = zelStrataSettings();
+  if (!zelStrataOn(s)) return nullptr;
+  auto run = std::make_unique<zelStrataRun>();
+  zelStrataBegin(*run, s, zelGridSide(), zelCellSpacing(), zelGridCentre(), zelNoiseOriginU, zelNoiseOriginV);
+  return run;
+}
+
 // Long runs say how far they are on standard output, every tenth of the steps.
 struct zelRiverProgress {
   int steps, tenth;  // tenth: the next tenth to report, 10 when none
@@ -113,12 +125,15 @@ void zelStreamPower(int steps, bool progressLines) {
     shares = zelUpliftShares(z, p.seaLevel, shape);
     p.upliftShare = shares.data();
   }
+  std::unique_ptr<zelStrataRun> rock = zelRiverRock();
   zelRiverWork w;
   zelRiverProgress pr = {steps, progressLines && steps >= 10 ? 1 : 10};
   // Stopped between two steps, the grid keeps its heights and drainage.
   for (int s = 0; s < steps; s++) {
     if (zelStopPoint((double)s / steps)) return;
+    if (rock) p.erodibilityShare = zelStrataFactors(*rock, z.data());
     zelStreamPowerStep(z.data(), side, p, zelHash3(seed, (uint32_t)s, 0x51EEu), w, zelLastRiverRun);
+    if (rock) zelStrataLift(*rock, p.uplift * p.timeStep, p.upliftShare);
     zelRiverStepDone(pr, s + 1);
   }
   zelSetGridHeights(z);

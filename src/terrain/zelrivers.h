@@ -32,8 +32,10 @@ void zelSetGridHeights(const std::vector<float>& z);
 // RiverUpliftShape f > 0 the uplift follows the land as it stood at the
 // start: U ((1 - f) + f s), s going from 0 at the sea level (or the lowest
 // height) to 1 at the highest, so ranges rise where the land is high. With
-// progressLines a run of 10 steps or more says on standard output when each
-// tenth of its steps is done ("Stream Power: 10% done.").
+// rock layers (zelstrata) each step takes its factors of K from the rock at
+// the vertices' heights, the beds rising with the uplift. With progressLines
+// a run of 10 steps or more says on standard output when each tenth of its
+// steps is done ("Stream Power: 10% done.").
 void zelStreamPower(int steps, bool progressLines = false);
 // Routes the water of the grid as it stands into the two layers (no draws, no change of heights).
 void zelUpdateDrainage();
