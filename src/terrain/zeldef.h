@@ -205,7 +205,7 @@ size_t zelLayerBytesPerVertex();
   X(int, zelDropRadius, {2})            /* erosion brush radius, world units */          \
   X(float, zelTalusAngle, {38.0f})      /* degrees; steeper material slides */           \
   X(float, zelThermalRate, {0.5f})      /* share of the excess moved per iteration */    \
-  X(float, zelDropDensity, {0.0f})      /* droplets released per vertex since cleared */ \
+  X(float, zelDropDensity, {0.0f})      /* droplets per own vertex area since cleared */ \
   X(bool, zelDropParallel, {false})     /* droplets of distant tiles run at once */      \
   /* gradient noise, masks and rivers (Landform section); lengths in land sides */      \
   X(float, zelNoiseLacunarity, {2.0f})  /* wavelength divisor per octave */              \
