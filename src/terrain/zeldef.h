@@ -236,6 +236,7 @@ size_t zelLayerBytesPerVertex();
   X(float, zelRiverDiffusion, {0.0f})   /* hillslope diffusion, sides^2 per unit time */ \
   X(float, zelRiverChannelArea, {0.0f}) /* share of the land a channel gathers at least */ \
   X(bool, zelRiverFloodPits, {false})   /* flood only a land with pits */                 \
+  X(bool, zelRiverKeepChannels, {false}) /* creep leaves the channels as the rivers cut them */ \
   X(float, zelRiverDeposition, {0.0f})  /* G: share of the sediment flux laid down */      \
   X(float, zelRiverTimeStep, {1.0f})                                                     \
   X(float, zelRiverJitter, {1.0f})      /* 0..1: grid-bound to unbiased routing */       \
