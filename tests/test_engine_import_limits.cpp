@@ -30,6 +30,7 @@
 #include "support/zelscratch.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
+#include "terrain/zelmask.h"
 #include "terrain/zelnormals.h"
 
 namespace fs = std::filesystem;
@@ -182,6 +183,32 @@ TEST_F(ImportLimitsTest, HugeDeclaredMapsCostWhatTheGridNeeds) {
   for (int u = 0; u < S; u++)
     for (int v = 0; v < S; v++) bad += std::fabs(terrain[u][v].z - (8 * u * px + 4 * (S - 1 - v) * px) * k) > 1e-3;
   EXPECT_EQ(bad, 0);
+}
+
+// An IMAGE_MASK picture was decoded whole (6 bytes a pixel, up to 8192 x
+// 8192): a large plain grey one is read by rows, keeping the rows the grid
+// samples, and samples as the whole picture did.
+TEST_F(ImportLimitsTest, LargeMaskImagesAreReadByRows) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit here";
+#endif
+  writeRowsPNG(path("mask.png"), 4096, 4096, 4096, [](int c, int r) { return (uint16_t)(8 * c + 4 * r); });
+  const std::string file = path("mask.png");
+  const int status = inLimitedChild(48 * kMiB, [&] {
+    zelMaskImage img;
+    std::string why;
+    if (!zelLoadMaskImage(file.c_str(), img, why)) return 1;
+    const int S = zelGridSide();
+    const double step = 1.0 / (S - 1);  // the vertices' places, as the mask is applied
+    for (int u = 0; u < S; u++)
+      for (int v = 0; v < S; v++) {
+        const double x = u * step, y = v * step;
+        const double want = (8 * x * 4095 + 4 * (1 - y) * 4095) / 65535;
+        if (std::fabs(zelMaskImageAt(img, x, y) - want) > 1e-5) return 2;
+      }
+    return 0;
+  });
+  EXPECT_EQ(status, 0) << "1: not read, 2: another mask, else the signal + 128";
 }
 
 // Side files whose numbers cannot be used: each is one refusal naming them,

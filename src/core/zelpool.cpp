@@ -47,6 +47,7 @@ class zelPool {
 
   // Keeps `workers` threads besides the caller, starting or stopping them.
   void resize(int workers) {
+    workers = std::min(workers, mostWorkers_);
     if ((int)threads_.size() == workers) return;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -60,7 +61,6 @@ class zelPool {
     // may be published before the thread first runs, is not missed. A thread
     // the system refuses (no memory for its stack) leaves the pool smaller: the
     // loops still run, on fewer threads, and no later loop asks for more.
-    workers = std::min(workers, mostWorkers_);
     try {
       for (int i = 0; i < workers; i++) threads_.emplace_back([this, seen = generation_] { work(seen); });
     } catch (const std::system_error&) {

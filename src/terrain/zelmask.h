@@ -32,13 +32,19 @@ double zelIslandMask(double x, double y, const zelIslandShape& s);
 // Blends z (side x side) towards `sea` by the island mask, rows on the worker pool.
 void zelApplyIslandMask(float* z, int side, const zelIslandShape& s, float sea);
 
-// A grey image, values 0..1, row 0 the north edge.
+// A grey image, values 0..1, row 0 the north edge. An image read by rows
+// keeps only the rows the grid's vertices sample: rowSlot gives each image
+// row's place in value (-1: not kept, read as 0); empty for a whole image.
 struct zelMaskImage {
   int width = 0, height = 0;
   std::vector<float> value;
+  std::vector<int> rowSlot;
 };
 // Reads a PNG; false with a reason in `why` when the file is missing, no
-// regular file (a folder, FIFO or device is never opened) or no PNG.
+// regular file (a folder, FIFO or device is never opened) or no PNG. An image
+// of more than 16 pixels a grid vertex (and 2048 x 2048) is read a row at a
+// time when it is plain grey (8 or 16 bits, no alpha, gamma or colour chunk,
+// not interlaced) and refused otherwise, so a mask costs what the grid needs.
 bool zelLoadMaskImage(const char* path, zelMaskImage& img, std::string& why);
 // Bilinear value at (x, y) in land sides (held to 0..1).
 double zelMaskImageAt(const zelMaskImage& img, double x, double y);
