@@ -17,7 +17,7 @@
 #pragma once
 #include <string>
 
-#include "app/zelcli.h"
+#include "app/zeloptions.h"
 
 // Parses the option at argv[*i] when it is one of these (true, *i past its
 // values); false when it is none. A bad value sets *error (then *bad is true).

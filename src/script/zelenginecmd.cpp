@@ -14,7 +14,7 @@
 #include "terrain/zelnormals.h"
 #include "terrain/zelrivers.h"
 #include "terrain/zelshadw.h"
-#include "vegetation/zelplants.h"
+#include "vegetation/zelveg.h"
 
 // Every layer derived from the heights is made again for the imported land,
 // so an export right after the import never shows the previous land's

@@ -10,7 +10,6 @@
 #include "core/zelfile.h"  // zelOpenRead: only regular files, never blocking
 #include "core/zellog.h"
 #include "core/zelstop.h"      // a stopped script reads no further
-#include "script/zelnatcmd.h"  // the Landform section
 #include "script/zelvocab.h"   // zelNearestSection: misspelt section names
 
 zelScriptState zelScript = {"", "", nullptr, false, 0};

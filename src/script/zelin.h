@@ -73,6 +73,7 @@ FILE* zelReadVeget(FILE* fp);
 FILE* zelReadExport(FILE* fp);
 FILE* zelReadGen(FILE* fp);
 FILE* zelReadErosion(FILE* fp);
+FILE* zelReadLandform(FILE* fp);  // zelnatcmd.cpp, with the commands it sets up
 
 void zelResetScriptState();  // empties zelLastFile and zelLastScript
 

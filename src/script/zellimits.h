@@ -6,10 +6,11 @@
 // to 8193. The fuzz targets lower the limits so that each input runs in
 // milliseconds and still reaches every path, the cut included.
 #pragma once
-#include "script/zelnatcmd.h"
 #include "terrain/zelerode.h"
 
 constexpr int ZEL_MAX_THERMAL_ITERATIONS = 10000;
+// Stream-power work of one command, steps x vertices: about a minute on all cores.
+constexpr double ZEL_MAX_RIVER_WORK = 4e9;
 // Droplet work allowed per vertex of the grid (about ZEL_MAX_DROP_WORK over
 // 4097 x 4097 vertices): the shipped rain asks for about 810 per vertex.
 constexpr double ZEL_MAX_DROP_WORK_PER_VERTEX = 2000;

@@ -17,7 +17,7 @@
 //   StrataNoise amount wavelength, RiverErodibility K,
 //   RiverAreaExponent m, RiverSlopeExponent n, RiverUplift U, RiverUpliftShape f,
 //   RiverDiffusion D, RiverTimeStep dt, RiverChannelArea a, RiverDeposition G,
-//   RiverFlood always|pits, RiverJitter j, RiverSeaLevel h,
+//   RiverFlood always|pits, RiverKeepChannels on|off, RiverJitter j, RiverSeaLevel h,
 //   RiverColor r g b lo hi, RiverColorOFF, HeightMapRivers on|off.
 // Each number has its range (the keyword table in zelnatcmd.cpp); a value past
 // it is stored at the nearest end, with an "ERROR : " line.
@@ -26,14 +26,15 @@
 #include <cstdio>
 
 // Steps of one STREAM_POWER command: at most ZEL_MAX_RIVER_STEPS, and no
-// more than zelLimits.riverWork vertex-steps (steps x vertices; about a
-// minute on all cores), so a larger grid runs fewer steps per command.
+// more than zelLimits.riverWork vertex-steps (zellimits), so a larger grid
+// runs fewer steps per command.
 constexpr int ZEL_MAX_RIVER_STEPS = 1000;
-constexpr double ZEL_MAX_RIVER_WORK = 4e9;
+// A command of more than this share of the work limit prints progress lines.
+constexpr double ZEL_RIVER_PROGRESS_SHARE = 20;
 // The most steps one command runs on the grid in use (at least 1).
 int zelRiverMostSteps();
 
 // Runs cmd when it is one of the commands above (true); false when it is none.
 bool zelGenNaturalCommand(FILE* fp, const char* cmd);
-// The Landform section reader (header "[] Loading Landform settings...").
-FILE* zelReadLandform(FILE* fp);
+// The Landform section reader (header "[] Loading Landform settings...") is
+// declared with the other section readers in zelin.h.

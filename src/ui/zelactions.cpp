@@ -15,7 +15,7 @@
 #include "terrain/zeltexcoord.h"  // texture coordinates
 #include "terrain/zeltfil.h"      // zelVertexAdapt
 #include "terrain/zelworld.h"
-#include "vegetation/zelplants.h"  // zelGrowShownVegetation
+#include "vegetation/zelveg.h"  // zelGrowShownVegetation
 
 namespace {
 

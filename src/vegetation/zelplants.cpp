@@ -1,12 +1,9 @@
-// zelplants: the plant record and the growing of the shown kinds (see zelplants.h).
+// zelplants: the plant record (see zelplants.h).
 #include "vegetation/zelplants.h"
 
 #include <cstdint>
 
-#include "core/zellog.h"
 #include "terrain/zeldef.h"
-#include "terrain/zelgrid.h"
-#include "vegetation/zelveg.h"
 
 static std::vector<zelPlant> zelPlantRecord[ZEL_VEG_KINDS];
 
@@ -48,13 +45,4 @@ std::vector<zelPlant> zelShownPlants() {
   for (int k = ZELLIST_PINES; k <= ZELLIST_CONIFERS; k++)
     if (vegeLayers[k]) all.insert(all.end(), zelPlantRecord[k].begin(), zelPlantRecord[k].end());
   return all;
-}
-
-void zelGrowShownVegetation() {
-  zelInitTerrainVeg();
-  if (vegeLayers[ZELLIST_PINES]) zelGenPines(vegMaxPines, vegPineR, vegPineH);
-  if (vegeLayers[ZELLIST_TREES]) zelGenTrees(vegMaxTrees, vegTreeH, vegTreeR, vegTreeRec);
-  if (vegeLayers[ZELLIST_WLILIES]) zelGenWLilies(vegMaxLilies, vegLilyH, vegLilyH / 5, vegLilyR, vegLilyR / 2);
-  if (vegeLayers[ZELLIST_CONIFERS]) zelGenConifers(vegMaxConifers, vegConifH, vegConifHvar);
-  zelOut("Vegetation : Rebuilt all visible.\n");
 }

@@ -28,6 +28,3 @@ void zelRecordPlant(int kind, int u, int v, float z, float height, float radius)
 
 // The plants of the kinds shown now (vegeLayers), kind by kind in growing order.
 std::vector<zelPlant> zelShownPlants();
-
-// Grows every shown kind after clearing the plant heights, as F2 does.
-void zelGrowShownVegetation();

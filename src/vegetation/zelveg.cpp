@@ -9,6 +9,7 @@
 #include "core/zellog.h"     // progress and result lines
 #include "core/zelrng.h"     // rnd, xrndf
 #include "terrain/zeldef.h"  // terrain, terrainVeg, vegetation settings
+#include "terrain/zelgrid.h"  // zelInitTerrainVeg
 #include "vegetation/zelplants.h"
 
 // Deepest tree recursion compiled: each level adds Fibonacci-many branches,
@@ -218,4 +219,13 @@ void zelGenConifers(int IT, float h, float hvar) {
   }
   zelGfx.endList();
   zelReportDied("Conifers", died, vegMaxConifers);
+}
+
+void zelGrowShownVegetation() {
+  zelInitTerrainVeg();
+  if (vegeLayers[ZELLIST_PINES]) zelGenPines(vegMaxPines, vegPineR, vegPineH);
+  if (vegeLayers[ZELLIST_TREES]) zelGenTrees(vegMaxTrees, vegTreeH, vegTreeR, vegTreeRec);
+  if (vegeLayers[ZELLIST_WLILIES]) zelGenWLilies(vegMaxLilies, vegLilyH, vegLilyH / 5, vegLilyR, vegLilyR / 2);
+  if (vegeLayers[ZELLIST_CONIFERS]) zelGenConifers(vegMaxConifers, vegConifH, vegConifHvar);
+  zelOut("Vegetation : Rebuilt all visible.\n");
 }

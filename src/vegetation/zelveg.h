@@ -16,6 +16,8 @@ void zelGenPine(int u, int v, float rad, float h);        // also sets terrainVe
 void zelGenStalk(zelv3 p, float h, float r, int reclev);  // recursive; reclev <= 0 is a leaf
 void zelGenWaterLily(zelv3 p, float h, float r);
 void zelGenConifer(zelv3 p, float h);
+// Grows every shown kind (vegeLayers) after clearing the plant heights, as F2 does.
+void zelGrowShownVegetation();
 // Seed tests on the height of terrain[u][v], both bounds inclusive.
 bool zelSeedSurvived(int type, int u, int v);  // within vegetationGrowth[type]
 bool zelSeedUnderWater(int u, int v);          // at or below zwater
