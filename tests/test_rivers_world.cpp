@@ -1,7 +1,9 @@
 // Guards the stream-power land as a world, not a grid: the same script at
 // three grid sides over the same world gives the same land (heights at the
-// shared vertices correlate, ranges agree), and the heights and figures are
-// the same bytes at any thread count, with and without the flood.
+// shared vertices correlate, ranges agree); a plain under uplift reaches its
+// steady state in the documented steps, its channels with the law's
+// concavity and its border with no ramp or wall; and the heights and figures
+// are the same bytes at any thread count, with and without the flood.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,7 +14,9 @@
 #include <vector>
 
 #include "core/zelpool.h"
+#include "script/zelcheck.h"
 #include "script/zelin.h"
+#include "script/zellimits.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelgnoise.h"
@@ -73,6 +77,44 @@ std::string worldLand(double deposition = 0.5) {
   return text;
 }
 
+TEST_F(RiverWorldTest, StepsAreBoundedByTheWorkOfTheGridAndLongRunsSayHowFarTheyAre) {
+  struct Case {
+    int side, asked;
+    const char* error;     // the cut's line, or null
+    const char* run;       // the command's report
+    bool progress;
+  } cases[] = {
+      {65, 500, "ERROR : STREAM_POWER steps 500 outside 0 .. 236: 236 used.", "Stream Power: 236 steps;", true},
+      {129, 500, "ERROR : STREAM_POWER steps 500 outside 0 .. 60: 60 used.", "Stream Power: 60 steps;", true},
+      {129, 30, nullptr, "Stream Power: 30 steps;", true},
+      {65, 8, nullptr, "Stream Power: 8 steps;", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("side " + std::to_string(c.side) + ", " + std::to_string(c.asked) + " steps");
+    zelLimits.riverWork = 1e6;
+    logText.clear(), outText.clear();
+    runAt(c.side, "RiverUplift 1\n", "STREAM_POWER " + std::to_string(c.asked));
+    if (c.error) EXPECT_NE(logText.find(c.error), std::string::npos) << logText;
+    else EXPECT_EQ(logText.find("ERROR"), std::string::npos) << logText;
+    EXPECT_NE(logText.find(c.run), std::string::npos) << logText;
+    EXPECT_EQ(outText.find("Stream Power: 50% done.\n") != std::string::npos, c.progress) << outText;
+    if (c.progress) EXPECT_NE(outText.find("Stream Power: 90% done.\n"), std::string::npos) << outText;
+  }
+  zelLimits = ZEL_DEFAULT_LIMITS;
+}
+
+TEST_F(RiverWorldTest, TheCheckerKnowsTheRiverKeywords) {
+  const char* misspelt[][2] = {{"RiverDepositon 0.5", "'RiverDeposition'"},
+                               {"RiverChanelArea 0.001", "'RiverChannelArea'"},
+                               {"RiverKeepChanels on", "'RiverKeepChannels'"}};
+  for (const auto& m : misspelt) {
+    std::vector<zelCheckFinding> found =
+        zelCheckScriptText(std::string("S\nLandform\n") + worldLand() + m[0] + "\nEND\nENDSCRIPT\n", "");
+    ASSERT_EQ(found.size(), 1u) << m[0];
+    EXPECT_NE(found[0].message.find(std::string("did you mean ") + m[1]), std::string::npos) << found[0].message;
+  }
+}
+
 TEST_F(RiverWorldTest, TheSameWorldAtThreeSidesIsTheSameLand) {
   const std::string gen = "SETSEED 5\nGRADIENT_NOISE RIDGED 6 0.5 12\nGRADIENT_NOISE FBM 5 0.3 3\nSTREAM_POWER 20";
   const int sides[] = {65, 129, 257};
@@ -110,6 +152,58 @@ zelRiverParams upliftParams(int side) {
   return p;
 }
 
+// Least-squares slope of log S against log A over the channel vertices of
+// at least `least` cells, S to the receiver: the concavity index.
+double concavity(const std::vector<float>& z, const zelDrainage& d, double cellSize, double least) {
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (int i = 0; i < d.side * d.side; i++) {
+    if (zelIsOutlet(d, i) || d.area[i] < least) continue;
+    double s = ((double)z[i] - z[d.receiver[i]]) / (zelReceiverDistance(d, i) * cellSize);
+    if (!(s > 0)) continue;
+    double x = std::log(d.area[i] * cellSize * cellSize), y = std::log(s);
+    n++, sx += x, sy += y, sxx += x * x, sxy += x * y;
+  }
+  return -(n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+// Mean gradient of the two outer rows over that of the land inside them.
+double edgeRatio(const std::vector<float>& z, int side) {
+  auto at = [&](int u, int v) { return (double)z[(size_t)u * side + v]; };
+  double edge = 0, inner = 0, ne = 0, ni = 0;
+  for (int u = 0; u < side; u++)
+    for (int v = 0; v < side; v++) {
+      int u0 = u > 0 ? u - 1 : u, u1 = u < side - 1 ? u + 1 : u, v0 = v > 0 ? v - 1 : v, v1 = v < side - 1 ? v + 1 : v;
+      double g = std::hypot((at(u1, v) - at(u0, v)) / (u1 - u0), (at(u, v1) - at(u, v0)) / (v1 - v0));
+      int e = std::min(std::min(u, v), std::min(side - 1 - u, side - 1 - v));
+      if (e < 2) edge += g, ne++;
+      else inner += g, ni++;
+    }
+  return edge / ne / (inner / ni);
+}
+
+TEST_F(RiverWorldTest, UpliftOnAPlainReachesItsSteadyStateWithTheLawsConcavityAndNoEdgeRamp) {
+  // 25 steps of 10 time units reach the steady state at every side (docs/natural-land.md).
+  for (double G : {0.0, 0.5})
+    for (int side : {97, 193}) {
+      SCOPED_TRACE("side " + std::to_string(side) + ", deposition " + std::to_string(G));
+      std::vector<float> z = plain(side, 7);
+      zelRiverParams p = upliftParams(side);
+      p.keepChannels = true;
+      p.deposition = G;
+      zelRiverWork w;
+      zelRiverStats st = {};
+      for (int s = 0; s < 25; s++) zelStreamPowerStep(z.data(), side, p, 100 + s, w, st);
+      double theta = concavity(z, w.d, p.cellSize, 10 * p.channelArea / (p.cellSize * p.cellSize));
+      double edge = edgeRatio(z, side);
+      if (std::getenv("ZEL_RIVER_TRACE"))
+        std::printf("side %d, G %g: theta %.3f, edge %.3f, change %.4f\n", side, G, theta, edge, st.change);
+      EXPECT_LT(st.change, 0.02 * p.uplift * p.timeStep) << "still rising or falling";
+      EXPECT_NEAR(theta, p.areaExp / p.slopeExp, 0.05);
+      EXPECT_NEAR(edge, 1.0, 0.25) << "a ramp or a wall at the border";
+      if (G > 0) EXPECT_GT(st.floors, 0.02 * st.eroded) << "deposition lays sediment on the floors";
+    }
+}
+
 TEST_F(RiverWorldTest, TheSameBytesAtOneTwoEightAndFifteenThreads) {
   const int side = 129;
   std::vector<float> start = plain(side, 3);
@@ -123,6 +217,7 @@ TEST_F(RiverWorldTest, TheSameBytesAtOneTwoEightAndFifteenThreads) {
     result[t] = start;
     zelRiverParams p = upliftParams(side);
     p.deposition = 0.7;
+    p.keepChannels = true;
     zelRiverWork w;
     stats[t] = {};
     for (int s = 0; s < 6; s++) zelStreamPowerStep(result[t].data(), side, p, 9 + s, w, stats[t]);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/zellog.h"
 #include "script/zelcheck.h"
 #include "script/zelin.h"
 #include "script/zelvocab.h"
@@ -162,6 +163,34 @@ TEST_F(VocabularyTest, EveryKeywordIsOneItsReaderActsOn) {
       EXPECT_TRUE(acted) << s.section << " " << k.name << " leaves no trace";
     }
   }
+}
+
+// Every word the table lists for a keyword is one its reader takes without
+// an error line, and a word it does not list is refused with one.
+TEST_F(VocabularyTest, EveryListedWordIsOneItsReaderTakes) {
+  const std::string script = ::testing::TempDir() + "vocab-words.txt";
+  auto errorsOf = [&](const std::string& section, const std::string& line) {
+    zelResetState();
+    zelTestFlatGrid();
+    zelLogResetErrors();
+    std::ofstream(script) << "V\n" << section << "\n" << line << "\nEND\nENDSCRIPT\n";
+    zelReadInFile(script.c_str(), "V");
+    return zelLogErrorCount();
+  };
+  int words = 0;
+  for (const zelSectionVocab& s : zelVocabulary())
+    for (const zelKeyword& k : s.keywords) {
+      if (!k.words) continue;
+      std::string rest;
+      for (const char* c = k.values + 1; *c; c++) rest += " 3";
+      std::string list = std::string(k.words) + " ";
+      for (size_t at = 0, end; (end = list.find(' ', at)) != std::string::npos; at = end + 1, words++) {
+        const std::string line = std::string(k.name) + " " + list.substr(at, end - at) + rest;
+        EXPECT_EQ(errorsOf(s.section, line), 0) << s.section << ": " << line << "\n" << logText;
+      }
+      EXPECT_EQ(errorsOf(s.section, std::string(k.name) + " zzz" + rest), 1) << s.section << " " << k.name;
+    }
+  EXPECT_GE(words, 40);
 }
 
 }  // namespace

@@ -35,8 +35,11 @@ struct HookCount {
 TEST_F(StopTest, BandsVisitEveryIndexOnceWithTheHookBetweenThem) {
   struct Case {
     int n, grain, threads, bands;
-  } cases[] = {{1000, 1, 4, ZEL_POOL_BANDS}, {2049, 16, 15, ZEL_POOL_BANDS}, {40, 8, 3, 5}, {7, 8, 2, 0},
-               {100, 1, 1, ZEL_POOL_BANDS}};
+  } cases[] = {{1000, 1, 4, ZEL_POOL_BANDS}, {2049, 16, 15, 4}, {40, 8, 3, 0}, {7, 8, 2, 0},
+               {100, 1, 1, ZEL_POOL_BANDS},
+               // A range per thread, each taking shared work (the droplet tiles'
+               // schedule): cut into bands it would run on one thread.
+               {15, 1, 15, 0}};
   zelPoolSetBandHook(HookCount::hook);
   for (const Case& c : cases) {
     zelPoolSetThreads(c.threads);
@@ -53,8 +56,8 @@ TEST_F(StopTest, BandsVisitEveryIndexOnceWithTheHookBetweenThem) {
   // A loop inside a range is not cut (it runs on its thread alone).
   zelPoolSetThreads(4);
   HookCount::calls = 0;
-  zelParallelFor(4, 1, [](int, int) { zelParallelFor(1000, 1, [](int, int) {}); });
-  EXPECT_EQ(HookCount::calls.load(), 4);
+  zelParallelFor(64, 1, [](int, int) { zelParallelFor(1000, 1, [](int, int) {}); });
+  EXPECT_EQ(HookCount::calls.load(), 8);
 }
 
 TEST_F(StopTest, RequestReachesSafePointsUntilCleared) {
@@ -78,7 +81,7 @@ TEST_F(StopTest, YieldOnlyOutsideRangesAndProgressKeepsItsCommand) {
   zelStopPoint(0.25);
   zelStopPoint(7.0);
   EXPECT_EQ(HookCount::calls.load(), 2);
-  zelProgress p = zelProgressNow();
+  zelCommandProgress p = zelProgressNow();
   EXPECT_EQ(std::string(p.command), std::string("A_COMMAND_NAME_LONGER_THAN_THE_FIELD_HOLDS").substr(0, 31));
   EXPECT_EQ(p.share, 1.0);
   zelProgressBegin("NEXT");

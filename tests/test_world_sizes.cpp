@@ -12,6 +12,7 @@
 #include "script/zelin.h"
 #include "support/zeltest.h"
 #include "terrain/zeldef.h"
+#include "terrain/zelerode.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ class WorldSizesTest : public ZelTest {
     for (int u = 0; u < n; u++)
       for (int v = 0; v < n; v++) z.push_back(terrain[u][v].z);
     return z;
+  }
+  // Runs the script "S" holding body on the grid as it is.
+  void run(const std::string& body) {
+    std::string path = ::testing::TempDir() + "world_sizes_run.txt";
+    std::ofstream(path, std::ios::binary) << "S\n" << body << "\nENDSCRIPT\n";
+    zelReadInFile(path.c_str(), "S");
   }
   // The world's sections and then body at 65, 129 and 257: each pair agrees.
   void expectOneLand(const std::string& generation);
@@ -114,4 +121,30 @@ TEST_F(WorldSizesTest, OldCommandsScaleTheirVerticesWithTheSide) {
     EXPECT_NEAR(g.rangeRatio, 1.0, 0.10);
     EXPECT_NEAR(g.spreadRatio, 1.0, 0.10);
   }
+}
+
+// The flow the colour rule reads (droplets that passed, per droplet released
+// per square unit and per unit of width) is the same on a plane of one world
+// at 65 and 129 vertices.
+TEST_F(WorldSizesTest, RelativeFlowReadsTheSameAtEverySide) {
+  double mean[2] = {0, 0};
+  for (int k = 0; k < 2; k++) {
+    const int n = k == 0 ? 65 : 129;
+    landAt(n, std::string(kWorld) + "Erosion\nDropletForm serial\nDropletErosion 0\nDropletDeposition 0\nEND\n"
+                                    "Generation\nINIT\nEND");
+    for (int u = 0; u < n; u++)
+      for (int v = 0; v < n; v++) terrain[u][v].z = -0.1f * terrain[u][v].x;  // falling along u
+    run("Generation\nSETSEED 3\nHYDRAULIC_EROSION % 100\nEND");
+    // Down the slope, away from the side borders: world u 40..56, v 16..48.
+    int count = 0;
+    for (int u = 0; u < n; u++)
+      for (int v = 0; v < n; v++) {
+        const double x = u * 64.0 / (n - 1), y = v * 64.0 / (n - 1);
+        if (x < 40 || x > 56 || y < 16 || y > 48) continue;
+        mean[k] += zelRelativeFlow(u, v), count++;
+      }
+    mean[k] /= count;
+  }
+  ASSERT_GT(mean[0], 1.0);
+  EXPECT_NEAR(mean[1] / mean[0], 1.0, 0.15) << mean[0] << " at 65, " << mean[1] << " at 129";
 }

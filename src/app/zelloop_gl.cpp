@@ -4,6 +4,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -16,6 +17,7 @@
 #include "camera/zelcam.h"
 #include "camera/zelphysics.h"
 #include "core/zellog.h"
+#include "core/zelstop.h"  // the clock of the job slices
 #include "render/zellod.h"
 #include "render/zelscene_gl.h"
 #include "render/zelshow_gl.h"
@@ -33,6 +35,7 @@ struct zelTickCounters {
   float framesPerSecond = 0.0f;  // ticks counted in the current second
   float lastTime = 0.0f;         // start of that second
   float lastTrim = 0.0f;         // when freed memory was last given back
+  double nextTickMs = 0.0;       // when the next tick is due (zelStopClockMs)
 };
 static zelTickCounters zelTicks;
 
@@ -74,6 +77,13 @@ static void zelReturnFreedMemory() {
 #endif
 }
 
+// While a job runs, a land larger than ZEL_JOB_FULL_DETAIL_SIDE is drawn at
+// least that much coarser (one step more per doubling), so that its frames
+// leave the job most of the machine; afterwards the step refines as after a
+// turn of the camera.
+constexpr int ZEL_JOB_FULL_DETAIL_SIDE = 513;
+static int zelJobDrawingStep() { return std::max(1, (zelGridSide() - 1) / (ZEL_JOB_FULL_DETAIL_SIDE - 1)); }
+
 void zelUpdate(int value) {
   zelTime = static_cast<float>(glutGet(GLUT_ELAPSED_TIME) / 1000.0);
   zelWaterTick(zelTime);
@@ -86,7 +96,9 @@ void zelUpdate(int value) {
   std::snprintf(zelWindow.working, sizeof zelWindow.working, "Shadow:%.2f %% Color:%.2f %%",
                 100.0 * zelGetLayerProgress(L_SHADOW), 100.0 * zelGetLayerProgress(L_COLOR));
   zelRefineDrawingStep();
+  if (zelJobRunning()) tprec = std::max(tprec, zelJobDrawingStep());
   glutTimerFunc(zelTimerPeriod(), zelUpdate, 0);
+  zelTicks.nextTickMs = zelStopClockMs() + zelTimerPeriod();
   glutPostWindowRedisplay(zelWindow.wMainID);
   CalculateFrameRate();
   zelUpdateTitle();
@@ -100,10 +112,17 @@ void zelUpdate(int value) {
   }
 }
 
-// While a job runs, GLUT's idle time goes to it in slices short enough that
-// the next tick and frame come in time.
-constexpr double ZEL_JOB_SLICE_MS = 15.0;
-static void zelJobIdle() { zelJobSlice(ZEL_JOB_SLICE_MS); }
+// While a job runs, GLUT's idle time goes to it in slices that end when the
+// next tick is due, so the tick and its frame come in time, but last at most
+// ZEL_JOB_MAX_SLICE_MS (a slice ends at the first safe point past its end,
+// and the frame after it must still come within 100 ms of the one before);
+// never shorter than ZEL_JOB_MIN_SLICE_MS, so that a frame slower than the
+// tick period leaves the job some time.
+constexpr double ZEL_JOB_MIN_SLICE_MS = 10.0;
+constexpr double ZEL_JOB_MAX_SLICE_MS = 25.0;
+static void zelJobIdle() {
+  zelJobSlice(std::clamp(zelTicks.nextTickMs - zelStopClockMs(), ZEL_JOB_MIN_SLICE_MS, ZEL_JOB_MAX_SLICE_MS));
+}
 static void zelJobIdleSwitch(bool running) { glutIdleFunc(running ? zelJobIdle : nullptr); }
 
 void zelLoopInstallJobs() { zelJobOnRunning = zelJobIdleSwitch; }

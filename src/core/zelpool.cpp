@@ -193,7 +193,10 @@ static void zelParallelRun(int n, int grain, const std::function<void(int, int)>
 void zelParallelFor(int n, int grain, const std::function<void(int, int)>& body) {
   void (*hook)() = zelPoolShared.bandHook;
   grain = std::max(grain, 1);
-  const int bands = hook && rangeDepth == 0 ? std::min(ZEL_POOL_BANDS, n / grain) : 1;
+  // Only a loop with many ranges for every thread is cut: one of a few items
+  // (a range per thread, each thread taking shared work) runs whole.
+  const long long perBand = (long long)grain * zelPoolThreads() * ZEL_POOL_BAND_RANGES;
+  const int bands = hook && rangeDepth == 0 ? (int)std::min<long long>(ZEL_POOL_BANDS, n / perBand) : 1;
   if (bands <= 1) {
     zelParallelRun(n, grain, body);
     return;

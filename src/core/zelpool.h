@@ -38,6 +38,9 @@ bool zelPoolInsideLoop();
 // up to ZEL_POOL_BANDS consecutive loops over bands of its items, with the
 // hook called after each band, so that a caller can do other work between
 // them (the viewer draws a frame while a script runs). Results stay the same:
-// a band is only a coarser cut. Null: loops run whole.
+// a band is only a coarser cut. Only loops of at least ZEL_POOL_BAND_RANGES
+// grains a thread in every band are cut; a loop of a range per thread (whose
+// ranges share their work among themselves) runs whole. Null: loops run whole.
 constexpr int ZEL_POOL_BANDS = 16;
+constexpr int ZEL_POOL_BAND_RANGES = 2;
 void zelPoolSetBandHook(void (*hook)());

@@ -53,8 +53,8 @@ void zelProgressBegin(const char* command) {
   zelStops.share.store(0.0, std::memory_order_relaxed);
 }
 
-zelProgress zelProgressNow() {
-  zelProgress p;
+zelCommandProgress zelProgressNow() {
+  zelCommandProgress p;
   std::lock_guard<std::mutex> lock(zelStops.nameLock);
   std::memcpy(p.command, zelStops.command, sizeof p.command);
   p.startedMs = zelStops.startedMs;

@@ -30,13 +30,13 @@ bool zelStopPoint();
 // The command now running, for the progress shown while a script runs. The
 // script readers name each command as it starts; the share starts at 0.
 constexpr int ZEL_PROGRESS_NAME_LEN = 32;
-struct zelProgress {
+struct zelCommandProgress {
   char command[ZEL_PROGRESS_NAME_LEN];  // "" before the first command
   double share;                         // 0..1 of that command
   double startedMs;                     // zelStopClockMs() when it started
 };
 void zelProgressBegin(const char* command);
-zelProgress zelProgressNow();
+zelCommandProgress zelProgressNow();
 // Milliseconds of a steady clock (for progress times and slice lengths).
 double zelStopClockMs();
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/zelfile.h"
+#include "core/zelstop.h"  // safe points between rows
 #include "terrain/zeldef.h"
 
 namespace {
@@ -385,6 +386,7 @@ bool zelResample(zelMapRows& map, std::vector<float>* z, std::string* why) {
   };
   z->assign((size_t)S * S, 0.0f);
   for (int row = 0; row < S; row++) {
+    zelStopPoint();  // a turn for the viewer's frames; the import itself goes on
     const double y = row * sy;
     const int y0 = same ? row : std::min((int)y, map.h - 1), y1 = std::min(y0 + 1, map.h - 1);
     if (!need(y0, 0) || !need(y1, 1)) return false;

@@ -7,6 +7,8 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "core/zelstop.h"  // safe points between rows
+
 namespace {
 
 struct zelPngSink {
@@ -54,6 +56,7 @@ void zelPngWriteAll(png_structp p, png_infop info, const zelPngShape& s, const z
   for (int r = 0; r < s.height; r++) {
     row(r, line->data());
     png_write_row(p, line->data());
+    zelStopPoint();  // a turn for the viewer's frames between rows; the file is always finished
   }
   png_write_end(p, info);
 }

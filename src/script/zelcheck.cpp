@@ -51,6 +51,7 @@ class zelChecker {
  public:
   explicit zelChecker(const std::string& text) : toks_(zelTokenize(text)) {}
   std::vector<zelCheckFinding> run(const std::string& script);
+  long long leftOut() const { return uncounted_; }  // findings past ZEL_CHECK_KEPT
 
  private:
   // Past ZEL_CHECK_KEPT findings the rest are only counted.
@@ -72,9 +73,6 @@ class zelChecker {
   std::vector<zelTok> toks_;
   std::vector<zelCheckFinding> found_;
   long long uncounted_ = 0;
-
- public:
-  long long leftOut() const { return uncounted_; }
 };
 
 void zelChecker::checkLongTokens() {

@@ -141,7 +141,8 @@ static void zelGenStreamPower(FILE* fp) {
   // Past 0 or the work one command may take (steps x vertices): one error
   // line naming the count run.
   zelScanIntIn(fp, "STREAM_POWER steps", &steps, {0, (double)zelRiverMostSteps(), ZEL_RANGE_ERROR});
-  zelStreamPower(steps);
+  const double vertices = (double)zelGridSide() * zelGridSide();
+  zelStreamPower(steps, (double)steps * vertices > zelLimits.riverWork / ZEL_RIVER_PROGRESS_SHARE);
   if (zelStopRequested()) return;  // stopped: the grid is as it was
   const zelRiverStats& r = zelLastRiverRun;
   zelLog("Stream Power: %d steps; uplift %.4f, eroded %.4f, laid on floors %.4f, settled in lakes %.4f, "
@@ -238,6 +239,9 @@ static void zelApplyLandformKey(FILE* fp, const char* kw) {
   } else if (zelIs(kw, "RiverColorOFF")) {
     zelRiverCol.on = false;
     zelLog("River Color off.\n");
+  } else if (zelIs(kw, "RiverKeepChannels")) {
+    zelScanOnOff(fp, kw, &zelRiverKeepChannels);
+    zelLog("River Keep Channels %s.\n", zelRiverKeepChannels ? "on" : "off");
   } else if (zelIs(kw, "RiverFlood")) {
     char value[ZEL_TOKEN_LEN];
     if (!zelScanLineValue(fp, kw, "value", value)) value[0] = '\0';

@@ -17,7 +17,7 @@
 //   StrataNoise amount wavelength, RiverErodibility K,
 //   RiverAreaExponent m, RiverSlopeExponent n, RiverUplift U, RiverUpliftShape f,
 //   RiverDiffusion D, RiverTimeStep dt, RiverChannelArea a, RiverDeposition G,
-//   RiverFlood always|pits, RiverJitter j, RiverSeaLevel h,
+//   RiverFlood always|pits, RiverKeepChannels on|off, RiverJitter j, RiverSeaLevel h,
 //   RiverColor r g b lo hi, RiverColorOFF, HeightMapRivers on|off.
 // Each number has its range (the keyword table in zelnatcmd.cpp); a value past
 // it is stored at the nearest end, with an "ERROR : " line.
@@ -29,6 +29,8 @@
 // more than zelLimits.riverWork vertex-steps (zellimits), so a larger grid
 // runs fewer steps per command.
 constexpr int ZEL_MAX_RIVER_STEPS = 1000;
+// A command of more than this share of the work limit prints progress lines.
+constexpr double ZEL_RIVER_PROGRESS_SHARE = 20;
 // The most steps one command runs on the grid in use (at least 1).
 int zelRiverMostSteps();
 

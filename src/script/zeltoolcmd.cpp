@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/zellog.h"
+#include "export/zelexports.h"  // zelExports.enabled
 #include "export/zelshot.h"
 #include "script/zelexpcmd.h"  // zelScanFileName
 #include "script/zelin.h"
@@ -29,6 +30,10 @@ static bool zelPlainRelativePath(const std::string& path) {
 // Makes every folder of the path that is missing, from the top down.
 static void zelCreateFolder(const char* path) {
   const std::string p = path;
+  if (!zelExports.enabled) {  // a harness running arbitrary scripts: nothing named by them is made
+    zelError(ZEL_TO_LOG, "CREATE_FOLDER '%s': writing files is switched off in this run.\n", path);
+    return;
+  }
   if (!zelPlainRelativePath(p)) {
     zelError(ZEL_TO_LOG, "CREATE_FOLDER '%s': only a path below the working folder, without '..', is made.\n", path);
     return;

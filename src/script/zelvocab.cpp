@@ -68,7 +68,8 @@ static constexpr zelKeyword zelLandformKeywords[] = {
     {"RiverErodibility", "n"}, {"RiverAreaExponent", "n"},
     {"RiverSlopeExponent", "n"}, {"RiverUplift", "n"}, {"RiverUpliftShape", "n"}, {"RiverDiffusion", "n"},
     {"RiverTimeStep", "n"}, {"RiverJitter", "n"}, {"RiverSeaLevel", "n"}, {"RiverColor", "nnnnn"},
-    {"RiverColorOFF", ""}, {"RiverFlood", "t", "always pits"}, {"HeightMapRivers", "t", "on off"}};
+    {"RiverColorOFF", ""}, {"RiverFlood", "t", "always pits"}, {"HeightMapRivers", "t", "on off"},
+    {"RiverChannelArea", "n"}, {"RiverDeposition", "n"}, {"RiverKeepChannels", "t", "on off"}};
 
 static constexpr zelKeyword zelGenerationKeywords[] = {
     {"INIT", ""}, {"RANDOM", ""}, {"RESETMAG", ""}, {"UPDATENORMALS", ""}, {"UPDATECOLORS", ""},

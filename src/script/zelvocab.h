@@ -1,8 +1,9 @@
 // zelvocab: the keywords of every script section with the shape of their
-// values, for the script checker (zelmora --check). The readers themselves
-// stay lenient and never consult it; a unit test runs every keyword listed
-// here through its section's reader, so the list cannot name a keyword the
-// readers do not know.
+// values, for the script checker (zelmora --check) and the checks of --set.
+// The section readers never consult it (the master parser only asks for the
+// nearest section name of a misspelt one); unit tests run every keyword
+// listed here through its section's reader, and every word listed for a
+// keyword, so the list cannot name a keyword or word the readers do not know.
 //
 // Value shapes, one character per value read: 'n' a number, 't' a text
 // value (exactly one blank after the keyword), '*' values the checker does

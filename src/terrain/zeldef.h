@@ -205,7 +205,7 @@ size_t zelLayerBytesPerVertex();
   X(int, zelDropRadius, {2})            /* erosion brush radius, world units */          \
   X(float, zelTalusAngle, {38.0f})      /* degrees; steeper material slides */           \
   X(float, zelThermalRate, {0.5f})      /* share of the excess moved per iteration */    \
-  X(float, zelDropDensity, {0.0f})      /* droplets released per vertex since cleared */ \
+  X(float, zelDropDensity, {0.0f})      /* droplets per own vertex area since cleared */ \
   X(bool, zelDropParallel, {false})     /* droplets of distant tiles run at once */      \
   /* gradient noise, masks and rivers (Landform section); lengths in land sides */      \
   X(float, zelNoiseLacunarity, {2.0f})  /* wavelength divisor per octave */              \
@@ -236,6 +236,7 @@ size_t zelLayerBytesPerVertex();
   X(float, zelRiverDiffusion, {0.0f})   /* hillslope diffusion, sides^2 per unit time */ \
   X(float, zelRiverChannelArea, {0.0f}) /* share of the land a channel gathers at least */ \
   X(bool, zelRiverFloodPits, {false})   /* flood only a land with pits */                 \
+  X(bool, zelRiverKeepChannels, {false}) /* creep leaves the channels as the rivers cut them */ \
   X(float, zelRiverDeposition, {0.0f})  /* G: share of the sediment flux laid down */      \
   X(float, zelRiverTimeStep, {1.0f})                                                     \
   X(float, zelRiverJitter, {1.0f})      /* 0..1: grid-bound to unbiased routing */       \

@@ -13,6 +13,7 @@
 
 #include "core/zellog.h"   // progress lines
 #include "core/zelpool.h"  // zelParallelFor
+#include "core/zelstop.h"  // safe points between droplets, batches and iterations
 #include "core/zelrng.h"
 
 zelErosionState zelErosion;
@@ -276,7 +277,7 @@ void zelErosionDroplet(double x, double y) {
   zelLoadHeights();
   bool ran = zelRunDroplet(x, y, p, zelErosion.lastDropRun);
   zelStoreHeights();
-  if (ran) zelDropDensity = (float)(zelDropDensity + 1.0 / ((double)M * M));
+  if (ran) zelDropDensity = (float)(zelDropDensity + 1.0 / zelOwnVerticesOfLand());
 }
 
 // World units to whole vertex steps, nearest, within 0..most.
@@ -321,8 +322,11 @@ static void zelDrawStart(uint32_t* seed, double* x, double* y) {
   if (scale != 1) *x *= scale, *y *= scale;
 }
 
+constexpr long long ZEL_DROPS_PER_STOP_POINT = 256;
 static void zelHydraulicSerial(long long droplets, const zelDropParams& p, zelProgress& pr) {
   for (long long n = 0; n < droplets; n++) {
+    // A safe point every ZEL_DROPS_PER_STOP_POINT droplets: each one ends whole.
+    if (n % ZEL_DROPS_PER_STOP_POINT == 0 && zelStopPoint((double)n / droplets)) return;
     double x, y;
     zelDrawStart(&seedTerr, &x, &y);
     zelRunDroplet(x, y, p, zelErosion.lastDropRun);
@@ -496,6 +500,7 @@ static void zelHydraulicTiled(long long droplets, const zelDropParams& p, zelPro
   std::vector<int> tiles;
   std::vector<zelTileStats> stats(T * T);
   for (long long done = 0; done < droplets;) {
+    if (zelStopPoint((double)done / droplets)) break;  // between two batches
     long long n = std::min(batch, droplets - done);
     starts.resize(n), tiles.resize(n);
     zelDrawStarts(starts, tiles, S, T);
@@ -515,7 +520,7 @@ void zelHydraulicErosion(long long droplets) {
   if (zelDropParallel) zelHydraulicTiled(droplets, p, pr);
   else zelHydraulicSerial(droplets, p, pr);
   zelStoreHeights();
-  if (droplets > 0) zelDropDensity = (float)(zelDropDensity + (double)droplets / ((double)M * M));
+  if (droplets > 0) zelDropDensity = (float)(zelDropDensity + (double)droplets / zelOwnVerticesOfLand());
 }
 
 void zelInitErosionLayers() {
@@ -721,6 +726,7 @@ int zelThermalErosion(int iterations) {
   for (int u = 0; u < sc.n; u++)
     for (int v = 0; v < sc.n; v++) sc.h[sc.at(u, v)] = terrain[u][v].z;
   for (int it = 0; it < iterations; it++) {
+    if (zelStopPoint((double)it / iterations)) break;  // between two whole iterations
     bool real;
     double moved = zelScreeStep(sc, limit, zelThermalRate, &real);
     if (moved == 0) break;
@@ -758,7 +764,10 @@ static void zelBlend(grgba& c, double r, double g, double b, double t) {
 
 double zelRelativeFlow(int u, int v) {
   if (!(zelDropDensity > 0)) return 0;
-  return terrainFlow[u][v] / (double)zelDropDensity;
+  // The droplets that passed a vertex are those of a strip one cell wide:
+  // per world unit of width, the flow reads the same at every spacing.
+  const double h = zelCellSpacing();
+  return h == 1 ? terrainFlow[u][v] / (double)zelDropDensity : terrainFlow[u][v] / ((double)zelDropDensity * h);
 }
 
 void zelErosionTintWeights(int u, int v, double* flow, double* sediment) {

@@ -108,7 +108,8 @@ void zelErosionTintWeights(int u, int v, double* flow, double* sediment);
 // scales are those of the two colour rules (lo..hi of the flow, 0..hi of the
 // sediment), whether the rules are on or not.
 grgba zelErosionMapColor(int u, int v, float grey);
-// Relative flow: droplets that passed per droplet released per vertex.
+// Relative flow: droplets that passed per droplet released per vertex (per
+// square world unit and per world unit of width on a land of another spacing).
 double zelRelativeFlow(int u, int v);
 
 // Measures of the land: interior vertices lower than all eight neighbours,

@@ -41,6 +41,7 @@ zelRiverParams zelRiverSettings() {
   p.deposition = zelRiverDeposition;
   p.cellSize = zelRiverCellSize();
   p.floodOnlyPits = zelRiverFloodPits;
+  p.keepChannels = zelRiverKeepChannels;
   return p;
 }
 
@@ -111,7 +112,7 @@ static void zelRiverStepDone(zelRiverProgress& pr, int done) {
     zelOut("Stream Power: %d%% done.\n", 10 * pr.tenth);
 }
 
-void zelStreamPower(int steps) {
+void zelStreamPower(int steps, bool progressLines) {
   const int side = zelGridSide();
   zelRiverParams p = zelRiverSettings();
   uint32_t seed = (uint32_t)rnd(&seedTerr, 65536) << 16;
@@ -126,7 +127,7 @@ void zelStreamPower(int steps) {
   }
   std::unique_ptr<zelStrataRun> rock = zelRiverRock();
   zelRiverWork w;
-  zelRiverProgress pr = {steps, (double)steps * side * side > ZEL_PROGRESS_RIVER_WORK ? 1 : 10};
+  zelRiverProgress pr = {steps, progressLines && steps >= 10 ? 1 : 10};
   // Stopped between two steps, the grid keeps its heights and drainage.
   for (int s = 0; s < steps; s++) {
     if (zelStopPoint((double)s / steps)) return;

@@ -16,9 +16,6 @@
 #include "terrain/zelflood.h"
 #include "terrain/zelriverstep.h"
 
-// Vertex-steps (steps x vertices) past which a run prints progress lines.
-constexpr double ZEL_PROGRESS_RIVER_WORK = 2e8;
-
 // Land sides between neighbouring vertices of the grid: 1 / (side - 1).
 double zelRiverCellSize();
 // The settings of the Landform section (their keywords keep them in range).
@@ -36,8 +33,10 @@ void zelSetGridHeights(const std::vector<float>& z);
 // start: U ((1 - f) + f s), s going from 0 at the sea level (or the lowest
 // height) to 1 at the highest, so ranges rise where the land is high. With
 // rock layers (zelstrata) each step takes its factors of K from the rock at
-// the vertices' heights, the beds rising with the uplift.
-void zelStreamPower(int steps);
+// the vertices' heights, the beds rising with the uplift. With progressLines
+// a run of 10 steps or more says on standard output when each tenth of its
+// steps is done ("Stream Power: 10% done.").
+void zelStreamPower(int steps, bool progressLines = false);
 // Routes the water of the grid as it stands into the two layers (no draws, no change of heights).
 void zelUpdateDrainage();
 void zelInitDrainageLayer();  // both layers to 0

@@ -228,16 +228,76 @@ static double zelSumHeights(const float* z, int side) {
   });
 }
 
-static void zelDiffuse(float* z, int side, const zelRiverParams& p, zelRiverStats& st) {
+// One line of n heights (x[j * stride]), the vertices with held[j * stride]
+// and the two ends kept: each run of free vertices between kept ones is
+// solved as a line of its own. r: scratch of n.
+static void zelDiffuseHeldLine(float* x, const char* held, long stride, int n, double k, const std::vector<double>& cp,
+                               const std::vector<double>& m, std::vector<double>& r) {
+  auto at = [&](int j) -> float& { return x[j * stride]; };
+  for (int s = 1; s < n - 1;) {
+    if (held[s * stride]) {
+      s++;
+      continue;
+    }
+    int e = s;
+    while (e + 1 < n - 1 && !held[(e + 1) * stride]) e++;
+    for (int j = s; j <= e; j++) {
+      double rhs = at(j);
+      if (j == s) rhs += k * at(s - 1);
+      if (j == e) rhs += k * at(e + 1);
+      r[j] = (rhs + k * (j == s ? 0.0 : r[j - 1])) / m[j - s + 1];
+    }
+    at(e) = (float)r[e];
+    for (int j = e - 1; j >= s; j--) at(j) = (float)(r[j] - cp[j - s + 1] * at(j + 1));
+    s = e + 1;
+  }
+}
+
+// Diffusion of the hillslopes alone: the channels are kept where the rivers
+// put them, and what creeps into them leaves with the water.
+static void zelDiffuseHeld(float* z, const char* held, int side, double k, const std::vector<double>& cp,
+                           const std::vector<double>& m) {
+  zelParallelFor(side - 2, 8, [&](int a, int b) {
+    std::vector<double> r(side);
+    for (int u = a + 1; u < b + 1; u++)
+      zelDiffuseHeldLine(z + (size_t)u * side, held + (size_t)u * side, 1, side, k, cp, m, r);
+  });
+  zelParallelFor(side - 2, 8, [&](int a, int b) {
+    std::vector<double> r(side);
+    for (int v = a + 1; v < b + 1; v++) zelDiffuseHeldLine(z + v, held + v, side, side, k, cp, m, r);
+  });
+}
+
+// held: the channel vertices to keep, or empty to diffuse every vertex inside the border.
+static void zelDiffuse(float* z, int side, const zelRiverParams& p, const std::vector<char>& held,
+                       zelRiverStats& st) {
   if (!(p.diffusion > 0) || !(p.timeStep > 0) || side < 3) return;
   const double k = p.diffusion * p.timeStep / (p.cellSize * p.cellSize);
   if (!std::isfinite(k)) return;
   double before = zelSumHeights(z, side);
   std::vector<double> cp, m;
   zelFactors(side, k, cp, m);
-  zelDiffuseRows(z, side, k, cp, m);
-  zelDiffuseColumns(z, side, k, cp, m);
+  if (held.empty()) {
+    zelDiffuseRows(z, side, k, cp, m);
+    zelDiffuseColumns(z, side, k, cp, m);
+  } else {
+    zelDiffuseHeld(z, held.data(), side, k, cp, m);
+  }
   st.diffused += zelSumHeights(z, side) - before;
+}
+
+// With a channel area and keepChannels, the vertices the rivers shaped this step.
+static void zelChannelVertices(const zelRiverWork& w, const zelRiverParams& p, const zelStepRates& r,
+                               std::vector<char>& held) {
+  const zelDrainage& d = w.d;
+  held.clear();
+  if (!(r.channelCells > 0) || !p.keepChannels) return;
+  held.resize(d.area.size());
+  const double least = r.channelCells > r.channelRun ? r.channelCells : r.channelRun;
+  zelParallelFor(d.side, 16, [&](int a, int b) {
+    for (size_t i = (size_t)a * d.side; i < (size_t)b * d.side; i++)
+      held[i] = !d.outlet[i] && d.area[i] >= least && !(d.filled[i] > w.before[i]);
+  });
 }
 
 // ---- open borders ----
@@ -317,7 +377,8 @@ void zelStreamPowerStep(float* z, int side, const zelRiverParams& p, uint32_t se
   zelErodeBasins(z, p, r, w);
   zelSumErosion(side, p, w, st);
   zelStopPoint();
-  zelDiffuse(z, side, p, st);
+  zelChannelVertices(w, p, r, w.held);
+  zelDiffuse(z, side, p, w.held, st);
   w.edgeChange = 0;
   zelOpenBorders(z, side, p, r, w);
   st.edges += w.edgeChange;

@@ -16,7 +16,12 @@
 //     same land at every grid side. Lake beds are not eroded; the sediment
 //     reaching a lake settles in it up to the spill level, the rest goes on;
 //  3. hillslope diffusion dz/dt = D laplacian(z), implicit along one axis,
-//     then along the other (stable at any step, no new pits or peaks);
+//     then along the other (stable at any step, no new pits or peaks); with
+//     a channel area and keepChannels the channels are kept as the rivers
+//     left them (what creeps into a channel leaves with its water), so their
+//     slopes follow the law; else creep also fills the channels, which
+//     flattens their long profiles but smooths the land at the scale of the
+//     hillslopes, so it is the same at coarse and fine sides;
 //  4. open borders: a border vertex where a channel leaves the land is the
 //     base level (the lowest border height at the start of the run, or the
 //     sea level if higher); elsewhere the land continues past the border
@@ -50,6 +55,7 @@ struct zelRiverParams {
   double deposition = 0;   // G, 0: every grain eroded leaves (detachment-limited)
   double cellSize = 1;     // distance between neighbouring vertices
   bool floodOnlyPits = false;  // route without the flood where the land has no pits
+  bool keepChannels = false;   // with a channel area: diffusion keeps the channels as the rivers left them
   const float* upliftShare = nullptr;       // per vertex 0..1 times U; null: U everywhere
   const float* erodibilityShare = nullptr;  // per vertex factor of K; null: K everywhere
 };
@@ -76,6 +82,7 @@ struct zelRiverWork {
   double edgeChange = 0;
   std::vector<double> c, k, e, P, Q;  // coefficients of the implicit passes
   std::vector<float> before;
+  std::vector<char> held;  // channel vertices, kept by the diffusion
 };
 
 // One step on z; `seed` picks the random receivers. Adds to stats; w.d keeps

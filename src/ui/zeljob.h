@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "core/zelstop.h"  // zelProgress
+#include "core/zelstop.h"  // zelCommandProgress
 
 struct zelJobSpec {
   std::string title;                        // what runs, for the progress ("ISLAND of zm_island.txt")
@@ -51,7 +51,7 @@ struct zelJobView {
   bool running;
   bool copying;        // still copying the land
   std::string title;
-  zelProgress now;     // the command and its share
+  zelCommandProgress now;     // the command and its share
   double commandMs;    // time the command has run
   double leftMs;       // estimated time the command still needs; < 0: unknown
 };
