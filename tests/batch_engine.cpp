@@ -244,3 +244,18 @@ TEST(BatchEngine, CheckOutputIsBounded) {
   EXPECT_EQ(run.out.size() >= last.size() ? run.out.substr(run.out.size() - last.size()) : run.out, last);
   zelRunRemove(run);
 }
+
+// An error a script meets names its file and line: after the error line in
+// the log, and in the summary line on standard error.
+TEST(BatchEngine, ScriptErrorsNameTheirPlace) {
+  zelRunRequest req = batchRun(ZEL_BIN_100, {"--run", "my.txt", "MY"});
+  req.files["my.txt"] = "MY\nGeneration\nINIT\nFEATURE VALEY 0.5 0.5 0.1 1\nEND\nENDSCRIPT\n";
+  zelRunResult run = zelRun(req);
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string error = "ERROR : FEATURE: unknown name 'VALEY' (known: HILL, VALLEY, PLATEAU, CRATER).";
+  EXPECT_NE(run.log.find(error + "\n  at my.txt:4 (script MY)\n"), std::string::npos) << run.log;
+  EXPECT_NE(run.err.find("zelmora: 1 error (first: " + error + " at my.txt:4 (script MY)); nothing written"),
+            std::string::npos)
+      << run.err;
+  zelRunRemove(run);
+}

@@ -93,6 +93,7 @@ TEST_F(ScriptMistakes, EachIsFoundByTheCheckerAndIsAnErrorOfTheRun) {
     EXPECT_EQ(zelLogFirstError(), c.error) << c.what << "\n" << logText;
     const std::string place = "\n  at " + file + ":" + std::to_string(c.at) + " (script S)\n";
     EXPECT_NE(logText.find(std::string(c.error) + place), std::string::npos) << c.what << "\n" << logText;
+    EXPECT_EQ(zelLogFirstErrorPlace(), file + ":" + std::to_string(c.at) + " (script S)") << c.what;
   }
 }
 

@@ -110,7 +110,9 @@ bool zelCliStrict(const zelCliOptions& opts) {
 std::string zelErrorSummary() {
   int n = zelLogErrorCount();
   if (n == 0) return "no errors";
-  return std::to_string(n) + (n == 1 ? " error" : " errors") + " (first: " + zelLogFirstError() + ")";
+  const std::string& place = zelLogFirstErrorPlace();
+  return std::to_string(n) + (n == 1 ? " error" : " errors") + " (first: " + zelLogFirstError() +
+         (place.empty() ? "" : " at " + place) + ")";
 }
 
 bool zelUnattendedFailed(const zelCliOptions& opts) {

@@ -26,7 +26,8 @@ bool zelWriteCliExports(const zelCliOptions& opts);
 
 // Whether errors make this run fail: batch and screenshot runs, unless --lenient.
 bool zelCliStrict(const zelCliOptions& opts);
-// The number of "ERROR : " lines and the first.
+// The number of "ERROR : " lines and the first, with its place when a script
+// met it ("1 error (first: ERROR : ... at my.txt:3 (script MY))").
 std::string zelErrorSummary();
 // Whether an unattended run failed: an error line in a strict run, or any
 // file (export or screenshot) not written, --lenient or not.

@@ -76,6 +76,7 @@ struct zelLogState {
   int errorCount = 0;                        // "ERROR : " lines since the last reset
   std::string firstError;                    // the first of them, line end removed
   std::string (*errorPlace)() = nullptr;     // the place appended to error lines
+  std::string firstErrorPlace;               // the place of the first error line, or ""
   bool stdoutBuffered = false;               // stdoutBuffer is standard output's buffer
   char stdoutBuffer[1 << 16];
 };
@@ -183,12 +184,14 @@ void zelError(zelLogDest dest, const char* fmt, ...) {
   va_start(ap, fmt);
   std::string text = ZEL_ERROR_PREFIX + zelFormat(fmt, ap);
   va_end(ap);
+  const bool first = zelLogs.errorCount == 0;
   zelNoteError(text);
   // The place follows on a line of its own, written with the error line as
   // one piece: the error's own text stays as it is, and a run of errors of
   // one kind still counts as lines of one shape.
-  if (const std::string place = zelLogs.errorPlace ? zelLogs.errorPlace() : ""; !place.empty())
-    text += (text.back() == '\n' ? "  at " : "\n  at ") + place + "\n";
+  const std::string place = zelLogs.errorPlace ? zelLogs.errorPlace() : "";
+  if (first) zelLogs.firstErrorPlace = place;
+  if (!place.empty()) text += (text.back() == '\n' ? "  at " : "\n  at ") + place + "\n";
   if (dest & ZEL_TO_LOG) zelEmitOwnLine(zelLogs.logStream, text);
   if (dest & ZEL_TO_OUT) zelEmitOwnLine(zelLogs.outStream, text);
 }
@@ -196,10 +199,12 @@ void zelError(zelLogDest dest, const char* fmt, ...) {
 int zelLogErrorCount() { return zelLogs.errorCount; }
 void zelLogSetErrorPlace(std::string (*place)()) { zelLogs.errorPlace = place; }
 const std::string& zelLogFirstError() { return zelLogs.firstError; }
+const std::string& zelLogFirstErrorPlace() { return zelLogs.firstErrorPlace; }
 
 void zelLogResetErrors() {
   zelLogs.errorCount = 0;
   zelLogs.firstError.clear();
+  zelLogs.firstErrorPlace.clear();
 }
 
 void zelLog(const char* fmt, ...) {

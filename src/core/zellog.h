@@ -48,6 +48,8 @@ int zelLogErrorCount();
 void zelLogSetErrorPlace(std::string (*place)());
 // The first error line since the last reset, without its line end ("" if none).
 const std::string& zelLogFirstError();
+// Its place ("FILE:LINE (script NAME)"), or "" when it was met outside a script.
+const std::string& zelLogFirstErrorPlace();
 void zelLogResetErrors();
 
 // Capture for tests: while on, text is appended to the two strings instead of
