@@ -31,7 +31,8 @@ std::vector<Shot> documentedShots() {
       {"erosion_rain_startup", {"--run", "zm_filters.txt", "RAIN_EROSION"}},
       {"export_island", {"--run", "zm_island.txt", "ISLAND"}},
   };
-  for (const char* land : {"ALPINE_RANGE", "NATURAL_ISLAND", "CANYON_PLATEAU", "ROLLING_HILLS", "BADLANDS"}) {
+  for (const char* land : {"ALPINE_RANGE", "NATURAL_ISLAND", "CANYON_PLATEAU", "ROLLING_HILLS", "BADLANDS",
+                           "MOUNTAIN_FRONT"}) {
     std::string name = land;
     for (char& c : name) c = (char)std::tolower((unsigned char)c);
     shots.push_back({"natural_" + name, {"--run", "zm_natural.txt", land}});

@@ -261,7 +261,7 @@ TEST(E2eUi, ImportMenuRunsScriptsFromTheLeftButton) {
   drive.mark();
   ASSERT_TRUE(drive.openMenu(1, 200, 150, &root));
   ASSERT_TRUE(drive.pickEntry(root, kImportRebuildAll, kImportRootEntries));
-  EXPECT_TRUE(drive.waitLog("Selected entry 35. Script 'REBUILD_ALL' of File = 'zm_main.txt' Script.\n"));
+  EXPECT_TRUE(drive.waitLog("Selected entry 36. Script 'REBUILD_ALL' of File = 'zm_main.txt' Script.\n"));
   EXPECT_TRUE(drive.waitLog("Adaptive-Terrain Layer Updated."));
   ASSERT_TRUE(drive.keys("Escape"));
   expectCleanExit(drive);

@@ -43,6 +43,7 @@ const Script kLands[] = {
     {"zm_natural.txt", "CANYON_PLATEAU"},
     {"zm_natural.txt", "ROLLING_HILLS"},
     {"zm_natural.txt", "BADLANDS"},
+    {"zm_natural.txt", "MOUNTAIN_FRONT"},
 };
 
 // Scripts of a user's own, beside the shipped ones: an environment whose

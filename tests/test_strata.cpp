@@ -176,6 +176,12 @@ TEST_F(StrataTest, KeywordsKeepTheirNumbersInRange) {
     EXPECT_FLOAT_EQ(*c.target, c.expected) << c.line;
     EXPECT_EQ(logText.find("ERROR") != std::string::npos, c.error) << c.line << "\n" << logText;
   }
+  // StrataOFF brings back one rock everywhere, so a script that begins with it makes its own land.
+  run(17, "StrataBeds 5 0.3\nStrataNoise 1 0.2\nStrataOFF", "");
+  EXPECT_FALSE(zelStrataOn(zelStrataSettings()));
+  EXPECT_FLOAT_EQ(zelStrataPeriod, 0.0f);
+  EXPECT_FLOAT_EQ(zelStrataHardShare, 0.5f);
+  EXPECT_NE(logText.find("Strata off."), std::string::npos);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ tools/copy_data.sh "$scratch"
 printf 'RIVERS_ON\nLandform\nHeightMapRivers on\nEND\nENDSCRIPT\n' >"$scratch/rivers_on.txt"
 cd "$scratch"
 
-for script in ALPINE_RANGE NATURAL_ISLAND CANYON_PLATEAU ROLLING_HILLS BADLANDS; do
+for script in ALPINE_RANGE NATURAL_ISLAND CANYON_PLATEAU ROLLING_HILLS BADLANDS MOUNTAIN_FRONT; do
   name=$(echo "$script" | tr 'A-Z' 'a-z')
   timeout 300 "$program" --run zm_natural.txt "$script" --screenshot "$out/natural_$name.png" >/dev/null
   echo "wrote docs/images/natural_$name.png"

@@ -236,6 +236,9 @@ static void zelApplyLandformKey(FILE* fp, const char* kw) {
     zelScanFloats(fp, kw, v, 5);
     zelRiverCol = {true, v[0], v[1], v[2], v[3], v[4]};
     zelLog("River Color set to (%.2f, %.2f, %.2f) from %g to %g of the land.\n", v[0], v[1], v[2], v[3], v[4]);
+  } else if (zelIs(kw, "StrataOFF")) {
+    zelResetStrata();
+    zelLog("Strata off.\n");
   } else if (zelIs(kw, "RiverColorOFF")) {
     zelRiverCol.on = false;
     zelLog("River Color off.\n");

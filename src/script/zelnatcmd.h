@@ -14,7 +14,7 @@
 //   NoiseOrigin u v, CoastRoughness f, NoiseStopWavelength w,
 //   StrataErodibility hard soft, StrataBeds period hardShare, StrataBase h,
 //   StrataDip degrees azimuth, StrataVariation amount seed,
-//   StrataNoise amount wavelength, RiverErodibility K,
+//   StrataNoise amount wavelength, StrataOFF, RiverErodibility K,
 //   RiverAreaExponent m, RiverSlopeExponent n, RiverUplift U, RiverUpliftShape f,
 //   RiverDiffusion D, RiverTimeStep dt, RiverChannelArea a, RiverDeposition G,
 //   RiverFlood always|pits, RiverKeepChannels on|off, RiverJitter j, RiverSeaLevel h,

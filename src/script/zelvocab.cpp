@@ -64,7 +64,7 @@ static constexpr zelKeyword zelErosionKeywords[] = {
 static constexpr zelKeyword zelLandformKeywords[] = {
     {"NoiseLacunarity", "n"}, {"NoiseGain", "n"}, {"NoiseWarp", "nn"}, {"NoiseOrigin", "nn"},
     {"CoastRoughness", "n"}, {"NoiseStopWavelength", "n"}, {"StrataErodibility", "nn"}, {"StrataBeds", "nn"},
-    {"StrataBase", "n"}, {"StrataDip", "nn"}, {"StrataVariation", "nn"}, {"StrataNoise", "nn"},
+    {"StrataBase", "n"}, {"StrataDip", "nn"}, {"StrataVariation", "nn"}, {"StrataNoise", "nn"}, {"StrataOFF", ""},
     {"RiverErodibility", "n"}, {"RiverAreaExponent", "n"},
     {"RiverSlopeExponent", "n"}, {"RiverUplift", "n"}, {"RiverUpliftShape", "n"}, {"RiverDiffusion", "n"},
     {"RiverTimeStep", "n"}, {"RiverJitter", "n"}, {"RiverSeaLevel", "n"}, {"RiverColor", "nnnnn"},

@@ -65,6 +65,12 @@ void zelResetState() {
 #undef ZEL_RESET
 }
 
+void zelResetStrata() {
+#define ZEL_RESET(type, name, ...) name = type __VA_ARGS__;
+  ZEL_STRATA_STATE(ZEL_RESET)
+#undef ZEL_RESET
+}
+
 void zelClearLayers() {
   zelEachLayer([](auto& l) { return l.clear(), true; });
 }

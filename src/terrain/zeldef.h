@@ -151,6 +151,21 @@ bool zelSetGridSide(int n);
 size_t zelLayerBytesPerVertex();
 
 // X(type, name, default): every resettable global with its built-in default.
+// Rock layers (zelstrata): factors of K, heights in height units; StrataOFF
+// puts them back to these defaults.
+#define ZEL_STRATA_STATE(X)                                                              \
+  X(float, zelStrataHard, {1.0f})                                                        \
+  X(float, zelStrataSoft, {1.0f})                                                        \
+  X(float, zelStrataPeriod, {0.0f})     /* height of a hard and soft couplet, 0: none */ \
+  X(float, zelStrataHardShare, {0.5f})                                                   \
+  X(float, zelStrataBase, {0.0f})       /* where a hard bed begins */                    \
+  X(float, zelStrataDip, {0.0f})        /* degrees */                                    \
+  X(float, zelStrataDipAzimuth, {0.0f}) /* degrees from the u axis */                    \
+  X(float, zelStrataVariation, {0.0f})  /* 0..1 of the period */                         \
+  X(float, zelStrataSeed, {0.0f})                                                        \
+  X(float, zelStrataNoise, {0.0f})      /* field strength, octaves of 2 */               \
+  X(float, zelStrataNoiseWavelength, {0.25f})
+
 #define ZEL_STATE(X)                                                                     \
   /* random seed */                                                                      \
   X(uint32_t, seedTerr, {7})                                                             \
@@ -216,18 +231,7 @@ size_t zelLayerBytesPerVertex();
   X(float, zelNoiseOriginV, {0.0f})                                                      \
   X(float, zelCoastRoughness, {0.05f})  /* how far a mask's coast wanders */             \
   X(float, zelNoiseStopWavelength, {0.0f}) /* land sides; 0: octaves to the grid side */  \
-  /* rock layers (zelstrata): factors of K, heights in height units */                   \
-  X(float, zelStrataHard, {1.0f})                                                        \
-  X(float, zelStrataSoft, {1.0f})                                                        \
-  X(float, zelStrataPeriod, {0.0f})     /* height of a hard and soft couplet, 0: none */ \
-  X(float, zelStrataHardShare, {0.5f})                                                   \
-  X(float, zelStrataBase, {0.0f})       /* where a hard bed begins */                    \
-  X(float, zelStrataDip, {0.0f})        /* degrees */                                    \
-  X(float, zelStrataDipAzimuth, {0.0f}) /* degrees from the u axis */                    \
-  X(float, zelStrataVariation, {0.0f})  /* 0..1 of the period */                         \
-  X(float, zelStrataSeed, {0.0f})                                                        \
-  X(float, zelStrataNoise, {0.0f})      /* field strength, octaves of 2 */               \
-  X(float, zelStrataNoiseWavelength, {0.25f})                                            \
+  ZEL_STRATA_STATE(X)                                                                    \
   X(float, zelRiverErodibility, {1.0f})   /* K of the stream power law */                \
   X(float, zelRiverAreaExp, {0.5f})     /* m */                                          \
   X(float, zelRiverSlopeExp, {1.0f})    /* n */                                          \
@@ -387,5 +391,7 @@ ZEL_STATE(ZEL_DECLARE)
 
 // Restores every global of ZEL_STATE to its built-in default.
 void zelResetState();
+// The rock layers back to their defaults (one rock everywhere).
+void zelResetStrata();
 // Zeroes every grid layer (their state before the first zelInitTerrain).
 void zelClearLayers();

@@ -26,7 +26,7 @@ inline const char* const kZelShippedScripts[][2] = {
     {"zm_filters.txt", "LIGHT_RAIN"},         {"zm_filters.txt", "TALUS_SLIDES"},
     {"zm_natural.txt", "ALPINE_RANGE"},       {"zm_natural.txt", "NATURAL_ISLAND"},
     {"zm_natural.txt", "CANYON_PLATEAU"},     {"zm_natural.txt", "ROLLING_HILLS"},
-    {"zm_natural.txt", "BADLANDS"},
+    {"zm_natural.txt", "BADLANDS"},           {"zm_natural.txt", "MOUNTAIN_FRONT"},
 };
 
 // The file names of tools/data-files.txt, in its order; empty when it cannot be read.
