@@ -92,18 +92,7 @@ void BM_NaturalPickFrameGap(benchmark::State& state) {
   std::string logText, outText;
   for (auto _ : state) {
     zelLogCapture(&logText, &outText);
-    zelResetState();
-    zelSetGridSide(side);
-    zelCliOptions opts;
-    opts.dataDir = ZEL_BENCH_DATA;
-    opts.size = side;
-    zelGfxInstallGL();
-    zelWindow.wMainID = window;
-    glutDisplayFunc(timedDisplay);
-    glutReshapeFunc(reshape);
-    reshape(800, 600);
-    zelStartUpScripts(opts);
-    zelInit();
+    zelBenchViewerStartUp(window, side, timedDisplay);
     zelCompletePendingLayers();
     pick = {};
     pick.land = kLands[state.range(1)];

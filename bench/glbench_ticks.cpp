@@ -95,18 +95,7 @@ void BM_TicksWhileLayersCompute(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
   for (auto _ : state) {
-    zelResetState();
-    zelSetGridSide(side);
-    zelCliOptions opts;
-    opts.dataDir = ZEL_BENCH_DATA;
-    opts.size = side;
-    zelGfxInstallGL();
-    zelWindow.wMainID = tickWindow;  // each tick asks this window for a frame
-    glutDisplayFunc(timedDisplay);
-    glutReshapeFunc(reshape);
-    reshape(800, 600);
-    zelStartUpScripts(opts);
-    zelInit();
+    zelBenchViewerStartUp(tickWindow, side, timedDisplay);
     zelRegisterLayer(L_SHADOW, timedShadowPass);
     zelRegisterLayer(L_COLOR, timedColourPass);
     figures = {};

@@ -5,6 +5,13 @@
 
 #include <cstdlib>
 
+#include "app/zelcli.h"
+#include "app/zelgfx_gl.h"
+#include "app/zelinit_gl.h"
+#include "app/zelloop_gl.h"
+#include "app/zelstartup.h"
+#include "terrain/zeldef.h"
+
 bool zelBenchWindow(int* window, int w, int h) {
   if (*window) {
     glutSetWindow(*window);
@@ -22,4 +29,19 @@ bool zelBenchWindow(int* window, int w, int h) {
   *window = glutCreateWindow("zelglbench");
   glutDisplayFunc([] {});
   return true;
+}
+
+void zelBenchViewerStartUp(int window, int side, void (*show)()) {
+  zelResetState();
+  zelSetGridSide(side);
+  zelCliOptions opts;
+  opts.dataDir = ZEL_BENCH_DATA;
+  opts.size = side;
+  zelGfxInstallGL();
+  zelWindow.wMainID = window;  // each tick asks this window for a frame
+  glutDisplayFunc(show);
+  glutReshapeFunc(reshape);
+  reshape(800, 600);
+  zelStartUpScripts(opts);
+  zelInit();
 }
