@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "terrain/zeldistrib.h"
 #include "terrain/zelnormals.h"
 #include "terrain/zelrivers.h"
+#include "terrain/zelworld.h"
 
 namespace fs = std::filesystem;
 
@@ -239,6 +241,34 @@ TEST_F(SplatTest, RulesFollowHeightBandsAndTheDepositionFuzz) {
   w = zelSplatWeights(S / 2, S / 2);
   EXPECT_NEAR(w[6], 0.5f, 1e-6);
   EXPECT_NEAR(w[3] + w[4], 0.5f, 1e-6);
+  // Across the band and its fuzz on both sides: the map's share falls
+  // linearly from 1 at the range to 0 a fuzz beyond it.
+  const struct {
+    float h, share;
+  } band[] = {{3.5f, 0.0f}, {4.5f, 0.25f}, {6.0f, 1.0f}, {7.0f, 1.0f}, {8.0f, 1.0f}, {9.0f, 0.5f}, {9.5f, 0.25f}, {10.5f, 0.0f}};
+  for (const auto& c : band) {
+    terrain[S / 2][S / 2].z = c.h;
+    EXPECT_NEAR(zelSplatWeights(S / 2, S / 2)[6], c.share, 1e-6) << "height " << c.h;
+  }
+}
+
+// Above the highest layer in use its weight is whole: the slot after it is
+// unused (whatever an earlier script left there) and gets no share, also
+// when every slot is in use.
+TEST_F(SplatTest, AboveEveryLayerInUseTheTopLayerTakesItAll) {
+  zelTestFlatGrid();
+  zelFlowCol.on = zelSedimentCol.on = false;
+  currdepmaps = 0;
+  for (int i = 0; i < ZEL_MAX_COLOR_LAYERS; i++) terrainColorLayers[i] = {10.0f * i, 0.1f * (i % 10), 0.5f, 0.2f, 1};
+  for (const int layers : {3, ZEL_MAX_COLOR_LAYERS}) {
+    SCOPED_TRACE(std::to_string(layers) + " layers");
+    currTColorLayers = layers;
+    terrain[S / 2][S / 2].z = 10.0f * (layers - 1) + 5.0f;  // halfway to the slot after the last
+    const std::vector<float> w = zelSplatWeights(S / 2, S / 2);
+    ASSERT_EQ(w.size(), 3u + layers);
+    EXPECT_EQ(w[3 + layers - 1], 1.0f);
+    EXPECT_EQ(std::accumulate(w.begin(), w.end(), 0.0), 1.0);
+  }
 }
 
 TEST_F(SplatTest, FilesPackFourRulesEachAndEveryVertexSumsTo255) {
@@ -265,6 +295,18 @@ TEST_F(SplatTest, FilesPackFourRulesEachAndEveryVertexSumsTo255) {
   std::vector<float> w = zelSplatWeights(S - 1, 0);
   const Image& second = files[1];
   EXPECT_NEAR(second.px[((size_t)(S - 1) * S + (S - 1)) * 4 + 1] / 255.0, w[5], 1.0 / 255);
+  // Every pixel of every file: column u, row S - 1 - v is vertex (u, v), north up.
+  bad = 0;
+  for (int row = 0; row < S; row++)
+    for (int u = 0; u < S; u++) {
+      const std::vector<float> wv = zelSplatWeights(u, S - 1 - row);
+      for (size_t k = 0; k < rules; k++) {
+        const int got = files[k / 4].px[((size_t)row * S + u) * 4 + k % 4];
+        if (std::fabs(got - wv[k] * 255.0) > 1.0 && bad++ < 3)
+          ADD_FAILURE() << "row " << row << " col " << u << " rule " << k << ": " << got << " against " << wv[k] * 255;
+      }
+    }
+  EXPECT_EQ(bad, 0);
 }
 
 // ---- masks ----
@@ -329,6 +371,30 @@ TEST_F(EngineMapsTest, AmbientOcclusionIsOpenOnFlatGroundAndFollowsAWallsHorizon
   EXPECT_NEAR(q[(size_t)(S / 2) * S + S / 2] / 65535.0, 1.0 - trenchOcclusion(), 0.02);
   // On a wall's face the land falls away on one side: more open than the floor.
   EXPECT_GT(q[(size_t)(S / 2 + 5) * S + S / 2], q[(size_t)(S / 2) * S + S / 2]);
+}
+
+// Stretched land: a trench whose cliffs stand 60 % of the march's reach from
+// its middle, as high as they are far, is as enclosed at every stretch
+// when it is stretched with the land (the march reaches a quarter of the
+// land): the march goes by world distances, not by vertices.
+TEST_F(EngineMapsTest, AmbientOcclusionOfAStretchedTrenchIsTheSameAtEveryStretch) {
+  std::vector<double> middle;
+  for (const float stretch : {1.0f, 2.0f, 0.5f}) {
+    Ustretch = Vstretch = stretch;
+    const double spacing = zelCellSpacingU(), cliff = 0.15 * (zelOwnWorldExtent() + 1) * stretch, centre = zelGridCentre();
+    for (int u = 0; u < S; u++)
+      for (int v = 0; v < S; v++) {
+        const double x = (u - centre) * spacing, y = (v - centre) * spacing;
+        terrain[u][v] = {(float)x, (float)y, std::fabs(x) >= cliff ? (float)cliff : 0.0f};
+      }
+    std::string side;
+    const std::vector<uint16_t> q = exportedMask("aomask", &side);
+    middle.push_back(q[(size_t)(S / 2) * S + S / 2] / 65535.0);
+  }
+  Ustretch = Vstretch = 1.0f;
+  EXPECT_LT(middle[0], 0.9) << "the cliffs close in the horizon";
+  EXPECT_NEAR(middle[1], middle[0], 0.01) << "stretch 2";
+  EXPECT_NEAR(middle[2], middle[0], 0.01) << "stretch 0.5";
 }
 
 TEST_F(EngineMapsTest, AFailedSideFileLeavesNeitherFile) {
