@@ -46,6 +46,14 @@ long long addressSpace() {
   return pages * sysconf(_SC_PAGESIZE);
 }
 
+// AddressSanitizer reserves terabytes of address space: under it the child
+// runs without the limit (the cases still run, for the sanitizer's checks).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressLimit = false;
+#else
+constexpr bool kAddressLimit = true;
+#endif
+
 // Runs fn in a child process allowed `extra` bytes of address space beyond
 // what it holds; the child's exit status, or 128 + the signal that ended it.
 int inLimitedChild(long long extra, const std::function<int()>& fn) {
@@ -55,7 +63,7 @@ int inLimitedChild(long long extra, const std::function<int()>& fn) {
     alarm(60);
     const rlim_t cap = (rlim_t)(addressSpace() + extra);
     struct rlimit limit = {cap, cap};
-    setrlimit(RLIMIT_AS, &limit);
+    if (kAddressLimit) setrlimit(RLIMIT_AS, &limit);
     _exit(fn());
   }
   int status = 0;
@@ -140,9 +148,6 @@ class ImportLimitsTest : public ZelTest, public ZelScratchDir {
 };
 
 TEST_F(ImportLimitsTest, HugeDeclaredMapsCostWhatTheGridNeeds) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit here";
-#endif
   // A few hundred bytes declaring 16384 x 16384 samples.
   writeRowsPNG(path("declared.png"), 16384, 16384, 3, [](int c, int r) { return (uint16_t)(c + r); });
   // A whole 4096 x 4096 map (32 MB of samples) that must be read by rows.
@@ -189,9 +194,6 @@ TEST_F(ImportLimitsTest, HugeDeclaredMapsCostWhatTheGridNeeds) {
 // 8192): a large plain grey one is read by rows, keeping the rows the grid
 // samples, and samples as the whole picture did.
 TEST_F(ImportLimitsTest, LargeMaskImagesAreReadByRows) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit here";
-#endif
   writeRowsPNG(path("mask.png"), 4096, 4096, 4096, [](int c, int r) { return (uint16_t)(8 * c + 4 * r); });
   const std::string file = path("mask.png");
   const int status = inLimitedChild(48 * kMiB, [&] {

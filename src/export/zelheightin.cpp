@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int ZEL_IMPORT_MAX_SIDE = 16384;
 constexpr long ZEL_SIDE_FILE_MAX_BYTES = 1 << 20;  // a side file is a few hundred bytes
 // An interlaced PNG cannot be read by rows: it is decoded whole when its
 // samples take no more than this many bytes a grid vertex (or 16 MiB).

@@ -14,12 +14,17 @@
 // grid's own size is copied sample for sample. Only the heights change: the
 // vertices keep their x and y, and nothing derived is recomputed.
 //
-// A file that cannot be used (missing, not an image, 8-bit, truncated, a size
-// that differs from its side file, non-finite heights) changes nothing; the
+// The header is read and checked first and the map then read a row at a
+// time, so an import holds two map rows and one grid's heights whatever the
+// map's size (at most ZEL_IMPORT_MAX_SIDE a side); every number of a side file
+// is checked before use. A file that cannot be used (missing, no regular
+// file, not an image, 8-bit, truncated, a size that differs from its side
+// file, unusable side-file numbers, non-finite heights) changes nothing; the
 // reason is returned.
 #pragma once
 #include <string>
 
 constexpr double ZEL_IMPORT_DEFAULT_RANGE = 32.0;
+constexpr int ZEL_IMPORT_MAX_SIDE = 16384;  // samples a side of the largest map
 
 bool zelImportHeightMap(const char* path, std::string* why);

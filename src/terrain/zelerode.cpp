@@ -326,7 +326,7 @@ constexpr long long ZEL_DROPS_PER_STOP_POINT = 256;
 static void zelHydraulicSerial(long long droplets, const zelDropParams& p, zelProgress& pr) {
   for (long long n = 0; n < droplets; n++) {
     // A safe point every ZEL_DROPS_PER_STOP_POINT droplets: each one ends whole.
-    if (n % ZEL_DROPS_PER_STOP_POINT == 0 && zelStopPoint((double)n / droplets)) return;
+    if (n % ZEL_DROPS_PER_STOP_POINT == 0 && zelStopPoint((double)n / (double)droplets)) return;
     double x, y;
     zelDrawStart(&seedTerr, &x, &y);
     zelRunDroplet(x, y, p, zelErosion.lastDropRun);
@@ -500,7 +500,7 @@ static void zelHydraulicTiled(long long droplets, const zelDropParams& p, zelPro
   std::vector<int> tiles;
   std::vector<zelTileStats> stats(T * T);
   for (long long done = 0; done < droplets;) {
-    if (zelStopPoint((double)done / droplets)) break;  // between two batches
+    if (zelStopPoint((double)done / (double)droplets)) break;  // between two batches
     long long n = std::min(batch, droplets - done);
     starts.resize(n), tiles.resize(n);
     zelDrawStarts(starts, tiles, S, T);

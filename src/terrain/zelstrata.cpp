@@ -1,14 +1,17 @@
 // zelstrata: rock layers (see zelstrata.h). Depends on the Landform settings
-// (zeldef) and the gradient noise (zelgnoise).
+// (zeldef), the gradient noise (zelgnoise) and the worker pool.
 #include "terrain/zelstrata.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/zelpool.h"
 #include "terrain/zeldef.h"
 #include "terrain/zelgnoise.h"
 
 static constexpr double ZEL_STRATA_DEGREE = 3.14159265358979323846 / 180.0;
 static constexpr int ZEL_STRATA_NOISE_OCTAVES = 4;
+static constexpr size_t ZEL_STRATA_BLOCK = 16384;  // vertices per task of the pool
 
 zelStrata zelStrataSettings() {
   zelStrata s;
@@ -68,11 +71,16 @@ void zelStrataBegin(zelStrataRun& run, const zelStrata& s, int side, double spac
 }
 
 const float* zelStrataFactors(zelStrataRun& run, const float* z) {
-  for (size_t i = 0; i < run.factor.size(); i++) {
-    // Beds sink towards the dip, so the same height lies higher in the stack there.
-    double r = (double)z[i] - run.lifted[i] + run.shift[i];
-    run.factor[i] = (float)(zelStrataBedFactor(run.s, r) * run.field[i]);
-  }
+  // Vertices are independent: blocks of the array spread over the worker pool.
+  const int blocks = (int)((run.factor.size() + ZEL_STRATA_BLOCK - 1) / ZEL_STRATA_BLOCK);
+  zelParallelFor(blocks, 1, [&](int begin, int end) {
+    const size_t last = std::min(run.factor.size(), (size_t)end * ZEL_STRATA_BLOCK);
+    for (size_t i = (size_t)begin * ZEL_STRATA_BLOCK; i < last; i++) {
+      // Beds sink towards the dip, so the same height lies higher in the stack there.
+      double r = (double)z[i] - run.lifted[i] + run.shift[i];
+      run.factor[i] = (float)(zelStrataBedFactor(run.s, r) * run.field[i]);
+    }
+  });
   return run.factor.data();
 }
 

@@ -8,7 +8,7 @@
 // takes the result as its per-vertex factor of K. The beds are fixed in the
 // rock: as the land rises under uplift they rise with it, so a rock height is
 // the height less what the vertex has been raised since the run began.
-// Depends on the gradient noise only; the grid settings are read by
+// Depends on the gradient noise and the worker pool; the grid settings are read by
 // zelStrataSettings.
 #pragma once
 #include <cstdint>
