@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "export/zelexports.h"
 #include "support/zelformats.h"
 
 namespace {
@@ -132,11 +134,41 @@ TEST(Cli, BatchExportAndSwitches) {
   // The help and the one-line usage both name every option.
   for (const char* option : {"--run", "--export", "--export-lod", "--export-shadows", "--batch", "--data",
                              "--screenshot", "--frames", "--size", "--lenient", "--help", "--version", "-- "}) {
-    EXPECT_NE(std::string(zelHelpText).find(option), std::string::npos) << option;
+    EXPECT_NE(zelHelpText().find(option), std::string::npos) << option;
     EXPECT_NE(std::string(zelUsage).find(std::string("[") + option), std::string::npos) << option;
   }
   for (const zelNamedFormat& f : kZelExportFormats)
-    EXPECT_NE(std::string(zelHelpText).find(std::string(" ") + f.name), std::string::npos) << f.name;
+    EXPECT_NE(zelHelpText().find(std::string(" ") + f.name), std::string::npos) << f.name;
+}
+
+// The formats --help lists are the format table's, in its order, none left
+// out and none more: each item of the list ends with a format's name
+// (after the words that open its group, before its note). Every line of the
+// list stays in the option column and within the width of the help.
+TEST(Cli, HelpListsTheFormatTableInItsOrder) {
+  const std::string help = zelHelpText(), opening = "FORMAT is one of\n";
+  const size_t from = help.find(opening), to = help.find("\n  --", from);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  std::string joined;
+  const std::string block = help.substr(from + opening.size(), to + 1 - from - opening.size());
+  for (size_t at = 0, end; at < block.size(); at = end + 1) {
+    end = block.find('\n', at);
+    const std::string line = block.substr(at, end - at);
+    EXPECT_LE(line.size(), 86u) << line;
+    EXPECT_EQ(line.find_first_not_of(' '), 27u) << line;
+    joined += (joined.empty() ? "" : " ") + line.substr(27);
+  }
+  std::vector<std::string> listed;
+  for (size_t at = 0, end; at < joined.size(); at = end + 2) {
+    end = std::min(joined.find(", ", at), joined.size());
+    std::string item = joined.substr(at, end - at);
+    item = item.substr(0, item.find(" ("));
+    listed.push_back(item.substr(item.rfind(' ') + 1));
+  }
+  std::vector<std::string> table;
+  for (int i = 0; i < zelExportFormatCount; i++) table.push_back(zelExportFormats[i].name);
+  EXPECT_EQ(listed, table) << joined;
 }
 
 // --export-shadows takes yes and no in any case, like the script keyword.

@@ -12,6 +12,7 @@
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfInputFile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -515,6 +516,34 @@ TEST_F(ExportTest, MeshesGiveTheExactVerticesYUpAtEveryStep) {
       for (int k = 0; k < 3; k++) ASSERT_LT(m.index[i + k], n * n) << c.file;
       ASSERT_GT(upFacing(m.pos, m.index[i], m.index[i + 1], m.index[i + 2]), 0.0f) << c.file << " triangle " << i / 3;
     }
+  }
+}
+
+// 16-bit indices may not hold 65,535 (glTF keeps it for restarting strips):
+// a mesh of 255 x 255 vertices takes them, one of exactly 65,536 needs 32 bits.
+// Bounds far from 1 are written with an exponent and must stay valid JSON.
+TEST_F(ExportTest, GltfIndexWidthAtTheSixteenBitLimitAndBoundsWithExponents) {
+  const struct {
+    int side;
+    float lowest, highest;  // heights of two vertices: the mesh's y bounds
+  } cases[] = {{255, -1e-7f, 2.5e-6f}, {256, -2e10f, 1e10f}};  // the latter written as -2e+10 and 1e+10
+  zelExportLod = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("side " + std::to_string(c.side));
+    ASSERT_TRUE(zelSetGridSide(c.side));
+    zelTestFlatGrid();
+    terrain[1][2].z = c.lowest;
+    terrain[c.side - 2][3].z = c.highest;
+    ASSERT_TRUE(zelTestExportAs("gltf", path("limit.glb"))) << logText;
+    Bounds bounds;
+    const Mesh m = readGLB(path("limit.glb"), &bounds);  // checks the index width for the vertex count
+    ASSERT_EQ(m.pos.size(), 3u * c.side * c.side);
+    EXPECT_EQ(*std::max_element(m.index.begin(), m.index.end()), (uint32_t)c.side * c.side - 1);
+    ASSERT_EQ(bounds.lo.size(), 3u);
+    ASSERT_EQ(bounds.hi.size(), 3u);
+    EXPECT_EQ((float)bounds.lo[1], c.lowest);
+    EXPECT_EQ((float)bounds.hi[1], c.highest);
+    expectBounds(m.pos, bounds, "limit.glb");
   }
 }
 

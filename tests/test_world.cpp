@@ -119,7 +119,7 @@ TEST(WorldCli, ExtentAndExportScaleTakePositiveNumbers) {
     }
   }
   for (const char* option : {"--extent", "--export-scale"}) {
-    EXPECT_NE(std::string(zelHelpText).find(option), std::string::npos) << option;
+    EXPECT_NE(zelHelpText().find(option), std::string::npos) << option;
     EXPECT_NE(std::string(zelUsage).find(std::string("[") + option), std::string::npos) << option;
   }
 }

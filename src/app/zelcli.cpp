@@ -18,20 +18,16 @@ const char* const zelUsage =
     "[--lenient] [--help] [--version] [--seed N] [--set SECTION KEYWORD VALUE...] [--import FILE] [--watch] "
     "[--check FILE [SCRIPT]] [-- START-UP-SCRIPT]";
 
-const char* const zelHelpText =
+// --help up to the export formats, and after them.
+static const char* const zelHelpHead =
     "usage: zelmora [OPTIONS] [START-UP-SCRIPT]\n"
     "Generates a landscape from scripts and shows it in a window, or, with --batch,\n"
     "writes its exports without any display.\n"
     "\n"
     "  START-UP-SCRIPT          file holding the script INIT (default zm_main.txt)\n"
     "  --run FILE SCRIPT        after start-up, run SCRIPT of FILE (repeatable, in order)\n"
-    "  --export FORMAT FILE     after the runs, write FILE (repeatable); FORMAT is one of\n"
-    "                           heightmap (16-bit PNG), heightraw (16-bit little-endian),\n"
-    "                           heightexr (32-bit float EXR), colormap, normalmap (PNG),\n"
-    "                           gltf, gltftextured (binary .glb), obj, the engine maps\n"
-    "                           splatmap, slopemask, flowmask, sedimentmask, depthmask,\n"
-    "                           shadowmask, aomask, drainagemask, the plant lists\n"
-    "                           plantscsv, plantsjson, and nurbs (XCmodel NURBS text)\n"
+    "  --export FORMAT FILE     after the runs, write FILE (repeatable); FORMAT is one of\n";
+static const char* const zelHelpTail =
     "  --export-lod N           mesh step of gltf and obj: every N-th vertex (N >= 1)\n"
     "  --export-shadows yes|no  colour map and mesh colours with or without the shadows\n"
     "  --export-scale M         metres per world unit in the side files of the exports\n"
@@ -63,6 +59,30 @@ const char* const zelHelpText =
     "\n"
     "Exit status: 0 done; 1 an ERROR line in a batch or screenshot run, or a file not\n"
     "written; 2 a bad command line.\n";
+
+// The option column of --help and the width its lines keep to.
+constexpr size_t ZEL_HELP_INDENT = 27, ZEL_HELP_WIDTH = 86;
+
+// `text` in lines of at most ZEL_HELP_WIDTH characters, each indented to the
+// option column, broken at blanks.
+static std::string zelHelpColumn(const std::string& text) {
+  std::string out, line(ZEL_HELP_INDENT, ' ');
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (line.size() > ZEL_HELP_INDENT && line.size() + 1 + word.size() > ZEL_HELP_WIDTH) {
+      out += line + "\n";
+      line.assign(ZEL_HELP_INDENT, ' ');
+    }
+    line += (line.size() > ZEL_HELP_INDENT ? " " : "") + word;
+    start = end + 1;
+  }
+  return out + line + "\n";
+}
+
+std::string zelHelpText() { return zelHelpHead + zelHelpColumn(zelExportFormatHelp()) + zelHelpTail; }
 
 std::string zelVersionText() {
   return std::string(ZEL_PROGRAM_VERSION) + " (grid " + std::to_string(zelGridSide()) + " x " + std::to_string(zelGridSide()) + ")";

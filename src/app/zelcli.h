@@ -19,7 +19,9 @@
 constexpr int ZEL_MAX_SETTLE_TICKS = 3000;
 
 extern const char* const zelUsage;     // one line, printed on a bad command line
-extern const char* const zelHelpText;  // every option, printed by --help
+// Every option, printed by --help; the export formats are those of the
+// format table (export/zelexports), with their notes.
+std::string zelHelpText();
 
 // Parses argv; on an unknown option or a missing or bad value returns false
 // with the reason in *error.

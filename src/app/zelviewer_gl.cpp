@@ -98,7 +98,7 @@ int zelViewerMain(int argc, char** argv, int ownSide) {
     return 1;
   }
   if (opts.help || opts.version) {
-    std::printf("%s%s", opts.help ? zelHelpText : zelVersionText().c_str(), opts.help ? "" : "\n");
+    std::printf("%s%s", opts.help ? zelHelpText().c_str() : zelVersionText().c_str(), opts.help ? "" : "\n");
     return 0;
   }
   if (!opts.checkFile.empty()) return zelCheckScriptFile(opts.checkFile, opts.checkScript);

@@ -36,16 +36,20 @@ static bool zelWriteNURBS(const char* path, std::string* why) { return zelWriteX
 constexpr unsigned ZEL_DATA_MESH = ZEL_DATA_POSITIONS | ZEL_DATA_NORMALS | ZEL_DATA_COLOURS;
 
 const zelExportFormat zelExportFormats[] = {
-    {"heightmap", "EXPORT_HEIGHTMAP", "16-bit PNG height map", ZEL_DATA_HEIGHTS, zelExportHeightPNG16},
-    {"heightraw", "EXPORT_HEIGHTRAW", "raw 16-bit height map", ZEL_DATA_HEIGHTS, zelExportHeightRaw16},
-    {"heightexr", "EXPORT_HEIGHTEXR", "float EXR height map", ZEL_DATA_HEIGHTS, zelExportHeightEXR},
+    {"heightmap", "EXPORT_HEIGHTMAP", "16-bit PNG height map", ZEL_DATA_HEIGHTS, zelExportHeightPNG16, nullptr,
+     "16-bit PNG"},
+    {"heightraw", "EXPORT_HEIGHTRAW", "raw 16-bit height map", ZEL_DATA_HEIGHTS, zelExportHeightRaw16, nullptr,
+     "16-bit little-endian"},
+    {"heightexr", "EXPORT_HEIGHTEXR", "float EXR height map", ZEL_DATA_HEIGHTS, zelExportHeightEXR, nullptr,
+     "32-bit float EXR"},
     {"colormap", "EXPORT_COLORMAP", "colour map", ZEL_DATA_COLOURS, zelWriteColor},
-    {"normalmap", "EXPORT_NORMALMAP", "normal map", ZEL_DATA_NORMALS, zelExportNormalPNG},
-    {"gltf", "EXPORT_GLTF", "binary glTF mesh", ZEL_DATA_MESH, zelWriteGLB},
+    {"normalmap", "EXPORT_NORMALMAP", "normal map", ZEL_DATA_NORMALS, zelExportNormalPNG, nullptr, "PNG"},
+    {"gltf", "EXPORT_GLTF", "binary glTF mesh", ZEL_DATA_MESH, zelWriteGLB, nullptr, "binary .glb"},
     {"obj", "EXPORT_OBJ", "OBJ mesh", ZEL_DATA_MESH, zelWriteOBJ},
-    {"gltftextured", "EXPORT_GLTFTEXTURED", "textured binary glTF mesh", ZEL_DATA_MESH, zelWriteTexturedGLB},
+    {"gltftextured", "EXPORT_GLTFTEXTURED", "textured binary glTF mesh", ZEL_DATA_MESH, zelWriteTexturedGLB, nullptr,
+     "textured .glb"},
     {"splatmap", "EXPORT_SPLATMAP", "splat map", ZEL_DATA_HEIGHTS | ZEL_DATA_NORMALS | ZEL_DATA_EROSION,
-     zelExportSplatPNG},
+     zelExportSplatPNG, "the engine maps"},
     {"slopemask", "EXPORT_SLOPEMASK", "slope mask", ZEL_DATA_HEIGHTS, zelExportSlopeMask},
     {"flowmask", "EXPORT_FLOWMASK", "flow mask", ZEL_DATA_EROSION, zelExportFlowMask},
     {"sedimentmask", "EXPORT_SEDIMENTMASK", "sediment mask", ZEL_DATA_EROSION, zelExportSedimentMask},
@@ -54,9 +58,10 @@ const zelExportFormat zelExportFormats[] = {
     {"depthmask", "EXPORT_DEPTHMASK", "water depth mask", ZEL_DATA_HEIGHTS, zelExportDepthMask},
     {"shadowmask", "EXPORT_SHADOWMASK", "shadow mask", ZEL_DATA_SHADOWS, zelExportShadowMask},
     {"aomask", "EXPORT_AOMASK", "ambient occlusion mask", ZEL_DATA_HEIGHTS, zelExportAmbientOcclusionMask},
-    {"plantscsv", "EXPORT_PLANTSCSV", "plant list (CSV)", ZEL_DATA_HEIGHTS, zelExportPlantsCSV},
+    {"plantscsv", "EXPORT_PLANTSCSV", "plant list (CSV)", ZEL_DATA_HEIGHTS, zelExportPlantsCSV, "the plant lists"},
     {"plantsjson", "EXPORT_PLANTSJSON", "plant list (JSON)", ZEL_DATA_HEIGHTS, zelExportPlantsJSON},
-    {"nurbs", "EXPORT_NURBS", "XCmodel NURBS surface", ZEL_DATA_POSITIONS, zelWriteNURBS},
+    {"nurbs", "EXPORT_NURBS", "XCmodel NURBS surface", ZEL_DATA_POSITIONS, zelWriteNURBS, nullptr,
+     "XCmodel NURBS text"},
 };
 const int zelExportFormatCount = sizeof zelExportFormats / sizeof zelExportFormats[0];
 
@@ -76,6 +81,18 @@ std::string zelExportFormatNames() {
   std::string names;
   for (const zelExportFormat& f : zelExportFormats) names += std::string(names.empty() ? "" : ", ") + f.name;
   return names;
+}
+
+std::string zelExportFormatHelp() {
+  std::string list;
+  for (int i = 0; i < zelExportFormatCount; i++) {
+    const zelExportFormat& f = zelExportFormats[i];
+    if (i > 0) list += i + 1 == zelExportFormatCount ? ", and " : ", ";
+    if (f.helpGroup) list += std::string(f.helpGroup) + " ";
+    list += f.name;
+    if (f.helpNote) list += std::string(" (") + f.helpNote + ")";
+  }
+  return list;
 }
 
 // ---- record ----

@@ -14,6 +14,11 @@ struct zelExportFormat {
   const char* what;     // what the file holds, for the messages
   unsigned reads;       // the layers it reads (zelExportData of zelmaps)
   bool (*write)(const char* path, std::string* why);
+  // For the list of formats in --help: the words that open a group of
+  // formats before the name ("the engine maps"), a note after it in
+  // parentheses ("16-bit PNG"); null for none.
+  const char* helpGroup = nullptr;
+  const char* helpNote = nullptr;
 };
 
 extern const zelExportFormat zelExportFormats[];
@@ -24,6 +29,9 @@ const zelExportFormat* zelFindExportFormat(const char* name);
 const zelExportFormat* zelFindExportCommand(const char* command);
 // The command-line names, separated by ", ".
 std::string zelExportFormatNames();
+// The formats as --help lists them, in table order, each with its group and
+// note, the last after "and ": "heightmap (16-bit PNG), ..., and nurbs (...)".
+std::string zelExportFormatHelp();
 
 // Completes the pending layers and writes the file; logs "... saved in '...'."
 // or one "ERROR : ..." line with the reason, and says whether it was written.
