@@ -107,6 +107,10 @@ TEST_F(ImportTest, APngWithoutItsSideFileSpansTheDefaultRange) {
 }
 
 TEST_F(ImportTest, OtherSizesAreResampledCornerToCorner) {
+  // An odd side, so that the middle vertex and the middles of the edges lie
+  // halfway between the pixels' centres.
+  ASSERT_TRUE(zelSetGridSide(S + 1 - S % 2));
+  S = zelGridSide();
   // 2 x 2: top-left 0, top-right 65535, bottom-left 13107, bottom-right 52428.
   writePNG(path("small.png"), 2, 2, PNG_FORMAT_LINEAR_Y, {0, 65535, 13107, 52428});
   std::string why;
@@ -116,8 +120,28 @@ TEST_F(ImportTest, OtherSizesAreResampledCornerToCorner) {
   EXPECT_NEAR(terrain[S - 1][0].z, 52428 * k, 1e-4);      // bottom-right: east
   EXPECT_NEAR(terrain[0][S - 1].z, 0.0, 1e-4);            // top-left: north
   EXPECT_NEAR(terrain[S - 1][S - 1].z, 65535 * k, 1e-4);  // top-right
-  if (S % 2 == 1) {
-    EXPECT_NEAR(terrain[S / 2][S / 2].z, (13107 + 52428 + 0 + 65535) / 4.0 * k, 1e-3);
+  EXPECT_NEAR(terrain[S / 2][S / 2].z, (13107 + 52428 + 0 + 65535) / 4.0 * k, 1e-3);
+  EXPECT_NEAR(terrain[S / 2][0].z, (13107 + 52428) / 2.0 * k, 1e-3);  // the south edge's middle
+  EXPECT_NEAR(terrain[0][S / 2].z, (13107 + 0) / 2.0 * k, 1e-3);      // the west edge's middle
+  EXPECT_NEAR(terrain[S / 4][S / 2].z, (13107 * 3 + 52428 + 0 * 3 + 65535) / 8.0 * k, 1e-3);  // a quarter east
+}
+
+// A flat land's map has a height step of 0 in its side file: it reads back
+// as the same flat land, not as a refused file or the default range.
+TEST_F(ImportTest, AFlatLandsMapReadsBackFlat) {
+  for (const char* format : {"heightmap", "heightraw"}) {
+    SCOPED_TRACE(format);
+    flatten(37.25f);
+    const std::string file = path(std::string("flat.") + (std::string(format) == "heightmap" ? "png" : "r16"));
+    exportAs(format, file);
+    flatten(100.0f);
+    std::string why;
+    ASSERT_TRUE(zelImportHeightMap(file.c_str(), &why)) << why;
+    int bad = 0;
+    for (int u = 0; u < S; u++)
+      for (int v = 0; v < S; v++)
+        if (terrain[u][v].z != 37.25f && bad++ < 3) ADD_FAILURE() << u << "," << v << ": " << terrain[u][v].z;
+    EXPECT_EQ(bad, 0);
   }
 }
 

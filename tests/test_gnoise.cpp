@@ -6,6 +6,7 @@
 #include <png.h>
 #include <sys/stat.h>  // mkfifo
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -260,6 +261,72 @@ TEST_F(NoiseTest, BorderMaskTakesItsRadiusFromTheEdges) {
     zelIslandShape s = {ZEL_MASK_BORDER, c.radius, 0.1, 0.0, 5};
     EXPECT_NEAR(zelIslandMask(c.x, 0.5, s), c.mask, 1e-12) << "radius " << c.radius << " at x " << c.x;
     EXPECT_NEAR(zelIslandMask(0.5, 1 - c.x, s), c.mask, 1e-12) << "the same from the north edge";
+  }
+}
+
+// The same border distance from each of the four edges gives the same mask:
+// the far edges (x and y near 1) sink as deep as the near ones.
+TEST_F(NoiseTest, BorderMaskSinksEveryEdgeAlike) {
+  const zelIslandShape s = {ZEL_MASK_BORDER, 0.2, 0.1, 0.0, 5};
+  const struct {
+    double in, mask;  // distance in from the edge
+  } cases[] = {{0.0, 0.0}, {0.1, 0.0}, {0.25, 0.5}, {0.4, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_NEAR(zelIslandMask(c.in, 0.5, s), c.mask, 1e-12) << "west";
+    EXPECT_NEAR(zelIslandMask(1 - c.in, 0.5, s), c.mask, 1e-12) << "east";
+    EXPECT_NEAR(zelIslandMask(0.5, c.in, s), c.mask, 1e-12) << "south";
+    EXPECT_NEAR(zelIslandMask(0.5, 1 - c.in, s), c.mask, 1e-12) << "north";
+  }
+  const int side = 101;
+  std::vector<float> z((size_t)side * side, 20.0f);
+  zelApplyIslandMask(z.data(), side, s, -4);
+  for (const size_t corner : {(size_t)0, (size_t)side - 1, (size_t)(side - 1) * side, (size_t)side * side - 1})
+    EXPECT_EQ(z[corner], -4) << "vertex " << corner;
+  EXPECT_EQ(z[(size_t)(side - 1) * side + side / 2], -4) << "the middle of the east edge";
+  EXPECT_EQ(z[(size_t)(side / 2) * side + side - 1], -4) << "the middle of the north edge";
+}
+
+// At the corners and along the last row and column the sampling must stay
+// inside the image: a guard value just past the pixels would show.
+TEST_F(NoiseTest, ImageMaskCornersReadOnlyTheImage) {
+  const struct {
+    int w, h;
+  } sizes[] = {{1, 1}, {3, 1}, {1, 3}, {3, 2}, {2, 3}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    zelMaskImage img;
+    img.width = c.w, img.height = c.h;
+    for (int i = 0; i < c.w * c.h; i++) img.value.push_back(0.1f * (i + 1));
+    img.value.push_back(std::nanf(""));  // past the last pixel
+    auto pixel = [&](int col, int row) { return img.value[(size_t)row * c.w + col]; };  // row 0 is north
+    EXPECT_FLOAT_EQ(zelMaskImageAt(img, 0, 1), pixel(0, 0)) << "north-west";
+    EXPECT_FLOAT_EQ(zelMaskImageAt(img, 1, 1), pixel(c.w - 1, 0)) << "north-east";
+    EXPECT_FLOAT_EQ(zelMaskImageAt(img, 0, 0), pixel(0, c.h - 1)) << "south-west";
+    EXPECT_FLOAT_EQ(zelMaskImageAt(img, 1, 0), pixel(c.w - 1, c.h - 1)) << "south-east";
+    EXPECT_FALSE(std::isnan(zelMaskImageAt(img, 1, 0.5))) << "the east edge";
+    EXPECT_FALSE(std::isnan(zelMaskImageAt(img, 0.5, 0))) << "the south edge";
+  }
+}
+
+// A feature of no radius, a negative one or none at all leaves the land as
+// it was (no NaN heights, no feature of radius |r|), also from a script.
+TEST_F(NoiseTest, AFeatureWithoutAPositiveRadiusChangesNothing) {
+  const int side = 51;
+  for (const double r : {0.0, -0.2, -1e-9, (double)NAN}) {
+    SCOPED_TRACE(r);
+    for (int kind : {ZEL_FEATURE_HILL, ZEL_FEATURE_VALLEY, ZEL_FEATURE_PLATEAU, ZEL_FEATURE_CRATER}) {
+      std::vector<float> z((size_t)side * side, 3.0f);
+      zelAddFeature(z.data(), side, kind, 0.5, 0.5, r, 10);
+      EXPECT_EQ(std::count(z.begin(), z.end(), 3.0f), (long)z.size()) << "kind " << kind;
+    }
+  }
+  for (const char* command : {"FEATURE HILL 0.5 0.5 -0.2 5", "FEATURE CRATER 0.5 0.5 0 5"}) {
+    for (zelv3& t : terrain.cells()) t.z = 3;
+    run(std::string("Generation\n") + command + "\nEND\n");
+    int changed = 0;
+    for (const zelv3& t : terrain.cells()) changed += t.z != 3.0f;
+    EXPECT_EQ(changed, 0) << command;
   }
 }
 
