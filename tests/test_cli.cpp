@@ -51,6 +51,32 @@ TEST(Cli, AcceptedCommandLines) {
   }
 }
 
+// The script name after --check FILE is optional: an option there is the
+// next option, never the name of a script.
+TEST(Cli, CheckTakesAScriptNameButNotTheOptionAfterIt) {
+  const struct {
+    std::vector<std::string> args;
+    std::string file, script;
+    int size;
+    bool watch;
+  } cases[] = {
+      {{"--check", "f.txt"}, "f.txt", "", 0, false},
+      {{"--check", "f.txt", "S1"}, "f.txt", "S1", 0, false},
+      {{"--check", "f.txt", "--size", "200"}, "f.txt", "", 200, false},
+      {{"--check", "f.txt", "--watch"}, "f.txt", "", 0, true},
+      {{"--check", "f.txt", "S2", "--size", "100"}, "f.txt", "S2", 100, false},
+  };
+  for (const auto& c : cases) {
+    zelCliOptions opts;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, &opts, &error)) << error;
+    EXPECT_EQ(opts.checkFile, c.file);
+    EXPECT_EQ(opts.checkScript, c.script) << c.args.size();
+    EXPECT_EQ(opts.size, c.size);
+    EXPECT_EQ(opts.watch, c.watch);
+  }
+}
+
 TEST(Cli, SizeTakesEverySideFromTwoTo8193) {
   for (int side : {2, 3, 513, 8193}) {
     zelCliOptions opts;
