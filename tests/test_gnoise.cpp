@@ -199,6 +199,56 @@ TEST_F(NoiseTest, EveryFormStaysInItsRange) {
   }
 }
 
+// Each form's shape from the plain octaves: billow sums the octaves' folds
+// |o| (creases where the plain noise crosses 0), ridged the squares of
+// 1 - |o| (sharp crests there), each octave after the first weighed by twice
+// the one before it, at most 1. The octaves come out of plain sums of 1, 2,
+// 3 ... octaves (octave i weighs gain^i).
+TEST_F(NoiseTest, RidgedAndBillowAreTheirShapesOfThePlainOctaves) {
+  zelNoiseParams p = kFbm;
+  p.octaves = 4;
+  const uint32_t seed = 424242;
+  auto octave = [&](int i, double x, double y) {
+    zelNoiseParams q = p;
+    double total = 0, before = 0;
+    for (int k = 0; k <= i; k++) total += std::pow(p.gain, k);
+    q.octaves = i + 1;
+    const double upTo = zelFractalNoise(x, y, q, seed) * total;
+    if (i > 0) q.octaves = i, before = zelFractalNoise(x, y, q, seed) * (total - std::pow(p.gain, i));
+    return (upTo - before) / std::pow(p.gain, i);
+  };
+  int creases = 0;
+  for (int k = 0; k < 400; k++) {
+    const double x = 0.013 * k + 0.1, y = 0.7 - 0.0071 * k;
+    double total = 0, billow = 0, ridged = 0, prev = 1;
+    for (int i = 0; i < p.octaves; i++) {
+      const double o = octave(i, x, y), w = std::pow(p.gain, i);
+      total += w;
+      billow += w * std::fabs(o);
+      const double r = std::pow(std::fmax(0.0, 1 - std::fabs(o)), 2);
+      ridged += w * (i == 0 ? 1.0 : std::fmin(1.0, 2 * prev)) * r;
+      prev = r;
+    }
+    zelNoiseParams f = p;
+    f.form = ZEL_NOISE_BILLOW;
+    ASSERT_NEAR(zelFractalNoise(x, y, f, seed), billow / total, 1e-9) << "billow at " << x << "," << y;
+    f.form = ZEL_NOISE_RIDGED;
+    ASSERT_NEAR(zelFractalNoise(x, y, f, seed), ridged / total, 1e-9) << "ridged at " << x << "," << y;
+    creases += std::fabs(octave(0, x, y)) < 0.05;
+  }
+  EXPECT_GT(creases, 5) << "the path crosses the first octave's zero lines";
+  // One octave: the fold is the plain noise's absolute value, the crest its complement squared.
+  p.octaves = 1;
+  for (const double x : {0.05, 0.31, 0.77}) {
+    const double o = zelFractalNoise(x, 0.4, p, seed);
+    zelNoiseParams f = p;
+    f.form = ZEL_NOISE_BILLOW;
+    EXPECT_NEAR(zelFractalNoise(x, 0.4, f, seed), std::fabs(o), 1e-12);
+    f.form = ZEL_NOISE_RIDGED;
+    EXPECT_NEAR(zelFractalNoise(x, 0.4, f, seed), (1 - std::fabs(o)) * (1 - std::fabs(o)), 1e-12);
+  }
+}
+
 TEST_F(NoiseTest, DifferentSeedsGiveDifferentLand) {
   std::vector<float> a = fill(64, kFbm, 1), b = fill(64, kFbm, 2);
   int same = 0;

@@ -3,6 +3,7 @@
 // every keyword the checker knows is one its section's reader acts on.
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,17 +52,51 @@ TEST(ScriptCheck, FindsEachMistakeWhereItIs) {
        "DepositionMap without END_DM"},
       {"bad value in a deposition block", "S\nTerrain\nDepositionMap\nMin_Angle x\nEND_DM\nEND\nENDSCRIPT\n", 4, 11,
        "'x' is no number: Min_Angle"},
+      {"token of exactly 128", "S\nGeneration\nEXPORT_GLTF " + std::string(128, 'x') + "\nEND\nENDSCRIPT\n", 3, 13,
+       "a token of 128 characters"},
+      {"token of 127", "S\nGeneration\nEXPORT_GLTF " + std::string(127, 'x') + "\nEND\nENDSCRIPT\n", 0, 0, nullptr},
+      // Suggestions reach 2 edits for names of 7 letters or more, 1 for 4 to 6.
+      {"seven letters, two off", "S\nGeneration\nSETSEXX 5\nEND\nENDSCRIPT\n", 3, 1, "did you mean 'SETSEED'?"},
+      {"seven letters, three off", "S\nGeneration\nSETSXXX 5\nEND\nENDSCRIPT\n", 0, 0, nullptr},
+      {"six letters, one off", "S\nGeneration\nSETMAX 5\nEND\nENDSCRIPT\n", 3, 1, "did you mean 'SETMAG'?"},
+      {"six letters, two off", "S\nGeneration\nSETMXX 5\nEND\nENDSCRIPT\n", 0, 0, nullptr},
+      {"four letters, one off", "S\nGeneration\nINXT\nEND\nENDSCRIPT\n", 3, 1, "did you mean 'INIT'?"},
+      {"four letters, two off", "S\nGeneration\nIXXT\nEND\nENDSCRIPT\n", 0, 0, nullptr},
   };
-  for (const Case& c : cases) {
-    std::vector<zelCheckFinding> found = zelCheckScriptText(c.script, "");
-    if (!c.says) {
-      EXPECT_TRUE(found.empty()) << c.name << ": " << (found.empty() ? "" : found[0].message);
-      continue;
+  for (const Case& c : cases)
+    for (const bool crlf : {false, true}) {  // CR LF ends a line as LF does
+      std::string script = c.script;
+      if (crlf)
+        for (size_t at = script.find('\n'); at != std::string::npos; at = script.find('\n', at + 2)) script.insert(at, "\r");
+      const std::string name = std::string(c.name) + (crlf ? " (CR LF)" : "");
+      std::vector<zelCheckFinding> found = zelCheckScriptText(script, "");
+      if (!c.says) {
+        EXPECT_TRUE(found.empty()) << name << ": " << (found.empty() ? "" : found[0].message);
+        continue;
+      }
+      ASSERT_EQ(found.size(), 1u) << name << ": " << (found.empty() ? "nothing" : found.back().message);
+      EXPECT_EQ(found[0].line, c.line) << name;
+      EXPECT_EQ(found[0].column, c.column) << name;
+      EXPECT_NE(found[0].message.find(c.says), std::string::npos) << name << ": " << found[0].message;
     }
-    ASSERT_EQ(found.size(), 1u) << c.name << ": " << (found.empty() ? "nothing" : found.back().message);
-    EXPECT_EQ(found[0].line, c.line) << c.name;
-    EXPECT_EQ(found[0].column, c.column) << c.name;
-    EXPECT_NE(found[0].message.find(c.says), std::string::npos) << c.name << ": " << found[0].message;
+}
+
+// Every mistake of a file is found, each where it is, in the order of the
+// file: the first one stops nothing.
+TEST(ScriptCheck, FindsTheMistakesAfterTheFirst) {
+  const std::string text =
+      "A\nGeneration\nINXT\nSETSEED 3\nUPDATENORMLS\nEND\nWorldEnvironment\nWaterHeight 2,5\nEND\nENDSCRIPT\n"
+      "B\nErosion\nDropletInerta 0.2\nEND\nENDSCRIPT\n";
+  const struct {
+    int line, column;
+    const char* says;
+  } expected[] = {{3, 1, "'INIT'"}, {5, 1, "'UPDATENORMALS'"}, {8, 13, "'2,5' is no number"}, {13, 1, "'DropletInertia'"}};
+  const std::vector<zelCheckFinding> found = zelCheckScriptText(text, "");
+  ASSERT_EQ(found.size(), std::size(expected));
+  for (size_t k = 0; k < found.size(); k++) {
+    EXPECT_EQ(found[k].line, expected[k].line) << k;
+    EXPECT_EQ(found[k].column, expected[k].column) << k;
+    EXPECT_NE(found[k].message.find(expected[k].says), std::string::npos) << found[k].message;
   }
 }
 
