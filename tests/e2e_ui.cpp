@@ -182,16 +182,20 @@ TEST(E2eUi, HeightMapAfterF11AndBack) {
   expectCleanExit(drive);
 }
 
-// ESC right after a key: the key's lines reach standard output and the log
-// although no tick flushed them.
+// ESC right after a key's lines: they reach standard output and the log
+// although no tick may have flushed them. F4 runs its script off the frame
+// loop, and ESC quits at once even while a script runs, so ESC is sent as
+// soon as the reload's line shows, not in the same breath as F4.
 TEST(E2eUi, EscapeLeavesWithEverythingWritten) {
   zelDriver drive(shippedRun());
   ASSERT_TRUE(drive.waitReady()) << drive.out();
-  ASSERT_TRUE(drive.keys("F4 Escape"));
+  const std::string reloaded = "Last script 'DEFAULT_ENVIRONMENT' of file 'zm_env.txt'(re)loaded.\n";
+  ASSERT_TRUE(drive.keys("F4"));
+  ASSERT_TRUE(drive.waitOut(reloaded)) << drive.out();
+  ASSERT_TRUE(drive.keys("Escape"));
   zelRunResult run = drive.finish(20);
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::string reloaded = "Last script 'DEFAULT_ENVIRONMENT' of file 'zm_env.txt'(re)loaded.\n";
   EXPECT_NE(run.out.find(reloaded), std::string::npos) << run.out;
   EXPECT_NE(run.log.find(reloaded), std::string::npos) << run.log;
 }
