@@ -42,7 +42,7 @@ struct zelJobState {
   std::thread::id frameThread;  // the thread that slices the job
   ucontext_t frameCtx{}, jobCtx{};
   void* stack = nullptr;
-  zelJobSpec spec;
+  zelJobOrder order;
   zelLandCopy other;             // the land and settings of the side not running
   zelSettings start;          // the settings when the job's copy was made
   zelScriptState scriptNames; // the master parser's names before the job
@@ -108,10 +108,10 @@ void zelJobEntry() {
       zelJob.other.settings = zelJob.start;
       zelLandCopySwap(&zelJob.other);
       zelJob.copyInUse = true;
-      zelJob.spec.body();
+      zelJob.order.body();
     }
   } catch (const std::bad_alloc&) {
-    zelError(ZEL_TO_BOTH, "Out of memory while running '%s'.\n", zelJob.spec.title.c_str());
+    zelError(ZEL_TO_BOTH, "Out of memory while running '%s'.\n", zelJob.order.title.c_str());
     zelStopRequest();
   }
   zelJob.finished = true;
@@ -134,9 +134,9 @@ void zelJobEnd() {
   zelPoolSetBandHook(nullptr);
   munmap(zelJob.stack, ZEL_JOB_STACK_BYTES);
   zelJob.stack = nullptr;
-  if (stopped) zelLogOut("Stopped: '%s' ended early; the land is as it was before it.\n", zelJob.spec.title.c_str());
-  std::function<void(bool)> after = std::move(zelJob.spec.after);
-  zelJob.spec = zelJobSpec();
+  if (stopped) zelLogOut("Stopped: '%s' ended early; the land is as it was before it.\n", zelJob.order.title.c_str());
+  std::function<void(bool)> after = std::move(zelJob.order.after);
+  zelJob.order = zelJobOrder();
   zelJob.running = false;
   if (zelJobOnRunning) zelJobOnRunning(false);
   if (after) after(stopped);
@@ -147,16 +147,16 @@ void zelJobEnd() {
 
 bool zelJobRunning() { return zelJob.running; }
 
-bool zelJobStart(zelJobSpec spec) {
+bool zelJobStart(zelJobOrder order) {
   if (zelJob.running) return false;
   void* stack = mmap(nullptr, ZEL_JOB_STACK_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
                      -1, 0);
   if (stack == MAP_FAILED) {
-    zelError(ZEL_TO_BOTH, "No memory for a background run: '%s' not run.\n", spec.title.c_str());
+    zelError(ZEL_TO_BOTH, "No memory for a background run: '%s' not run.\n", order.title.c_str());
     return false;
   }
   zelJob.stack = stack;
-  zelJob.spec = std::move(spec);
+  zelJob.order = std::move(order);
   zelJob.running = true;
   zelJob.copyInUse = zelJob.finished = zelJob.inJob = false;
   zelJob.scriptNames = zelScript;
@@ -200,7 +200,7 @@ zelJobView zelJobNow() {
   v.running = zelJob.running;
   if (!v.running) return v;
   v.copying = !zelJob.copyInUse;
-  v.title = zelJob.spec.title;
+  v.title = zelJob.order.title;
   v.now = zelProgressNow();
   v.commandMs = zelStopClockMs() - v.now.startedMs;
   v.leftMs = v.now.share > 0.0 ? v.commandMs * (1.0 - v.now.share) / v.now.share : -1.0;
@@ -241,15 +241,15 @@ bool zelJobRunScripts(const std::vector<zelScriptRun>& runs, bool envAfter, std:
     if (after) after(false);
     return true;
   }
-  zelJobSpec spec;
-  spec.title = runs.front().script + " of " + runs.front().file;
-  spec.body = [runs, envAfter] {
+  zelJobOrder order;
+  order.title = runs.front().script + " of " + runs.front().file;
+  order.body = [runs, envAfter] {
     for (const zelScriptRun& run : runs) {
       zelReadInFile(run.file.c_str(), run.script.c_str());
       if (zelStopRequested()) return;
       if (envAfter) zelInitEnv();
     }
   };
-  spec.after = std::move(after);
-  return zelJobStart(std::move(spec));
+  order.after = std::move(after);
+  return zelJobStart(std::move(order));
 }

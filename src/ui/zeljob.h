@@ -26,7 +26,7 @@
 
 #include "core/zelstop.h"  // zelCommandProgress
 
-struct zelJobSpec {
+struct zelJobOrder {
   std::string title;                        // what runs, for the progress ("ISLAND of zm_island.txt")
   std::function<void()> body;               // the run itself, in the job's copy
   std::function<void(bool stopped)> after;  // on the frame loop once the copy is kept or dropped
@@ -36,7 +36,7 @@ struct zelJobSpec {
 // `after` runs with no job running, and may start the next one).
 bool zelJobRunning();
 // Starts a job; false when one runs already (the caller waits until it ends).
-bool zelJobStart(zelJobSpec spec);
+bool zelJobStart(zelJobOrder order);
 // Runs the job for about budgetMs: until its first safe point past that, or
 // its end; at its end keeps or drops its copy and calls `after`. Nothing
 // without a job.
