@@ -181,18 +181,23 @@ void stopDuringAnExport(int pid, void* ctx) {
   kill(pid, probe->sig);
 }
 
+// A 400 run of twelve OBJ exports, sent the probe's signal while one is being written.
+zelRunResult runStoppedDuringAnExport(StopProbe& probe) {
+  std::vector<std::string> args = {"--export-lod", "1"};
+  for (int i = 0; i < 12; i++) args.insert(args.end(), {"--export", "obj", "t.obj"});
+  zelRunRequest req = batchRun(ZEL_BIN_400, args);
+  req.whileRunning = stopDuringAnExport;
+  req.ctx = &probe;
+  return zelRun(req);
+}
+
 }  // namespace
 
 // A stop during an export leaves no temporary file beside its target.
 TEST(Batch, StopSignalsLeaveNoTemporaryFile) {
   for (int sig : {SIGTERM, SIGINT}) {
-    std::vector<std::string> args = {"--export-lod", "1"};
-    for (int i = 0; i < 12; i++) args.insert(args.end(), {"--export", "obj", "t.obj"});
-    zelRunRequest req = batchRun(ZEL_BIN_400, args);
     StopProbe probe{sig};
-    req.whileRunning = stopDuringAnExport;
-    req.ctx = &probe;
-    zelRunResult run = zelRun(req);
+    zelRunResult run = runStoppedDuringAnExport(probe);
     ASSERT_TRUE(probe.sawTemporary) << strsignal(sig) << ": no export seen in progress";
     EXPECT_EQ(run.status, -1) << strsignal(sig) << ": the signal did not end the program";
     EXPECT_EQ(temporaries(run.dir), 0) << strsignal(sig);
@@ -237,13 +242,8 @@ TEST(Batch, EveryRunEndsWithOneSummaryLine) {
 // is killed while it writes its exports, so only what already left the
 // program is seen.
 TEST(Batch, LinesLeaveTheProgramAsTheyAreWritten) {
-  std::vector<std::string> args = {"--export-lod", "1"};
-  for (int i = 0; i < 12; i++) args.insert(args.end(), {"--export", "obj", "t.obj"});
-  zelRunRequest req = batchRun(ZEL_BIN_400, args);
   StopProbe probe{SIGKILL};
-  req.whileRunning = stopDuringAnExport;
-  req.ctx = &probe;
-  zelRunResult run = zelRun(req);
+  zelRunResult run = runStoppedDuringAnExport(probe);
   ASSERT_TRUE(probe.sawTemporary) << "no export seen in progress";
   EXPECT_EQ(run.status, -1) << "the program ended before the kill";
   EXPECT_NE(run.out.find("Zelmora INIT...\n"), std::string::npos) << run.out;
